@@ -1,0 +1,1 @@
+// An empty translation unit, so that every layer library has a source from the start.

@@ -1,0 +1,114 @@
+#include "numberrules.h"
+
+#include "failure.h"
+
+#include <QLocale>
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+
+namespace Brellin {
+
+double leadingNumber(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+
+    QString digits;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        digits += text[i++];
+
+    bool anyDigit = false;
+    bool point = false;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            anyDigit = true;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        digits += c;
+        ++i;
+    }
+    if (!anyDigit)
+        return 0.0;
+
+    // An exponent counts only when at least one digit follows it.
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        QString exponent = QStringLiteral("e");
+        if (j < n && (text[j] == u'+' || text[j] == u'-'))
+            exponent += text[j++];
+        const qsizetype firstDigit = j;
+        while (j < n && text[j] >= u'0' && text[j] <= u'9')
+            exponent += text[j++];
+        if (j > firstDigit)
+            digits += exponent;
+    }
+
+    bool ok = false;
+    const double value = QLocale::c().toDouble(digits, &ok);
+    if (ok)
+        return value;
+    // Out of the range of a double: the sign decides which infinity.
+    return digits.startsWith(u'-') ? -std::numeric_limits<double>::infinity()
+                                   : std::numeric_limits<double>::infinity();
+}
+
+double roundHalfEven(double value)
+{
+    const int previous = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double rounded = std::nearbyint(value);
+    std::fesetround(previous);
+    return rounded;
+}
+
+std::optional<std::int16_t> toInt16(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double rounded = roundHalfEven(value);
+    if (rounded < -32768.0 || rounded > 32767.0)
+        return std::nullopt;
+    return static_cast<std::int16_t>(rounded);
+}
+
+std::int16_t toInt16OrThrow(double value)
+{
+    if (const auto v = toInt16(value))
+        return *v;
+    throw Failure(QStringLiteral("Overflow"));
+}
+
+static QString shortest(double value, const QLocale &locale)
+{
+    if (value == 0.0)
+        return QStringLiteral("0");
+    // Shortest round-trip text, then cut to 15 significant digits like the system's own form.
+    QString text = locale.toString(value, 'g', 15);
+    text.remove(locale.groupSeparator());
+    return text;
+}
+
+QString generalNumber(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return shortest(value, locale);
+}
+
+QString signedNumber(double value)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString text = shortest(value, c);
+    return text.startsWith(u'-') ? text : u' ' + text;
+}
+
+} // namespace Brellin

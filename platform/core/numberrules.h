@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+
+namespace Brellin {
+
+// The number rules shared by every window and report: how a number is read from a text,
+// rounded to 16 bits, and written back.
+
+// 16-bit truth values: true is -1, false is 0, readers test against 0.
+using Truth = std::int16_t;
+constexpr Truth True = -1;
+constexpr Truth False = 0;
+constexpr Truth toTruth(bool b) { return b ? True : False; }
+constexpr bool isTrue(Truth t) { return t != 0; }
+
+// The decimal number spelled by the first characters of a text after leading blanks:
+// optional sign, digits, at most one "." and an optional exponent. 0 when the text does
+// not begin with a number ("250abc" gives 250, "abc" 0, " -1.5e2x" -150).
+double leadingNumber(QStringView text);
+
+// Rounds to the nearest whole number, halves to the even neighbour (249.5 -> 250, 248.5 -> 248).
+double roundHalfEven(double value);
+
+// Rounds halves to even into a 16-bit integer; empty outside -32768..32767.
+std::optional<std::int16_t> toInt16(double value);
+
+// As toInt16, but throws Failure("Overflow") when the value is out of range.
+std::int16_t toInt16OrThrow(double value);
+
+// The system's shortest text for a double, up to 15 significant digits, the locale's
+// decimal separator, no grouping, no leading blank (440, 1863.4, 30.0147).
+QString generalNumber(double value);
+
+// Up to 15 significant digits, "." as the decimal point, no grouping, one leading blank
+// reserved for the sign (" 1", "-3").
+QString signedNumber(double value);
+
+} // namespace Brellin

@@ -1,0 +1,133 @@
+#include "scriptedinteraction.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace Brellin::Test {
+
+namespace {
+
+MessageAnswer defaultAnswer(const MessageRequest &request)
+{
+    QList<MessageAnswer> buttons;
+    switch (request.buttons) {
+    case MessageButtons::Ok: buttons = {MessageAnswer::Ok}; break;
+    case MessageButtons::OkCancel: buttons = {MessageAnswer::Ok, MessageAnswer::Cancel}; break;
+    case MessageButtons::YesNo: buttons = {MessageAnswer::Yes, MessageAnswer::No}; break;
+    case MessageButtons::YesNoCancel:
+        buttons = {MessageAnswer::Yes, MessageAnswer::No, MessageAnswer::Cancel};
+        break;
+    case MessageButtons::RetryCancel: buttons = {MessageAnswer::Retry, MessageAnswer::Cancel}; break;
+    }
+    return buttons.value(request.defaultButton, buttons.first());
+}
+
+} // namespace
+
+ScriptedInteraction::ScriptedInteraction()
+{
+    setInteraction(this);
+}
+
+ScriptedInteraction::~ScriptedInteraction()
+{
+    setInteraction(nullptr);
+}
+
+MessageAnswer ScriptedInteraction::message(QWidget *, const MessageRequest &request)
+{
+    MessageAnswer answer = defaultAnswer(request);
+    if (!messageAnswers.empty()) {
+        answer = messageAnswers.front();
+        messageAnswers.pop_front();
+    }
+    messages.append({request, answer});
+    events.append(QStringLiteral("message:") + request.text);
+    if (onMessage)
+        onMessage(request);
+    return answer;
+}
+
+std::optional<QString> ScriptedInteraction::prompt(QWidget *, const QString &text, const QString &,
+                                                   const QString &)
+{
+    prompts.append(text);
+    events.append(QStringLiteral("prompt:") + text);
+    if (promptAnswers.empty())
+        return std::nullopt;
+    auto answer = promptAnswers.front();
+    promptAnswers.pop_front();
+    return answer;
+}
+
+void ScriptedInteraction::showModal(QWidget *window)
+{
+    if (!window)
+        return;
+    const QString name = window->objectName();
+    modalWindows.append(name);
+    events.append(QStringLiteral("modal:") + name);
+    QPointer<QWidget> guard(window);
+    window->show();
+    if (const auto script = modalScripts.value(name))
+        script(window);
+    else if (guard)
+        window->close();
+}
+
+std::optional<FileAnswer> ScriptedInteraction::openFile(QWidget *, const FileRequest &request)
+{
+    fileRequests.append(request);
+    events.append(QStringLiteral("open:") + request.title);
+    if (fileAnswers.empty())
+        return std::nullopt;
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+std::optional<FileAnswer> ScriptedInteraction::saveFile(QWidget *, const FileRequest &request)
+{
+    fileRequests.append(request);
+    events.append(QStringLiteral("save:") + request.title);
+    if (fileAnswers.empty())
+        return std::nullopt;
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+bool ScriptedInteraction::printDialog(QWidget *, QPrinter *)
+{
+    ++printRequests;
+    events.append(QStringLiteral("print"));
+    if (printAnswers.empty())
+        return false;
+    const bool answer = printAnswers.front();
+    printAnswers.pop_front();
+    return answer;
+}
+
+void ScriptedInteraction::setPointer(Pointer pointer)
+{
+    m_pointer = pointer;
+    pointerChanges.append(pointer);
+    events.append(pointer == Pointer::Busy ? QStringLiteral("pointer:busy")
+                                           : QStringLiteral("pointer:default"));
+}
+
+void ScriptedInteraction::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+QStringList ScriptedInteraction::messageTexts() const
+{
+    QStringList texts;
+    for (const auto &m : messages)
+        texts.append(m.request.text);
+    return texts;
+}
+
+} // namespace Brellin::Test

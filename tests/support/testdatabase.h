@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+namespace Brellin::Test {
+
+// A real SQLite database file in a temporary folder, with the demo schema (or none), for
+// fixtures: tests add the rows they need and hand path() to the component.
+class TestDatabase
+{
+public:
+    enum Schema { WithSchema, Empty };
+    explicit TestDatabase(Schema schema = WithSchema);
+    ~TestDatabase();
+
+    QString path() const { return m_path; }
+    QString dir() const { return m_dir.path(); }
+    QSqlDatabase &db() { return m_db; }
+
+    // Runs a statement with positional values; fails the test (QFAIL-style abort) on error.
+    void exec(const QString &sql, const QVariantList &values = {});
+    // The first column of the first row of a query.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+
+    void addCustomer(const QString &id, const QString &company, const QString &city = {},
+                     const QString &phone = {});
+    void addEmployee(int id, const QString &first, const QString &last);
+    void addProduct(int id, const QString &name);
+    // Returns the assigned OrderID.
+    int addOrder(const QString &customerId, int employeeId, const QString &orderDate = QStringLiteral("1996-07-04"),
+                 const QString &requiredDate = QStringLiteral("1996-08-01"), double freight = 0.0);
+    void addLine(int orderId, int productId, double unitPrice, int quantity, double discount = 0.0);
+
+    // A small standard fixture: 3 customers (one with an apostrophe), 2 employees,
+    // 3 products, and 3 orders of customer "ALFKI" / "VINET".
+    void addStandardRows();
+
+    // Closes the fixture's own connection (e.g. before making the file read-only).
+    void close();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+};
+
+} // namespace Brellin::Test
