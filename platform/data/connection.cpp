@@ -1,0 +1,220 @@
+#include "connection.h"
+
+#include "datevalues.h"
+#include "platform/core/failure.h"
+#include "sqldialect.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUuid>
+
+namespace Brellin {
+
+namespace {
+
+const QString kDriver = QStringLiteral("QSQLITE");
+
+// The first bytes of every SQLite 3 database file.
+bool hasDatabaseHeader(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    static const QByteArray magic("SQLite format 3\0", 16);
+    return file.read(magic.size()) == magic;
+}
+
+QString errorText(const QSqlError &error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return text;
+}
+
+} // namespace
+
+QVariant boundValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return storedDateText(value.toDate());
+    case QMetaType::QDateTime:
+        return storedDateText(value.toDateTime());
+    default:
+        return value;
+    }
+}
+
+Connection::Connection()
+    : m_name(QStringLiteral("brellin-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::open(const QString &databaseFile)
+{
+    close();
+    const QFileInfo info(databaseFile);
+    if (databaseFile.isEmpty() || !info.isFile() || !hasDatabaseHeader(databaseFile))
+        throw Failure(QStringLiteral("Not a database file: ") + databaseFile);
+
+    // Open through a URI with mode=rw: SQLite then refuses to create a missing file instead
+    // of making an empty database at that path.
+    QUrl uri = QUrl::fromLocalFile(info.absoluteFilePath());
+    uri.setQuery(QStringLiteral("mode=rw"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, m_name);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        bool ok = db.open();
+        QString failure = ok ? QString() : errorText(db.lastError());
+        if (ok) {
+            // The header can be right while the rest is not; reading the schema tells.
+            QSqlQuery probe(db);
+            if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+                ok = false;
+                failure = errorText(probe.lastError());
+            }
+        }
+        if (!ok) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw Failure(failure);
+        }
+    }
+    m_file = databaseFile;
+}
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (m_inTransaction)
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_inTransaction = false;
+    m_file.clear();
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+const SqlDialect &Connection::dialect() const
+{
+    return SqlDialect::forDriver(kDriver);
+}
+
+int Connection::execute(const QString &statement, const QVariantList &values)
+{
+    if (!isOpen())
+        throw Failure(QStringLiteral("The connection is not open."));
+    QSqlQuery query(database());
+    if (!query.prepare(statement))
+        throw Failure(errorText(query.lastError()));
+    for (const QVariant &v : values)
+        query.addBindValue(boundValue(v));
+    if (!query.exec())
+        throw Failure(errorText(query.lastError()));
+    return query.numRowsAffected();
+}
+
+QVariant Connection::insert(const QString &statement, const QVariantList &values)
+{
+    if (!isOpen())
+        throw Failure(QStringLiteral("The connection is not open."));
+    QSqlQuery query(database());
+    if (!query.prepare(statement))
+        throw Failure(errorText(query.lastError()));
+    for (const QVariant &v : values)
+        query.addBindValue(boundValue(v));
+    if (!query.exec())
+        throw Failure(errorText(query.lastError()));
+    return query.lastInsertId();
+}
+
+void Connection::beginTransaction()
+{
+    if (!isOpen())
+        throw Failure(QStringLiteral("The connection is not open."));
+    if (m_inTransaction)
+        throw Failure(QStringLiteral("A transaction is already in progress."));
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        throw Failure(errorText(db.lastError()));
+    m_inTransaction = true;
+}
+
+void Connection::commitTransaction()
+{
+    if (!m_inTransaction)
+        throw Failure(QStringLiteral("No transaction is in progress."));
+    QSqlDatabase db = database();
+    if (!db.commit())
+        throw Failure(errorText(db.lastError()));
+    m_inTransaction = false;
+}
+
+void Connection::rollbackTransaction()
+{
+    if (!m_inTransaction)
+        return;
+    QSqlDatabase db = database();
+    m_inTransaction = false;
+    if (!db.rollback())
+        throw Failure(errorText(db.lastError()));
+}
+
+void *Connection::sqliteHandle() const
+{
+    if (!isOpen())
+        return nullptr;
+    const QVariant handle = database().driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return *static_cast<void *const *>(handle.constData());
+    return nullptr;
+}
+
+Transaction::Transaction(Connection &connection) : m_connection(connection)
+{
+    m_connection.beginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_connection.rollbackTransaction();
+    } catch (...) {
+        // The engine ends the transaction itself when it cannot roll back.
+    }
+}
+
+void Transaction::commit()
+{
+    m_connection.commitTransaction();
+    m_done = true;
+}
+
+} // namespace Brellin

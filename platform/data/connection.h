@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace Brellin {
+
+class SqlDialect;
+
+// The one connection to the order database: an existing SQLite file opened through Qt SQL.
+// Opening never creates a file. Recordsets read through it; the editing and output code
+// runs its statements through execute() with bound values, inside a Transaction where a
+// change spans several statements.
+class Connection
+{
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens the database file for reading and writing. Throws Failure when the path does not
+    // name an existing database file; nothing is created on disk.
+    void open(const QString &databaseFile);
+    void close();
+    bool isOpen() const;
+    QString databaseFile() const { return m_file; }
+
+    // The Qt SQL connection, for code that needs the driver itself.
+    QSqlDatabase database() const;
+    // The statements and expressions of this connection's engine.
+    const SqlDialect &dialect() const;
+
+    // Runs a statement that returns no rows, with positional bound values ("?"); returns the
+    // number of rows it changed. Throws Failure with the engine's description.
+    int execute(const QString &statement, const QVariantList &values = {});
+    // Runs an INSERT with bound values and returns the key the database assigned.
+    QVariant insert(const QString &statement, const QVariantList &values = {});
+
+    // Transactions; each throws Failure when the engine refuses.
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // The engine's native handle when it is SQLite (sqlite3 *), else nullptr.
+    void *sqliteHandle() const;
+
+private:
+    QString m_name;
+    QString m_file;
+    bool m_inTransaction = false;
+};
+
+// One transaction on a connection: begun on construction, rolled back on destruction unless
+// commit() was called. A failure that unwinds through it leaves the database as it was.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};
+
+// Binds a value for the engine: dates as ISO 8601 text, everything else as it is.
+QVariant boundValue(const QVariant &value);
+
+} // namespace Brellin

@@ -1,0 +1,860 @@
+#include "recordset.h"
+
+#include "connection.h"
+#include "datevalues.h"
+#include "platform/core/failure.h"
+#include "providertypes.h"
+#include "recordset_p.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Brellin {
+
+// ---------------------------------------------------------------------------------------------
+// Storage
+
+int RecordsetData::columnOf(const QString &name) const
+{
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+int RecordsetData::chapterOf(const QString &name) const
+{
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        if (chapters[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+std::size_t RecordsetData::memoryBytes() const
+{
+    std::size_t bytes = sizeof(*this) + pool.capacity() + relationOrder.capacity() * sizeof(std::int32_t);
+    for (const ColumnData &c : columns)
+        bytes += sizeof(c) + c.kinds.capacity() + c.cells.capacity() * sizeof(std::uint64_t);
+    for (const ChapterData &ch : chapters) {
+        bytes += sizeof(ch) + ch.ranges.capacity() * sizeof(ch.ranges[0]);
+        if (ch.child)
+            bytes += ch.child->memoryBytes();
+    }
+    return bytes;
+}
+
+std::size_t RecordsetData::valueBytes() const
+{
+    std::size_t bytes = 0;
+    for (const ColumnData &c : columns) {
+        for (std::size_t r = 0; r < c.kinds.size(); ++r) {
+            switch (c.kinds[r]) {
+            case CellKind::Null: break;
+            case CellKind::Integer:
+            case CellKind::Real: bytes += 8; break;
+            case CellKind::Text:
+            case CellKind::Blob: bytes += std::size_t(c.cells[r] >> 32); break;
+            }
+        }
+    }
+    for (const ChapterData &ch : chapters) {
+        if (ch.child)
+            bytes += ch.child->valueBytes();
+    }
+    return bytes;
+}
+
+namespace {
+
+std::uint64_t realBits(double v)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+double bitsReal(std::uint64_t bits)
+{
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// Appends bytes to the text pool and returns the cell that refers to them.
+std::uint64_t poolCell(std::string &pool, const char *bytes, std::size_t length)
+{
+    const std::size_t offset = pool.size();
+    if (offset > 0xFFFFFFFFu || length > 0xFFFFFFFFu)
+        throw Failure(QStringLiteral("The result is too large to hold in memory."));
+    pool.append(bytes, length);
+    return std::uint64_t(offset) | (std::uint64_t(length) << 32);
+}
+
+// Settles the type code of columns without a declared type from their first value.
+void settleTypes(RecordsetData &data)
+{
+    for (ColumnData &c : data.columns) {
+        if (c.type != ProviderType::Empty)
+            continue;
+        for (CellKind k : c.kinds) {
+            if (k == CellKind::Null)
+                continue;
+            c.type = k == CellKind::Integer ? ProviderType::BigInt
+                   : k == CellKind::Real    ? ProviderType::Double
+                   : k == CellKind::Text    ? ProviderType::VarWChar
+                                            : ProviderType::LongVarBinary;
+            break;
+        }
+    }
+}
+
+void shrink(RecordsetData &data)
+{
+    data.pool.shrink_to_fit();
+    for (ColumnData &c : data.columns) {
+        c.kinds.shrink_to_fit();
+        c.cells.shrink_to_fit();
+    }
+}
+
+// --- SQLite: rows straight from the engine's statement into the columns.
+
+void bindSqlite(sqlite3 *db, sqlite3_stmt *stmt, const QVariantList &values)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != values.size())
+        throw Failure(QStringLiteral("The statement expects %1 values, %2 were given.")
+                          .arg(expected).arg(values.size()));
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant v = boundValue(values[i]);
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(stmt, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::LongLong:
+            case QMetaType::Long:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+                break;
+            case QMetaType::ULongLong:
+            case QMetaType::ULong:
+                rc = sqlite3_bind_int64(stmt, i + 1, qint64(v.toULongLong()));
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob64(stmt, i + 1, b.constData(), sqlite3_uint64(b.size()),
+                                         SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(stmt, i + 1, t.constData(), sqlite3_uint64(t.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw Failure(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+}
+
+std::shared_ptr<RecordsetData> fetchSqlite(sqlite3 *db, const QString &statement,
+                                           const QVariantList &values)
+{
+    const QByteArray sql = statement.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(stmt);
+        throw Failure(message);
+    }
+    struct Finalizer { sqlite3_stmt *s; ~Finalizer() { sqlite3_finalize(s); } } finalizer{stmt};
+    if (!stmt)
+        throw Failure(QStringLiteral("The statement is empty."));
+    bindSqlite(db, stmt, values);
+
+    auto data = std::make_shared<RecordsetData>();
+    const int n = sqlite3_column_count(stmt);
+    data->columns.resize(std::size_t(n));
+    for (int c = 0; c < n; ++c) {
+        ColumnData &col = data->columns[std::size_t(c)];
+        col.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        const char *declared = sqlite3_column_decltype(stmt, c);
+        col.type = declared ? providerTypeOfDeclared(declared) : ProviderType::Empty;
+    }
+
+    int rows = 0;
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw Failure(QString::fromUtf8(sqlite3_errmsg(db)));
+        for (int c = 0; c < n; ++c) {
+            ColumnData &col = data->columns[std::size_t(c)];
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                col.kinds.push_back(CellKind::Integer);
+                col.cells.push_back(std::uint64_t(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                col.kinds.push_back(CellKind::Real);
+                col.cells.push_back(realBits(sqlite3_column_double(stmt, c)));
+                break;
+            case SQLITE_TEXT: {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+                const int bytes = sqlite3_column_bytes(stmt, c);
+                col.kinds.push_back(CellKind::Text);
+                col.cells.push_back(poolCell(data->pool, text, std::size_t(bytes)));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto *blob = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+                const int bytes = sqlite3_column_bytes(stmt, c);
+                col.kinds.push_back(CellKind::Blob);
+                col.cells.push_back(poolCell(data->pool, blob, std::size_t(bytes)));
+                break;
+            }
+            default:
+                col.kinds.push_back(CellKind::Null);
+                col.cells.push_back(0);
+                break;
+            }
+        }
+        ++rows;
+    }
+    data->rowCount = rows;
+    return data;
+}
+
+// --- Any other Qt SQL driver.
+
+int providerTypeOfMeta(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Short: return ProviderType::SmallInt;
+    case QMetaType::Int: return ProviderType::Integer;
+    case QMetaType::LongLong: return ProviderType::BigInt;
+    case QMetaType::UChar: return ProviderType::UnsignedTinyInt;
+    case QMetaType::Float: return ProviderType::Single;
+    case QMetaType::Double: return ProviderType::Double;
+    case QMetaType::Bool: return ProviderType::Boolean;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime: return ProviderType::Date;
+    case QMetaType::QString: return ProviderType::VarWChar;
+    case QMetaType::QByteArray: return ProviderType::LongVarBinary;
+    default: return ProviderType::Empty;
+    }
+}
+
+std::shared_ptr<RecordsetData> fetchQtSql(Connection &connection, const QString &statement,
+                                          const QVariantList &values)
+{
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        throw Failure(query.lastError().databaseText());
+    for (const QVariant &v : values)
+        query.addBindValue(boundValue(v));
+    if (!query.exec())
+        throw Failure(query.lastError().databaseText());
+
+    auto data = std::make_shared<RecordsetData>();
+    const QSqlRecord record = query.record();
+    const int n = record.count();
+    data->columns.resize(std::size_t(n));
+    for (int c = 0; c < n; ++c) {
+        data->columns[std::size_t(c)].name = record.fieldName(c);
+        data->columns[std::size_t(c)].type = providerTypeOfMeta(record.field(c).metaType().id());
+    }
+    int rows = 0;
+    while (query.next()) {
+        for (int c = 0; c < n; ++c) {
+            ColumnData &col = data->columns[std::size_t(c)];
+            const QVariant v = query.value(c);
+            if (v.isNull()) {
+                col.kinds.push_back(CellKind::Null);
+                col.cells.push_back(0);
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Short:
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UChar:
+                col.kinds.push_back(CellKind::Integer);
+                col.cells.push_back(std::uint64_t(v.toLongLong()));
+                break;
+            case QMetaType::Float:
+            case QMetaType::Double:
+                col.kinds.push_back(CellKind::Real);
+                col.cells.push_back(realBits(v.toDouble()));
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                col.kinds.push_back(CellKind::Blob);
+                col.cells.push_back(poolCell(data->pool, b.constData(), std::size_t(b.size())));
+                break;
+            }
+            default: {
+                const QByteArray t = boundValue(v).toString().toUtf8();
+                col.kinds.push_back(CellKind::Text);
+                col.cells.push_back(poolCell(data->pool, t.constData(), std::size_t(t.size())));
+                break;
+            }
+            }
+        }
+        ++rows;
+    }
+    if (query.lastError().isValid())
+        throw Failure(query.lastError().databaseText());
+    data->rowCount = rows;
+    return data;
+}
+
+std::shared_ptr<RecordsetData> fetch(Connection &connection, const QString &statement,
+                                     const QVariantList &values)
+{
+    if (!connection.isOpen())
+        throw Failure(QStringLiteral("The connection is not open."));
+    std::shared_ptr<RecordsetData> data;
+    if (auto *db = static_cast<sqlite3 *>(connection.sqliteHandle()))
+        data = fetchSqlite(db, statement, values);
+    else
+        data = fetchQtSql(connection, statement, values);
+    settleTypes(*data);
+    shrink(*data);
+    return data;
+}
+
+// --- Comparing cells (relations and finds).
+
+// Order: NULL, numbers, texts, blobs; numbers by value, texts and blobs bytewise.
+int compareCells(const RecordsetData &a, const ColumnData &ca, std::size_t ra,
+                 const RecordsetData &b, const ColumnData &cb, std::size_t rb)
+{
+    const CellKind ka = ca.kinds[ra];
+    const CellKind kb = cb.kinds[rb];
+    auto rank = [](CellKind k) {
+        switch (k) {
+        case CellKind::Null: return 0;
+        case CellKind::Integer:
+        case CellKind::Real: return 1;
+        case CellKind::Text: return 2;
+        case CellKind::Blob: return 3;
+        }
+        return 0;
+    };
+    if (rank(ka) != rank(kb))
+        return rank(ka) < rank(kb) ? -1 : 1;
+    const std::uint64_t va = ca.cells[ra];
+    const std::uint64_t vb = cb.cells[rb];
+    switch (rank(ka)) {
+    case 0: return 0;
+    case 1: {
+        if (ka == CellKind::Integer && kb == CellKind::Integer) {
+            const auto x = std::int64_t(va), y = std::int64_t(vb);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        const double x = ka == CellKind::Integer ? double(std::int64_t(va)) : bitsReal(va);
+        const double y = kb == CellKind::Integer ? double(std::int64_t(vb)) : bitsReal(vb);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    default: {
+        const std::size_t la = std::size_t(va >> 32), lb = std::size_t(vb >> 32);
+        const int c = std::memcmp(a.pool.data() + (va & 0xFFFFFFFFu), b.pool.data() + (vb & 0xFFFFFFFFu),
+                                  std::min(la, lb));
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+        return la < lb ? -1 : (la > lb ? 1 : 0);
+    }
+    }
+}
+
+// Relates the child rows to the parent rows by the two fields.
+void relate(RecordsetData &parent, const QString &chapterName, const QString &parentField,
+            const QString &childField, std::shared_ptr<RecordsetData> child)
+{
+    const int pc = parent.columnOf(parentField);
+    const int cc = child->columnOf(childField);
+    if (pc < 0)
+        throw Failure(QStringLiteral("Unknown field name: ") + parentField);
+    if (cc < 0)
+        throw Failure(QStringLiteral("Unknown field name: ") + childField);
+    const ColumnData &pcol = parent.columns[std::size_t(pc)];
+    const ColumnData &ccol = child->columns[std::size_t(cc)];
+
+    auto childAt = [&](std::int32_t i) -> std::size_t {
+        return child->relationOrder.empty() ? std::size_t(i) : std::size_t(child->relationOrder[std::size_t(i)]);
+    };
+    bool sorted = true;
+    for (int r = 1; r < child->rowCount && sorted; ++r)
+        sorted = compareCells(*child, ccol, std::size_t(r - 1), *child, ccol, std::size_t(r)) <= 0;
+    if (!sorted) {
+        child->relationOrder.resize(std::size_t(child->rowCount));
+        for (int r = 0; r < child->rowCount; ++r)
+            child->relationOrder[std::size_t(r)] = r;
+        std::stable_sort(child->relationOrder.begin(), child->relationOrder.end(),
+                         [&](std::int32_t x, std::int32_t y) {
+                             return compareCells(*child, ccol, std::size_t(x), *child, ccol, std::size_t(y)) < 0;
+                         });
+    }
+
+    ChapterData chapter;
+    chapter.name = chapterName;
+    chapter.ranges.resize(std::size_t(parent.rowCount));
+    for (int r = 0; r < parent.rowCount; ++r) {
+        if (pcol.kinds[std::size_t(r)] == CellKind::Null) {
+            chapter.ranges[std::size_t(r)] = {0, 0};
+            continue;
+        }
+        auto less = [&](std::int32_t i, int) {
+            return compareCells(*child, ccol, childAt(i), parent, pcol, std::size_t(r)) < 0;
+        };
+        auto greater = [&](int, std::int32_t i) {
+            return compareCells(parent, pcol, std::size_t(r), *child, ccol, childAt(i)) < 0;
+        };
+        // Binary search over positions 0..rowCount-1 of the relation order.
+        std::int32_t lo = 0, hi = child->rowCount;
+        while (lo < hi) {
+            const std::int32_t mid = lo + (hi - lo) / 2;
+            if (less(mid, 0)) lo = mid + 1; else hi = mid;
+        }
+        std::int32_t end = lo, top = child->rowCount;
+        while (end < top) {
+            const std::int32_t mid = end + (top - end) / 2;
+            if (!greater(0, mid)) end = mid + 1; else top = mid;
+        }
+        chapter.ranges[std::size_t(r)] = {lo, end - lo};
+    }
+    chapter.child = std::move(child);
+    parent.chapters.push_back(std::move(chapter));
+}
+
+std::shared_ptr<RecordsetData> fetchShaped(Connection &connection, const ShapeCommand &command)
+{
+    std::shared_ptr<RecordsetData> data = fetch(connection, command.statement, command.values);
+    for (const ShapeRelation &relation : command.children) {
+        relate(*data, relation.chapterName, relation.parentField, relation.childField,
+               fetchShaped(connection, relation.child));
+    }
+    return data;
+}
+
+QVariant cellValue(const RecordsetData &data, const ColumnData &col, std::size_t row)
+{
+    const std::uint64_t v = col.cells[row];
+    QVariant raw;
+    switch (col.kinds[row]) {
+    case CellKind::Null: return QVariant();
+    case CellKind::Integer: raw = QVariant(qlonglong(v)); break;
+    case CellKind::Real: raw = QVariant(bitsReal(v)); break;
+    case CellKind::Text:
+        raw = QString::fromUtf8(data.pool.data() + (v & 0xFFFFFFFFu), qsizetype(v >> 32));
+        break;
+    case CellKind::Blob:
+        raw = QByteArray(data.pool.data() + (v & 0xFFFFFFFFu), qsizetype(v >> 32));
+        break;
+    }
+    if (col.type == ProviderType::Date) {
+        if (const auto date = parseStoredDate(raw))
+            return *date;
+    }
+    return raw;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// LIKE
+
+namespace {
+
+inline int utf8Length(unsigned char lead)
+{
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+inline unsigned char foldAscii(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
+
+} // namespace
+
+bool likeMatches(const char *text, qsizetype textLength, const char *pattern, qsizetype patternLength)
+{
+    const auto *t = reinterpret_cast<const unsigned char *>(text);
+    const auto *p = reinterpret_cast<const unsigned char *>(pattern);
+    qsizetype ti = 0, pi = 0;
+    qsizetype starP = -1, starT = 0;
+    while (ti < textLength) {
+        if (pi < patternLength && p[pi] == '%') {
+            starP = ++pi;
+            starT = ti;
+            continue;
+        }
+        if (pi < patternLength) {
+            const int tl = std::min<qsizetype>(utf8Length(t[ti]), textLength - ti);
+            if (p[pi] == '_') {
+                ti += tl;
+                pi += 1;
+                continue;
+            }
+            const int pl = std::min<qsizetype>(utf8Length(p[pi]), patternLength - pi);
+            bool same = false;
+            if (tl == 1 && pl == 1)
+                same = foldAscii(t[ti]) == foldAscii(p[pi]);
+            else
+                same = tl == pl && std::memcmp(t + ti, p + pi, std::size_t(tl)) == 0;
+            if (same) {
+                ti += tl;
+                pi += pl;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        // Let the last "%" take one more character and try again from there.
+        starT += std::min<qsizetype>(utf8Length(t[starT]), textLength - starT);
+        ti = starT;
+        pi = starP;
+    }
+    while (pi < patternLength && p[pi] == '%')
+        ++pi;
+    return pi == patternLength;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recordset
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+
+Recordset::Recordset(const Recordset &other)
+    : m_data(other.m_data), m_rowMap(other.m_rowMap), m_first(other.m_first),
+      m_count(other.m_count), m_position(other.m_position), m_command(other.m_command)
+{
+}
+
+Recordset &Recordset::operator=(const Recordset &other)
+{
+    if (this != &other) {
+        m_data = other.m_data;
+        m_rowMap = other.m_rowMap;
+        m_first = other.m_first;
+        m_count = other.m_count;
+        m_position = other.m_position;
+        m_command = other.m_command;
+    }
+    return *this;
+}
+
+Recordset::Recordset(Recordset &&other) noexcept = default;
+Recordset &Recordset::operator=(Recordset &&other) noexcept = default;
+
+void Recordset::open(Connection &connection, const QString &statement, const QVariantList &values)
+{
+    ShapeCommand command;
+    command.statement = statement;
+    command.values = values;
+    open(connection, command);
+}
+
+void Recordset::open(Connection &connection, const ShapeCommand &command)
+{
+    auto data = fetchShaped(connection, command);
+    m_command = std::make_shared<const ShapeCommand>(command);
+    m_data = std::move(data);
+    m_rowMap = nullptr;
+    m_first = 0;
+    m_count = m_data->rowCount;
+    setPosition(1);
+}
+
+void Recordset::requery(Connection &connection)
+{
+    if (!m_command)
+        throw Failure(QStringLiteral("The recordset was never opened."));
+    const auto command = m_command;
+    open(connection, *command);
+}
+
+void Recordset::close()
+{
+    m_data.reset();
+    m_rowMap = nullptr;
+    m_first = m_count = m_position = 0;
+}
+
+bool Recordset::isOpen() const
+{
+    return bool(m_data);
+}
+
+int Recordset::recordCount() const
+{
+    return m_count;
+}
+
+bool Recordset::bof() const
+{
+    return !m_data || m_count == 0 || m_position <= 0;
+}
+
+bool Recordset::eof() const
+{
+    return !m_data || m_count == 0 || m_position > m_count;
+}
+
+void Recordset::setPosition(int position)
+{
+    m_position = position;
+    if (m_observer)
+        m_observer();
+}
+
+int Recordset::dataRow(int position) const
+{
+    const int i = m_first + position - 1;
+    return m_rowMap ? m_rowMap[i] : i;
+}
+
+static void requireOpen(const Recordset &rs)
+{
+    if (!rs.isOpen())
+        throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+void Recordset::moveFirst()
+{
+    requireOpen(*this);
+    setPosition(1);
+}
+
+void Recordset::moveLast()
+{
+    requireOpen(*this);
+    setPosition(m_count > 0 ? m_count : 1);
+}
+
+void Recordset::moveNext()
+{
+    requireOpen(*this);
+    if (eof())
+        throw Failure(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    setPosition(m_position + 1);
+}
+
+void Recordset::movePrevious()
+{
+    requireOpen(*this);
+    if (bof())
+        throw Failure(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    setPosition(m_position - 1);
+}
+
+int Recordset::absolutePosition() const
+{
+    return hasCurrent() ? m_position : 0;
+}
+
+Recordset::Bookmark Recordset::bookmark() const
+{
+    if (!hasCurrent())
+        throw Failure(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    return m_position;
+}
+
+void Recordset::moveToBookmark(Bookmark bookmark)
+{
+    requireOpen(*this);
+    if (bookmark < 1 || bookmark > m_count)
+        throw Failure(QStringLiteral("The bookmark is not valid."));
+    setPosition(bookmark);
+}
+
+bool Recordset::find(const FindCriterion &criterion)
+{
+    requireOpen(*this);
+    const int c = m_data->columnOf(criterion.field());
+    if (c < 0)
+        throw Failure(QStringLiteral("Unknown field name: ") + criterion.field());
+    const ColumnData &col = m_data->columns[std::size_t(c)];
+    const QVariant &value = criterion.value();
+    const QByteArray text = value.toString().toUtf8();
+
+    bool numeric = false;
+    double number = 0;
+    qint64 whole = 0;
+    bool isWhole = false;
+    if (criterion.kind() == FindCriterion::Kind::Equals) {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+            numeric = isWhole = true;
+            whole = value.toLongLong();
+            number = double(whole);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            numeric = true;
+            number = value.toDouble();
+            break;
+        default:
+            break;
+        }
+    }
+
+    for (int pos = std::max(m_position, 1); pos <= m_count; ++pos) {
+        const auto row = std::size_t(dataRow(pos));
+        const CellKind kind = col.kinds[row];
+        const std::uint64_t v = col.cells[row];
+        bool hit = false;
+        if (kind == CellKind::Null) {
+            hit = false;
+        } else if (criterion.kind() == FindCriterion::Kind::Like) {
+            if (kind == CellKind::Text)
+                hit = likeMatches(m_data->pool.data() + (v & 0xFFFFFFFFu), qsizetype(v >> 32),
+                                  text.constData(), text.size());
+        } else if (numeric) {
+            if (kind == CellKind::Integer)
+                hit = isWhole ? qint64(v) == whole : double(qint64(v)) == number;
+            else if (kind == CellKind::Real)
+                hit = bitsReal(v) == number;
+        } else if (kind == CellKind::Text) {
+            hit = qsizetype(v >> 32) == text.size()
+                  && std::memcmp(m_data->pool.data() + (v & 0xFFFFFFFFu), text.constData(),
+                                 std::size_t(text.size())) == 0;
+        }
+        if (hit) {
+            setPosition(pos);
+            return true;
+        }
+    }
+    setPosition(m_count + 1);
+    return false;
+}
+
+QStringList Recordset::fieldNames() const
+{
+    QStringList names;
+    if (!m_data)
+        return names;
+    for (const ColumnData &c : m_data->columns)
+        names.append(c.name);
+    for (const ChapterData &ch : m_data->chapters)
+        names.append(ch.name);
+    return names;
+}
+
+int Recordset::columnOf(const QString &name) const
+{
+    return m_data ? m_data->columnOf(name) : -1;
+}
+
+bool Recordset::hasField(const QString &name) const
+{
+    return m_data && (m_data->columnOf(name) >= 0 || m_data->chapterOf(name) >= 0);
+}
+
+int Recordset::fieldType(const QString &name) const
+{
+    requireOpen(*this);
+    if (const int c = m_data->columnOf(name); c >= 0)
+        return m_data->columns[std::size_t(c)].type;
+    if (m_data->chapterOf(name) >= 0)
+        return ProviderType::Chapter;
+    throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+}
+
+QVariant Recordset::value(int column) const
+{
+    requireOpen(*this);
+    if (column < 0 || column >= int(m_data->columns.size()))
+        throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    if (!hasCurrent())
+        throw Failure(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    return cellValue(*m_data, m_data->columns[std::size_t(column)], std::size_t(dataRow(m_position)));
+}
+
+QVariant Recordset::value(const QString &name) const
+{
+    requireOpen(*this);
+    const int c = m_data->columnOf(name);
+    if (c < 0)
+        throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    return value(c);
+}
+
+Field Recordset::field(const QString &name) const
+{
+    return Field{name, fieldType(name), value(name)};
+}
+
+Recordset Recordset::chapter(const QString &name) const
+{
+    requireOpen(*this);
+    const int ch = m_data->chapterOf(name);
+    if (ch < 0)
+        throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    if (!hasCurrent())
+        throw Failure(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    const ChapterData &chapter = m_data->chapters[std::size_t(ch)];
+    const auto range = chapter.ranges[std::size_t(dataRow(m_position))];
+    Recordset rows;
+    rows.m_data = chapter.child;
+    rows.m_rowMap = chapter.child->relationOrder.empty() ? nullptr : chapter.child->relationOrder.data();
+    rows.m_first = range.first;
+    rows.m_count = range.second;
+    rows.m_position = 1;
+    return rows;
+}
+
+void Recordset::setMoveObserver(std::function<void()> observer)
+{
+    m_observer = std::move(observer);
+}
+
+std::size_t Recordset::memoryBytes() const
+{
+    return m_data ? m_data->memoryBytes() : 0;
+}
+
+std::size_t Recordset::valueBytes() const
+{
+    return m_data ? m_data->valueBytes() : 0;
+}
+
+} // namespace Brellin

@@ -1,0 +1,56 @@
+#pragma once
+
+// The storage of a fetched recordset: one column of cells per field, numbers held in eight
+// bytes, texts in one UTF-8 pool per level, so the rows in memory stay close to the size of
+// their values.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Brellin {
+
+enum class CellKind : std::uint8_t { Null, Integer, Real, Text, Blob };
+
+struct ColumnData
+{
+    QString name;
+    int type = 0;
+    std::vector<CellKind> kinds;
+    // Integer: the value; Real: its bits; Text and Blob: pool offset (low 32 bits) and
+    // length (high 32 bits).
+    std::vector<std::uint64_t> cells;
+};
+
+struct RecordsetData;
+
+struct ChapterData
+{
+    QString name;
+    std::shared_ptr<const RecordsetData> child;
+    // For each row of this level: the first position in the child's relation order and the
+    // number of related child rows.
+    std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+};
+
+struct RecordsetData
+{
+    int rowCount = 0;
+    std::vector<ColumnData> columns;
+    std::string pool;
+    std::vector<ChapterData> chapters;
+    // When this level is a child: its rows in order of the relating field, or empty when
+    // they were fetched in that order already.
+    std::vector<std::int32_t> relationOrder;
+
+    int columnOf(const QString &name) const;
+    int chapterOf(const QString &name) const;
+    std::size_t memoryBytes() const;
+    std::size_t valueBytes() const;
+};
+
+} // namespace Brellin

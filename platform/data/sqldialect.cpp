@@ -1,0 +1,244 @@
+#include "sqldialect.h"
+
+#include <QStringList>
+
+namespace Brellin {
+
+SqlDialect::~SqlDialect() = default;
+
+QString SqlDialect::salesNameExpression() const
+{
+    return concat({QStringLiteral("Employees.FirstName"), literal(QStringLiteral(" ")),
+                   QStringLiteral("Employees.LastName")});
+}
+
+namespace {
+
+// SQLite: [bracket] quoting, || joins with NULL propagation, round() for the currency
+// conversion. Rows of one order and orders of one customer come in key order, which is one
+// of the engine's orders and keeps the display stable.
+class SqliteDialect final : public SqlDialect
+{
+public:
+    QString quoted(const QString &identifier) const override
+    {
+        QString inner = identifier;
+        inner.replace(u']', QStringLiteral("]]"));
+        return u'[' + inner + u']';
+    }
+
+    QString concat(const QStringList &pieces) const override
+    {
+        return u'(' + pieces.join(QStringLiteral(" || ")) + u')';
+    }
+
+    QString literal(const QString &text) const override
+    {
+        QString inner = text;
+        inner.replace(u'\'', QStringLiteral("''"));
+        return u'\'' + inner + u'\'';
+    }
+
+    QString currency(const QString &expression) const override
+    {
+        return QStringLiteral("round(") + expression + QStringLiteral(", 4)");
+    }
+
+    QString browseLineAmount() const override
+    {
+        // Divided by 100, kept to four decimals, multiplied by 100: two decimals. The outer
+        // round keeps the product an exact two-decimal value in binary floating point.
+        return QStringLiteral("round(")
+               + currency(QStringLiteral("[Order Details].UnitPrice*[Order Details].Quantity*(1-[Order Details].Discount)/100"))
+               + QStringLiteral("*100, 2)");
+    }
+
+    QString fourDecimalLineAmount() const override
+    {
+        return currency(QStringLiteral(
+            "[Order Details].UnitPrice*[Order Details].Quantity*((1-[Order Details].Discount)/100)*100"));
+    }
+
+    QString lineColumns(const QString &amount) const
+    {
+        return QStringLiteral("SELECT [Order Details].OrderID AS OrderID,Products.ProductID AS ProductID,"
+                              "Products.ProductName AS ProductName,"
+                              "[Order Details].UnitPrice AS UnitPrice,[Order Details].Quantity AS Quantity,"
+                              "[Order Details].Discount AS Discount,")
+               + amount
+               + QStringLiteral(" AS Amount "
+                                "FROM [Order Details] "
+                                "INNER JOIN Products ON [Order Details].ProductID = Products.ProductID ");
+    }
+
+    ShapeCommand browseCommand() const override
+    {
+        ShapeCommand parent;
+        parent.statement =
+            QStringLiteral("SELECT Orders.OrderID AS OrderID,Orders.OrderDate AS OrderDate,"
+                           "Orders.RequiredDate AS RequiredDate,Orders.Freight AS Freight,"
+                           "Orders.CustomerID AS CustomerID,Customers.CompanyName AS CompanyName,"
+                           "Customers.City AS City,Customers.Phone AS Phone,"
+                           "Orders.EmployeeID AS EmployeeID,")
+            + salesNameExpression()
+            + QStringLiteral(" AS SalesName "
+                             "FROM ((Orders "
+                             "INNER JOIN Customers ON Orders.CustomerID = Customers.CustomerID) "
+                             "INNER JOIN Employees ON Orders.EmployeeID = Employees.EmployeeID) "
+                             "ORDER BY Customers.CustomerID, Orders.OrderID");
+        ShapeCommand lines;
+        lines.statement = lineColumns(browseLineAmount())
+                          + QStringLiteral("ORDER BY [Order Details].OrderID, [Order Details].rowid");
+        parent.append(QStringLiteral("ChildCMD"), QStringLiteral("OrderID"), QStringLiteral("OrderID"),
+                      std::move(lines));
+        return parent;
+    }
+
+    QString orderTotalStatement() const override
+    {
+        // Each line kept to four decimals, and the sum too, as a currency sum is exact.
+        return QStringLiteral("SELECT OrderID, ")
+               + currency(QStringLiteral("SUM(") + currency(QStringLiteral(
+                              "UnitPrice * Quantity * ((1-Discount)/100)*100")) + u')')
+               + QStringLiteral(" AS OrderTotal FROM [Order Details] WHERE OrderID = ? GROUP BY OrderID");
+    }
+
+    QString employeeListStatement() const override
+    {
+        return QStringLiteral("SELECT EmployeeID,") + salesNameExpression()
+               + QStringLiteral(" AS SalesName FROM Employees ORDER BY EmployeeID");
+    }
+
+    QString customerListStatement() const override
+    {
+        return QStringLiteral("SELECT CustomerID,CompanyName FROM Customers ORDER BY CustomerID");
+    }
+
+    QString productListStatement() const override
+    {
+        return QStringLiteral("SELECT ProductID,ProductName FROM Products ORDER BY ProductID");
+    }
+
+    QString productLookupStatement() const override
+    {
+        return QStringLiteral("SELECT ProductID,ProductName FROM Products WHERE ProductName = ?");
+    }
+
+    QString customerLookupStatement() const override
+    {
+        return QStringLiteral("SELECT CustomerID,CompanyName,City,Phone FROM Customers WHERE CompanyName = ?");
+    }
+
+    QString employeeLookupStatement() const override
+    {
+        return QStringLiteral("SELECT EmployeeID,LastName,FirstName FROM Employees WHERE ")
+               + salesNameExpression() + QStringLiteral(" = ?");
+    }
+
+    ShapeCommand singleInvoiceSource(const QVariant &orderId) const override
+    {
+        ShapeCommand parent;
+        parent.statement =
+            QStringLiteral("SELECT Orders.OrderID AS OrderID,Orders.OrderDate AS OrderDate,"
+                           "Orders.Freight AS Freight,Customers.CustomerID AS CustomerID,"
+                           "Customers.CompanyName AS CompanyName,Customers.City AS City,"
+                           "Customers.Phone AS Phone,")
+            + salesNameExpression()
+            + QStringLiteral(" AS SalesName "
+                             "FROM ((Orders "
+                             "INNER JOIN Customers ON Orders.CustomerID = Customers.CustomerID) "
+                             "INNER JOIN Employees ON Orders.EmployeeID = Employees.EmployeeID) "
+                             "WHERE Orders.OrderID = ?");
+        parent.values = {orderId};
+        ShapeCommand lines;
+        lines.statement = lineColumns(fourDecimalLineAmount())
+                          + QStringLiteral("WHERE [Order Details].OrderID = ? "
+                                           "ORDER BY [Order Details].OrderID, [Order Details].rowid");
+        lines.values = {orderId};
+        parent.append(QStringLiteral("ChildCMD"), QStringLiteral("OrderID"), QStringLiteral("OrderID"),
+                      std::move(lines));
+        return parent;
+    }
+
+    ShapeCommand customerInvoicesSource(const QString &companyName) const override
+    {
+        ShapeCommand customers;
+        customers.statement = QStringLiteral(
+            "SELECT CustomerID,CompanyName,City,Phone FROM Customers WHERE [CompanyName] = ? "
+            "ORDER BY CustomerID");
+        customers.values = {companyName};
+        ShapeCommand orders;
+        orders.statement =
+            QStringLiteral("SELECT Orders.OrderID AS OrderID,Orders.OrderDate AS OrderDate,"
+                           "Orders.Freight AS Freight,Orders.CustomerID AS CustomerID,")
+            + salesNameExpression()
+            + QStringLiteral(" AS SalesName FROM Orders "
+                             "INNER JOIN Employees ON Orders.EmployeeID = Employees.EmployeeID "
+                             "WHERE Orders.CustomerID IN (SELECT CustomerID FROM Customers WHERE [CompanyName] = ?) "
+                             "ORDER BY Orders.CustomerID, Orders.OrderID");
+        orders.values = {companyName};
+        ShapeCommand lines;
+        lines.statement = lineColumns(fourDecimalLineAmount())
+                          + QStringLiteral("WHERE [Order Details].OrderID IN (SELECT Orders.OrderID FROM Orders "
+                                           "INNER JOIN Customers ON Orders.CustomerID = Customers.CustomerID "
+                                           "WHERE Customers.[CompanyName] = ?) "
+                                           "ORDER BY [Order Details].OrderID, [Order Details].rowid");
+        lines.values = {companyName};
+        customers
+            .append(QStringLiteral("rstOrders"), QStringLiteral("CustomerID"), QStringLiteral("CustomerID"),
+                    std::move(orders))
+            .append(QStringLiteral("rstOrderDetails"), QStringLiteral("OrderID"), QStringLiteral("OrderID"),
+                    std::move(lines));
+        return customers;
+    }
+
+    QString customerOrderCountStatement() const override
+    {
+        return QStringLiteral("SELECT OrderID,CustomerID FROM Orders WHERE CustomerID = ?");
+    }
+
+    QString insertOrderStatement() const override
+    {
+        return QStringLiteral("INSERT INTO Orders (CustomerID,EmployeeID,OrderDate,RequiredDate,Freight) "
+                              "VALUES (?,?,?,?,?)");
+    }
+
+    QString updateOrderStatement() const override
+    {
+        return QStringLiteral("UPDATE Orders SET CustomerID = ?,EmployeeID = ?,OrderDate = ?,"
+                              "RequiredDate = ?,Freight = ? WHERE OrderID = ?");
+    }
+
+    QString insertLineStatement() const override
+    {
+        return QStringLiteral("INSERT INTO [Order Details] (OrderID,ProductID,UnitPrice,Quantity,Discount) "
+                              "VALUES (?,?,?,?,?)");
+    }
+
+    QString deleteOrderLinesStatement() const override
+    {
+        return QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = ?");
+    }
+
+    QString deleteOrderStatement() const override
+    {
+        return QStringLiteral("DELETE FROM Orders WHERE OrderID = ?");
+    }
+
+    QString orderHeaderStatement() const override
+    {
+        return QStringLiteral("SELECT OrderID,CustomerID,EmployeeID,OrderDate,RequiredDate,Freight "
+                              "FROM Orders WHERE OrderID = ?");
+    }
+};
+
+} // namespace
+
+const SqlDialect &SqlDialect::forDriver(const QString &)
+{
+    // SQLite is the one engine so far.
+    static const SqliteDialect sqlite;
+    return sqlite;
+}
+
+} // namespace Brellin

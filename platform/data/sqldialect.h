@@ -1,0 +1,77 @@
+#pragma once
+
+#include "shapecommand.h"
+
+#include <QString>
+
+namespace Brellin {
+
+// Every statement the component runs, in the SQL of the connection's engine, and the pieces
+// they are built from. The component's logic never writes SQL text of its own: it asks the
+// dialect, so another engine (PostgreSQL for shared databases) only needs another dialect.
+// Values always travel as bound "?" parameters.
+class SqlDialect
+{
+public:
+    virtual ~SqlDialect();
+
+    // The dialect of a Qt SQL driver ("QSQLITE").
+    static const SqlDialect &forDriver(const QString &driverName);
+
+    // A table or column name quoted for the engine: "Order Details" -> [Order Details].
+    virtual QString quoted(const QString &identifier) const = 0;
+    // Text joined with the null-propagating operator: a NULL piece makes the whole NULL.
+    virtual QString concat(const QStringList &pieces) const = 0;
+    // A text literal (for fixed texts of the component only, never for outside input).
+    virtual QString literal(const QString &text) const = 0;
+    // The engine's currency conversion: the value kept to four decimal places.
+    virtual QString currency(const QString &expression) const = 0;
+
+    // --- Expressions shared by the browse set and the report sources.
+    // Employees.FirstName, one space, Employees.LastName, NULL when either is NULL.
+    QString salesNameExpression() const;
+    // The line value UnitPrice x Quantity x (1 - Discount) kept to two decimals, as Amount
+    // of the browse set's lines.
+    virtual QString browseLineAmount() const = 0;
+    // UnitPrice x Quantity x ((1 - Discount) / 100) x 100 kept to four decimals: a line of
+    // the order total and the Amount of the report sources.
+    virtual QString fourDecimalLineAmount() const = 0;
+
+    // --- Reading.
+    // The shaped browse set: orders with customer and sales person (chapter ChildCMD: lines
+    // with product and Amount), ordered by customer key.
+    virtual ShapeCommand browseCommand() const = 0;
+    // One row with OrderTotal for the order bound as the one parameter; none without lines.
+    virtual QString orderTotalStatement() const = 0;
+    virtual QString employeeListStatement() const = 0;
+    virtual QString customerListStatement() const = 0;
+    virtual QString productListStatement() const = 0;
+    // Lookups by name, the name bound as the parameter(s).
+    virtual QString productLookupStatement() const = 0;   // ProductID, ProductName by ProductName
+    virtual QString customerLookupStatement() const = 0;  // CustomerID, CompanyName, City, Phone by CompanyName
+    virtual QString employeeLookupStatement() const = 0;  // EmployeeID, LastName, FirstName by the SalesName
+
+    // --- Report sources.
+    // Two levels: the order bound as parameter (ParentCMD) with its lines (ChildCMD).
+    virtual ShapeCommand singleInvoiceSource(const QVariant &orderId) const = 0;
+    // Three levels: customers of the bound company name, their orders (rstOrders), the
+    // orders' lines (rstOrderDetails).
+    virtual ShapeCommand customerInvoicesSource(const QString &companyName) const = 0;
+    // OrderID, CustomerID of the orders of the bound customer key.
+    virtual QString customerOrderCountStatement() const = 0;
+
+    // --- Writing (parameters in the order named).
+    // CustomerID, EmployeeID, OrderDate, RequiredDate, Freight.
+    virtual QString insertOrderStatement() const = 0;
+    // CustomerID, EmployeeID, OrderDate, RequiredDate, Freight, then OrderID.
+    virtual QString updateOrderStatement() const = 0;
+    // OrderID, ProductID, UnitPrice, Quantity, Discount.
+    virtual QString insertLineStatement() const = 0;
+    // OrderID.
+    virtual QString deleteOrderLinesStatement() const = 0;
+    virtual QString deleteOrderStatement() const = 0;
+    // OrderID, CustomerID, EmployeeID, OrderDate, RequiredDate, Freight of the bound OrderID.
+    virtual QString orderHeaderStatement() const = 0;
+};
+
+} // namespace Brellin
