@@ -1,0 +1,6 @@
+#include "sorvel.h"
+
+Sorvel::Sorvel(QWidget *parent) : Brellin::InvoiceControl(parent)
+{
+    setObjectName(QStringLiteral("Sorvel"));
+}

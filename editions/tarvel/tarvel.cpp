@@ -1,0 +1,6 @@
+#include "tarvel.h"
+
+Tarvel::Tarvel(QWidget *parent) : Brellin::InvoiceControl(parent)
+{
+    setObjectName(QStringLiteral("Tarvel"));
+}

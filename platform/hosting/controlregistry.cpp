@@ -1,0 +1,214 @@
+#include "controlregistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace Brellin {
+
+namespace {
+
+QString escaped(const QString &value)
+{
+    QString out = value;
+    out.replace(u'\\', QLatin1String("\\\\"));
+    out.replace(u'\n', QLatin1String("\\n"));
+    return out;
+}
+
+QString unescaped(QStringView value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\\' && i + 1 < value.size()) {
+            ++i;
+            out += value[i] == u'n' ? QChar(u'\n') : value[i];
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
+}
+
+QString keyOf(QStringView line)
+{
+    if (line.size() >= 2 && line.startsWith(u'[') && line.endsWith(u']'))
+        return line.mid(1, line.size() - 2).toString();
+    return {};
+}
+
+QString recordText(const RegistryRecord &record)
+{
+    QString text = u'[' + record.key + QLatin1String("]\n");
+    for (const auto &entry : record.entries)
+        text += entry.first + u'=' + escaped(entry.second) + u'\n';
+    text += u'\n';
+    return text;
+}
+
+// The file split into chunks, each either the text before the first record or one record's
+// text (its bracket line up to the next bracket line), with the key of each chunk.
+struct Chunk
+{
+    QString key; // empty for the leading text
+    QString text;
+};
+
+QList<Chunk> chunksOf(const QString &text)
+{
+    QList<Chunk> chunks;
+    Chunk current;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        const bool last = i == lines.size() - 1;
+        if (last && line.isEmpty())
+            break;
+        const QString key = keyOf(line);
+        if (!key.isEmpty()) {
+            if (!current.key.isEmpty() || !current.text.isEmpty())
+                chunks.append(current);
+            current = Chunk{key, {}};
+        }
+        current.text += line;
+        if (!last)
+            current.text += u'\n';
+    }
+    if (!current.key.isEmpty() || !current.text.isEmpty())
+        chunks.append(current);
+    return chunks;
+}
+
+bool readText(const QString &path, QString *text, QString *error)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        text->clear();
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("The control registry %1 cannot be read: %2").arg(path, file.errorString());
+        return false;
+    }
+    *text = QString::fromUtf8(file.readAll());
+    return true;
+}
+
+bool writeText(const QString &path, const QString &text, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("The control registry %1 cannot be written: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Rewrites the file with the chunk of key replaced by replacement (empty: removed).
+bool updateRecord(const QString &path, const QString &key, const QString &replacement, QString *error)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        if (error)
+            *error = QStringLiteral("The folder of the control registry %1 cannot be created.").arg(path);
+        return false;
+    }
+    QLockFile lock(path + QLatin1String(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(5000)) {
+        if (error)
+            *error = QStringLiteral("The control registry %1 is locked by another process.").arg(path);
+        return false;
+    }
+    QString text;
+    if (!readText(path, &text, error))
+        return false;
+    QList<Chunk> chunks = chunksOf(text);
+    bool replaced = false;
+    QString out;
+    for (const Chunk &chunk : chunks) {
+        if (chunk.key.compare(key, Qt::CaseInsensitive) == 0) {
+            if (!replaced)
+                out += replacement;
+            replaced = true;
+            continue;
+        }
+        out += chunk.text;
+    }
+    if (!replaced) {
+        if (replacement.isEmpty())
+            return true; // nothing to remove
+        if (!out.isEmpty() && !out.endsWith(u'\n'))
+            out += u'\n';
+        out += replacement;
+    }
+    return writeText(path, out, error);
+}
+
+} // namespace
+
+QString RegistryRecord::value(const QString &name) const
+{
+    for (const auto &entry : entries) {
+        if (entry.first == name)
+            return entry.second;
+    }
+    return {};
+}
+
+QString controlRegistryPath()
+{
+    const QString overridden = qEnvironmentVariable("BRELLIN_CONTROL_REGISTRY");
+    if (!overridden.isEmpty())
+        return overridden;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QLatin1String("/brellin/controls.registry");
+}
+
+QList<RegistryRecord> readRegistry(const QString &path)
+{
+    QString text;
+    if (!readText(path, &text, nullptr))
+        return {};
+    QList<RegistryRecord> records;
+    for (const Chunk &chunk : chunksOf(text)) {
+        if (chunk.key.isEmpty())
+            continue;
+        RegistryRecord record;
+        record.key = chunk.key;
+        const QStringList lines = chunk.text.split(u'\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype eq = lines.at(i).indexOf(u'=');
+            if (eq > 0)
+                record.entries.append({lines.at(i).left(eq), unescaped(QStringView(lines.at(i)).mid(eq + 1))});
+        }
+        records.append(record);
+    }
+    return records;
+}
+
+std::optional<RegistryRecord> findRegistryRecord(const QString &path, const QString &key)
+{
+    for (const RegistryRecord &record : readRegistry(path)) {
+        if (record.key.compare(key, Qt::CaseInsensitive) == 0)
+            return record;
+    }
+    return std::nullopt;
+}
+
+bool writeRegistryRecord(const QString &path, const RegistryRecord &record, QString *error)
+{
+    return updateRecord(path, record.key, recordText(record), error);
+}
+
+bool removeRegistryRecord(const QString &path, const QString &key, QString *error)
+{
+    return updateRecord(path, key, QString(), error);
+}
+
+} // namespace Brellin

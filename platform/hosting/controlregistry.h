@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+
+namespace Brellin {
+
+// The per-user control registry: a text file of records, one per registered control class,
+// that tells a host which library serves which class.
+//
+//   [{599D1511-9919-41A4-893B-4C5DBD478F7D}]
+//   Control=Sorvel
+//   Library=/home/me/brellin/build/editions/sorvel/libSorvel.so
+//   TypeLibrary=Wistrel {F62DB74E-27D6-46CB-92E1-6FE0B9045156}
+//   ...
+//   <blank line>
+//
+// A record starts with its key in brackets and runs to the next record; entries are
+// "Name=value" lines, with "\\" and "\n" escaped in values. Writing or removing one record
+// leaves the text of every other record exactly as it was.
+struct RegistryRecord
+{
+    QString key;
+    QList<QPair<QString, QString>> entries;
+
+    QString value(const QString &name) const;
+};
+
+// $BRELLIN_CONTROL_REGISTRY when set, else $XDG_DATA_HOME/brellin/controls.registry.
+QString controlRegistryPath();
+
+// All records of the registry file (none when it does not exist).
+QList<RegistryRecord> readRegistry(const QString &path);
+std::optional<RegistryRecord> findRegistryRecord(const QString &path, const QString &key);
+// Replaces the record with the same key, or appends it. False with a message on failure.
+bool writeRegistryRecord(const QString &path, const RegistryRecord &record, QString *error = nullptr);
+// Removes the record with that key; true also when there was none.
+bool removeRegistryRecord(const QString &path, const QString &key, QString *error = nullptr);
+
+} // namespace Brellin
