@@ -1,0 +1,34 @@
+#pragma once
+
+#include "editions/edition.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace Brellin::OrdersEdition {
+
+// The orders window's design in both editions: its caption and size, each control's place
+// (left, top, width, height in twips, within the window or its panel) and caption, the
+// browse grid's columns and the status texts.
+
+QString windowCaption();
+constexpr int kWindowWidth = 7815;
+constexpr int kWindowHeight = 4950;
+
+// The designed place of a control by its name ("cmdFind", "lblLabels(4)", "Line1" ...). A line
+// is given by its left end (left, top) and its length (width); its height is 0.
+Twips place(QStringView control);
+// The designed caption of a control; empty for controls without one.
+QString caption(QStringView control);
+
+// The separator of the position text: " من " or " of ".
+QString statusSeparator();
+// lblStatus while adding and while editing.
+QString addingStatus();
+QString editingStatus();
+
+// The browse grid's columns 1 to 6 (column 0 is hidden): heading and width in twips.
+QString lineHeading(int column);
+int lineWidth(int column);
+
+} // namespace Brellin::OrdersEdition

@@ -1,0 +1,246 @@
+#pragma once
+
+// The orders window frmOrders: one order (invoice) at a time with its header, its lines, its
+// totals and a row of buttons, over the shared connection ProcessState().Connection.
+//
+// Its handlers and procedures live in three files:
+//   frmorders.cpp          creation, load and unload, prepareLayout, setBrowseMode, the
+//                          keyboard shortcuts and the close refusal; connecting and the
+//                          browse set and lists; moving, refreshStatus, showOrderTotals,
+//                          formatLineGrid, requeryBrowseSet, the auto-fill tip; find.
+//   frmorders_editing.cpp  add, edit, save, cancel, delete an invoice or a line, the header
+//                          inputs and every event of the line editor (flxGrid, txtCell,
+//                          cmbProducts, mnuInvoice, cmbCustomer, txtFreight).
+//   frmorders_output.cpp   preview, print and export (cmdPreview, cmdPrint, cmdExport).
+//
+// The window's state and controls are public members: they are the window's own, shared by
+// its three files, and tests read them as the user would see them.
+
+#include "platform/core/numberrules.h"
+#include "platform/data/recordset.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+namespace Brellin {
+
+class LineGridModel;
+class LineEditor;
+
+class frmOrders : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmOrders(QWidget *parent = nullptr);
+    ~frmOrders() override;
+
+    // The load sequence. It stops after a failed connect or browse-set load, with
+    // ProcessState().LoadFailed True; the caller then discards the window instead of showing it.
+    void load();
+
+    // ---- Connection, browse set and lists (frmorders.cpp)
+    void openConnection();
+    void loadBrowseSet();
+    void loadCustomerList();
+    void loadEmployeeList();
+    void loadProductList();
+
+    // ---- Lifecycle and modes (frmorders.cpp)
+    void prepareLayout();
+    // True: browse mode; False: edit mode.
+    void setBrowseMode(Truth browse);
+
+    // ---- Browsing (frmorders.cpp)
+    void cmdFirst_Click();
+    void cmdPrevious_Click();
+    void cmdNext_Click();
+    void cmdLast_Click();
+    void cmdClose_Click();
+    void refreshStatus();
+    void showOrderTotals();
+    void formatLineGrid();
+    void requeryBrowseSet();
+    void showAutoFillTip();
+    // The header labels and datGrid follow rsBrowse from here on (loadBrowseSet does it).
+    void bindBrowseSet();
+    // datGrid no longer shows the lines; the header labels keep their texts.
+    void unbindLineGrid();
+    // Unbinds datGrid, then closes and releases rsBrowse (the add and edit flows).
+    void releaseBrowseSet();
+    // rsBrowse to savedPosition when it is greater than 0, else to its first order.
+    void moveToSavedPosition();
+
+    // The browse grid as the line editor copies it: number of lines of the shown order,
+    // the texts a line shows (columns 0 to 6), a column's heading and width in twips.
+    int browseLineCount() const;
+    QStringList browseLineTexts(int line) const;
+    QString browseHeading(int column) const;
+    int browseColumnWidth(int column) const;
+
+    // ---- Find (frmorders.cpp)
+    void cmdFind_Click();
+    void findByOrderId();
+    void findByCustomerName();
+
+    // ---- Editing (frmorders_editing.cpp)
+    // Creates flxGrid (and whatever drives the line editor) and connects the events of the
+    // line editor and the header inputs; called once while the window is created, after every
+    // other control exists.
+    void createLineEditor();
+    // The line editor's part of prepareLayout: flxGrid has already taken datGrid's place;
+    // its least row height becomes cmbProducts' height and columns become resizable.
+    void prepareLineEditorLayout();
+    // Events of the editing controls that the window watches (flxGrid, txtCell, cmbProducts,
+    // cmbCustomer, txtFreight and what createLineEditor installs); true when consumed.
+    bool editingEvent(QObject *watched, QEvent *event);
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdUpdate_Click();
+    void cmdCancel_Click();
+    void cmdDelInvoice_Click();
+    void cmdDelRow_Click();
+    void saveCurrentInvoice();
+    void cancelEditing();
+    void deleteShownInvoice();
+    void deleteCurrentRow();
+
+    // ---- Output (frmorders_output.cpp)
+    void cmdPreview_Click();
+    void cmdPrint_Click();
+    void cmdExport_Click();
+    void outputCurrentInvoice();
+    void outputCustomerInvoices();
+
+    // ---- The window's state
+    Truth isAdding = False;
+    Truth isEditing = False;
+    std::shared_ptr<Recordset> rsBrowse;
+    std::int32_t orderCount = 0;
+    Truth customerIdIsNumeric = False;
+    std::shared_ptr<Recordset> rsCustomerList;
+    std::shared_ptr<Recordset> rsEmployeeList;
+    std::shared_ptr<Recordset> rsProductList;
+    std::shared_ptr<Recordset> rsCustomerLookup;
+    std::shared_ptr<Recordset> rsEmployeeLookup;
+    std::shared_ptr<Recordset> rsProductLookup;
+    QString defaultProductName;
+    QString statusText;
+    Recordset::Bookmark savedPosition = 0;
+    // Line editor
+    QString cellOldText;
+    QString pickedProductName;
+    Truth productKeyActive = False;
+    std::int16_t leftRow = 0;
+    std::int16_t currentRow = 0;
+    // Saving and deleting
+    Truth inputValid = False;
+    std::int32_t saveErrorNumber = 0;
+    std::int16_t currentOrderId = 0;
+    QString newOrderDate;
+    QString newRequiredDate;
+    QString newFreight;
+    QString newCustomerId;
+    std::int16_t newEmployeeId = 0;
+    QString origOrderDate;
+    QString origRequiredDate;
+    QString origFreight;
+    QString origCustomerId;
+    std::int16_t origEmployeeId = 0;
+    std::vector<std::int16_t> origProductIds;
+    std::vector<double> origUnitPrices;
+    std::vector<double> origQuantities;
+    std::vector<float> origDiscounts;
+    std::int16_t origLineLast = -1;
+    // The editing and output code may keep objects of their own here.
+    LineEditor *lineEditor = nullptr;
+    std::shared_ptr<void> editingExtras;
+    std::shared_ptr<void> outputExtras;
+
+    // ---- Controls (objectName = member name)
+    QLabel *lblOrderID = nullptr;
+    QLabel *lblAutoNum = nullptr;
+    QLabel *lblOrderDate = nullptr;
+    QDateEdit *OrdDate = nullptr;
+    QLabel *lblRequiredDate = nullptr;
+    QDateEdit *WantedDate = nullptr;
+    QLabel *lblSalesName = nullptr;
+    QComboBox *cmbEmployee = nullptr;
+    QFrame *Picture2 = nullptr; // header panel
+    QLabel *lblCustomerName = nullptr;
+    QComboBox *cmbCustomer = nullptr;
+    QLabel *lblCity = nullptr;
+    QLabel *tmpCity = nullptr;
+    QLabel *lblPhone = nullptr;
+    QLabel *tmpPhone = nullptr;
+    QFrame *Picture1 = nullptr; // totals panel
+    QLabel *lblFreight = nullptr;
+    QLineEdit *txtFreight = nullptr;
+    QLabel *lblSUbtotal = nullptr;
+    QLabel *lblTotal = nullptr;
+    QLabel *lblStatus = nullptr;
+    QLabel *Label1 = nullptr;
+    std::array<QLabel *, 10> lblLabels{}; // lblLabels(0) .. lblLabels(9)
+    QTableView *datGrid = nullptr;
+    QWidget *flxGrid = nullptr; // created by createLineEditor()
+    QComboBox *cmbProducts = nullptr;
+    QLineEdit *txtCell = nullptr;
+    QPushButton *cmdAdd = nullptr;
+    QPushButton *cmdEdit = nullptr;
+    QPushButton *cmdDelInvoice = nullptr;
+    QPushButton *cmdUpdate = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QPushButton *cmdDelRow = nullptr;
+    QPushButton *cmdPreview = nullptr;
+    QPushButton *cmdPrint = nullptr;
+    QPushButton *cmdExport = nullptr;
+    QPushButton *cmdFind = nullptr;
+    QPushButton *cmdClose = nullptr;
+    QPushButton *cmdFirst = nullptr;
+    QPushButton *cmdPrevious = nullptr;
+    QPushButton *cmdNext = nullptr;
+    QPushButton *cmdLast = nullptr;
+    QFrame *Line1 = nullptr;
+    QFrame *Line2 = nullptr;
+    QMenu *mnuInvoice = nullptr;
+    QAction *mnuSave = nullptr;
+    QAction *mnuCancel = nullptr;
+    QAction *mnuDelRow = nullptr;
+    LineGridModel *lineGridModel = nullptr; // datGrid's model
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void createControls();
+    void showCurrentOrder();
+    void afterMove();
+    void handleShortcut(int key, Qt::KeyboardModifiers modifiers);
+    void unload();
+    void reportFailure(const QString &description);
+
+    const QEvent *m_lastKeyEvent = nullptr;
+    const QObject *m_lastKeyReceiver = nullptr;
+    bool m_unloaded = false;
+};
+
+} // namespace Brellin
