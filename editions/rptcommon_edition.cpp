@@ -1,0 +1,144 @@
+#include "rptcommon_edition.h"
+
+#include <QLocale>
+
+namespace Brellin {
+
+const RptReportSettings &rptReportSettings()
+{
+    static const RptReportSettings settings;
+    return settings;
+}
+
+RptTitlePlace rptTitleBesideLogo()
+{
+    return editionValue(RptTitlePlace{60, RptAlign::Right}, RptTitlePlace{2220, RptAlign::Left});
+}
+
+RptTitlePlace rptTitleWithoutLogo()
+{
+    return {1163, RptAlign::Center};
+}
+
+namespace {
+
+// The separator of the system's short date form ("/" in "d/M/yy").
+QString systemDateSeparator()
+{
+    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    for (const QChar c : format)
+        if (!c.isLetter() && !c.isSpace() && c != u'\'')
+            return QString(c);
+    return QStringLiteral("/");
+}
+
+} // namespace
+
+std::optional<QString> rptDateCaption(const QDate &today)
+{
+    if (currentEdition() == EditionId::English)
+        return std::nullopt; // "Date: %d" stays
+    const QString sep = systemDateSeparator();
+    return QString::fromUtf16(u"التـاريخ: ") + today.toString(QStringLiteral("yyyy")) + sep
+        + today.toString(QStringLiteral("MM")) + sep + today.toString(QStringLiteral("dd"));
+}
+
+QString rptPageNumberTokens()
+{
+    return QString::fromUtf16(editionValue<const char16_t *>(u"%p من %P", u"%p of %P"));
+}
+
+QString rptErrorTitle()
+{
+    return QStringLiteral("Invoice Report");
+}
+
+namespace {
+
+struct RoleStyle
+{
+    std::optional<RptFontDesign> font;
+    RptAlign align;
+    bool rightToLeft;
+};
+
+RptFontDesign arial(double size, bool bold) { return {QStringLiteral("Arial"), size, bold}; }
+RptFontDesign tahoma() { return {QStringLiteral("Tahoma"), 8.25, false}; }
+
+RoleStyle styleOf(RptTextRole role, EditionId edition)
+{
+    const bool ar = edition == EditionId::Arabic;
+    switch (role) {
+    case RptTextRole::Title:
+        return {arial(14.25, true), ar ? RptAlign::Center : RptAlign::Left, false};
+    case RptTextRole::SubTitle:
+        return ar ? RoleStyle{tahoma(), RptAlign::Right, true} : RoleStyle{std::nullopt, RptAlign::Left, false};
+    case RptTextRole::Date:
+        return ar ? RoleStyle{tahoma(), RptAlign::Left, true} : RoleStyle{std::nullopt, RptAlign::Right, false};
+    case RptTextRole::FieldCaption:
+        return ar ? RoleStyle{arial(9, true), RptAlign::Left, true} : RoleStyle{arial(8.25, true), RptAlign::Right, false};
+    case RptTextRole::ColumnHeading:
+        return ar ? RoleStyle{arial(9.75, true), RptAlign::Right, true} : RoleStyle{arial(8.25, true), RptAlign::Left, false};
+    case RptTextRole::Value:
+        return ar ? RoleStyle{tahoma(), RptAlign::Right, true} : RoleStyle{std::nullopt, RptAlign::Left, false};
+    case RptTextRole::TotalCaption:
+        return ar ? RoleStyle{arial(9, true), RptAlign::Left, true} : RoleStyle{std::nullopt, RptAlign::Right, false};
+    case RptTextRole::PageNumber:
+        return ar ? RoleStyle{tahoma(), RptAlign::Left, false} : RoleStyle{std::nullopt, RptAlign::Right, false};
+    case RptTextRole::InvoiceCount:
+        return ar ? RoleStyle{tahoma(), RptAlign::Right, false} : RoleStyle{std::nullopt, RptAlign::Left, false};
+    case RptTextRole::None:
+        break;
+    }
+    return {std::nullopt, RptAlign::Left, false};
+}
+
+} // namespace
+
+RptControlDesign rptControl(const RptControlRow &row, bool canGrow, EditionId edition)
+{
+    RptControlDesign c;
+    c.name = QString::fromLatin1(row.name);
+    c.kind = row.kind;
+    c.place = rptPick(edition, row.arabic, row.english);
+    const char16_t *caption = rptPick(edition, row.arabicCaption, row.englishCaption);
+    if (caption)
+        c.caption = QString::fromUtf16(caption);
+    const RoleStyle style = styleOf(row.role, edition);
+    c.font = style.font;
+    c.align = style.align;
+    c.rightToLeft = style.rightToLeft;
+    c.canGrow = canGrow;
+    return c;
+}
+
+std::vector<RptControlRow> rptReportHeaderRows(int titleTop)
+{
+    using K = RptControlKind;
+    using R = RptTextRole;
+    return {
+        {"lblTitle", K::Label, {60, titleTop, 6435, 405}, {2220, titleTop, 6435, 405}, nullptr, nullptr, R::Title},
+        {"lblSubTitle1", K::Label, {4125, 1335, 4575, 240}, {60, 1305, 4575, 240}, nullptr, nullptr, R::SubTitle},
+        {"lblSubTitle2", K::Label, {4125, 1635, 4575, 240}, {60, 1605, 4575, 240}, nullptr, nullptr, R::SubTitle},
+        {"lblSubTitle3", K::Label, {4125, 1935, 4575, 240}, {60, 1905, 4575, 240}, nullptr, nullptr, R::SubTitle},
+        {"lblDate", K::Label, {60, 1920, 2025, 240}, {6630, 1905, 2025, 240}, nullptr, u"Date: %d", R::Date},
+        {"imgInvoice", K::Image, {6840, 30, 1800, 1200}, {60, 30, 1800, 1200}, nullptr, nullptr, R::None},
+        {"Line1", K::Line, {0, 2220, 8700, 0}, {0, 2220, 8700, 0}, nullptr, nullptr, R::None},
+    };
+}
+
+std::vector<RptControlRow> rptDetailRows()
+{
+    using K = RptControlKind;
+    using R = RptTextRole;
+    return {
+        {"prdID", K::TextBox, {7710, 15, 930, 240}, {60, 15, 930, 240}, nullptr, nullptr, R::Value},
+        {"prdName", K::TextBox, {5205, 15, 2355, 240}, {1140, 15, 2355, 240}, nullptr, nullptr, R::Value},
+        {"prdUnitPrice", K::TextBox, {3855, 15, 1200, 240}, {3645, 15, 1200, 240}, nullptr, nullptr, R::Value},
+        {"prdQuantity", K::TextBox, {2610, 15, 1095, 240}, {4995, 15, 1095, 240}, nullptr, nullptr, R::Value},
+        {"prdDiscount", K::TextBox, {1620, 15, 840, 240}, {6240, 15, 840, 240}, nullptr, nullptr, R::Value},
+        {"prdAmount", K::TextBox, {60, 15, 1410, 240}, {7230, 15, 1410, 240}, nullptr, nullptr, R::Value},
+    };
+}
+
+} // namespace Brellin

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "editions/edition.h"
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace Brellin {
+
+// The designs of the two invoice reports as data: their sections and controls with places,
+// captions and text attributes, one design per edition. The report builders turn a design
+// into a report object of the report engine.
+
+enum class RptSectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
+enum class RptControlKind { Label, TextBox, Function, Image, Line, Shape };
+enum class RptAlign { Left, Right, Center };
+enum class RptBorder { None, Solid, Dotted, DashDotDot };
+
+struct RptFontDesign
+{
+    QString name;
+    double size = 8.25;
+    bool bold = false;
+};
+
+struct RptControlDesign
+{
+    QString name;
+    RptControlKind kind = RptControlKind::Label;
+    Twips place;
+    QString caption;
+    std::optional<RptFontDesign> font; // none: the report's default font
+    RptAlign align = RptAlign::Left;
+    bool rightToLeft = false;
+    bool canGrow = false;
+    RptBorder border = RptBorder::Solid;
+    std::uint32_t foreColor = 0x80000008; // the default text colour
+    std::uint32_t backColor = 0x00FFFFFF;
+    bool opaque = false;
+    QString dataFormat;
+};
+
+struct RptSectionDesign
+{
+    QString name;
+    RptSectionKind kind = RptSectionKind::Detail;
+    int height = 0;
+    std::vector<RptControlDesign> controls;
+};
+
+struct RptDesign
+{
+    QString caption;
+    std::vector<RptSectionDesign> sections;
+};
+
+// The report object's window and page settings, the same in both reports and editions.
+struct RptReportSettings
+{
+    int windowLeft = 0;
+    int windowTop = 0;
+    int windowWidth = 11600;
+    int windowHeight = 9000;
+    int reportWidth = 8520;
+    int topMargin = 1440;
+    int bottomMargin = 1440;
+    int leftMargin = 1440;
+    int rightMargin = 1440;
+    RptFontDesign defaultFont{QStringLiteral("Arial"), 8.25, false};
+};
+const RptReportSettings &rptReportSettings();
+
+// Where the title goes when a logo is shown, and when none is.
+struct RptTitlePlace
+{
+    int left;
+    RptAlign align;
+};
+RptTitlePlace rptTitleBesideLogo();
+RptTitlePlace rptTitleWithoutLogo();
+
+// The date line: the caption set at set-up for the given day, or none when the layout's own
+// caption (with the report engine's date token) stays.
+std::optional<QString> rptDateCaption(const QDate &today);
+// What follows the page-number text and ": " (the page tokens).
+QString rptPageNumberTokens();
+// The title of the report's error message box.
+QString rptErrorTitle();
+
+// The shaded bands behind the headline rows.
+constexpr std::uint32_t kCustomerBandColor = 0x00E0E0E0;
+constexpr std::uint32_t kHeadingBandColor = 0x00C0FFFF;
+
+// The kinds of text of the two invoice reports, each with its font, alignment and reading
+// direction per edition.
+enum class RptTextRole {
+    Title, SubTitle, Date, FieldCaption, ColumnHeading, Value, TotalCaption, PageNumber, InvoiceCount, None
+};
+
+// One control of a design as given in both editions.
+struct RptControlRow
+{
+    const char *name;
+    RptControlKind kind;
+    Twips arabic;
+    Twips english;
+    const char16_t *arabicCaption;
+    const char16_t *englishCaption;
+    RptTextRole role;
+};
+
+// Builds the given edition's control from its row (text attributes from its role).
+RptControlDesign rptControl(const RptControlRow &row, bool canGrow, EditionId edition);
+
+// The value of the given edition among the two (for designs built for both editions at once).
+template <typename T>
+const T &rptPick(EditionId edition, const T &arabic, const T &english)
+{
+    return edition == EditionId::Arabic ? arabic : english;
+}
+
+// The rows shared by both reports: the report header (with the title's top) and the detail.
+std::vector<RptControlRow> rptReportHeaderRows(int titleTop);
+std::vector<RptControlRow> rptDetailRows();
+
+} // namespace Brellin

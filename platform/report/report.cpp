@@ -1,0 +1,176 @@
+#include "report.h"
+
+#include "reportpainter.h"
+#include "reportpreview.h"
+
+#include "platform/core/failure.h"
+#include "platform/ui/interaction.h"
+
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace Brellin {
+
+Report::Report() : m_pageSize(systemPageSize()) {}
+
+Report::~Report() = default;
+
+ReportSection &Report::addSection(const QString &name, SectionKind kind, int height)
+{
+    m_pages.reset();
+    return m_sections.emplace_back(name, kind, height);
+}
+
+ReportSection &Report::section(const QString &name)
+{
+    for (ReportSection &s : m_sections)
+        if (s.Name.compare(name, Qt::CaseInsensitive) == 0) {
+            m_pages.reset(); // the caller may change it
+            return s;
+        }
+    throw Failure(QStringLiteral("Section '") + name + QStringLiteral("' not found"));
+}
+
+ReportControl &Report::control(const QString &sectionName, const QString &controlName)
+{
+    return section(sectionName).control(controlName);
+}
+
+void Report::setDataSource(const ReportRows *source)
+{
+    m_pages.reset();
+    m_data = source ? ReportDataSet::copyOf(*source) : nullptr;
+}
+
+void Report::setPageSize(const QPageSize &size)
+{
+    if (size.isValid() && !size.isEquivalentTo(m_pageSize)) {
+        m_pageSize = size;
+        m_pages.reset();
+    }
+}
+
+QPageSize Report::systemPageSize()
+{
+    static const QPageSize size = [] {
+        const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+        if (!printer.isNull() && printer.defaultPageSize().isValid())
+            return printer.defaultPageSize();
+        return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
+            ? QPageSize(QPageSize::Letter)
+            : QPageSize(QPageSize::A4);
+    }();
+    return size;
+}
+
+void Report::refresh()
+{
+    m_pages = layoutReport(m_sections, DefaultFont, m_data.get(), m_pageSize, Geometry);
+}
+
+const LaidOutReport &Report::pages()
+{
+    if (!m_pages)
+        refresh();
+    return *m_pages;
+}
+
+void Report::reportError(const QString &description)
+{
+    if (onError)
+        onError(description);
+}
+
+void Report::show(QWidget *parent)
+{
+    try {
+        pages();
+    } catch (const Failure &failure) {
+        reportError(failure.description());
+        return;
+    }
+    auto *window = new ReportPreview(this, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    interaction().showModal(window);
+}
+
+void Report::printTo(QPrinter &printer)
+{
+    // Lay out on the paper the printer uses, then paint from the paper's corner.
+    printer.setFullPage(true);
+    setPageSize(printer.pageLayout().pageSize());
+    const LaidOutReport &laid = pages();
+    int first = 1;
+    int last = laid.pageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(1, printer.fromPage());
+        last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Failure(QStringLiteral("The printer could not be started."));
+    for (int p = first; p <= last; ++p) {
+        if (p > first)
+            printer.newPage();
+        painter.save();
+        scalePainterToTwips(painter, printer.logicalDpiX(), printer.logicalDpiY());
+        paintReportPage(painter, laid, p - 1);
+        painter.restore();
+    }
+    painter.end();
+}
+
+Report::Outcome Report::printReport(bool showDialog, QWidget *parent)
+{
+    try {
+        const int count = pages().pageCount();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(m_pageSize);
+        printer.setFullPage(true);
+        printer.setPrintRange(QPrinter::AllPages);
+        printer.setFromTo(1, std::max(1, count));
+        printer.setDocName(Caption);
+        if (showDialog && !interaction().printDialog(parent, &printer))
+            return Outcome::Cancelled;
+        BusyPointer busy;
+        printTo(printer);
+        return Outcome::Done;
+    } catch (const Failure &failure) {
+        reportError(failure.description());
+        return Outcome::Failed;
+    }
+}
+
+Report::Outcome Report::exportReport(QWidget *parent)
+{
+    FileRequest request;
+    request.title = QStringLiteral("Export");
+    request.filters = exportFilters();
+    request.filterIndex = 0;
+    const std::optional<FileAnswer> answer = interaction().saveFile(parent, request);
+    if (!answer || answer->fileName.isEmpty())
+        return Outcome::Cancelled;
+    const int index = answer->filterIndex;
+    const ExportFormat chosen = index == 1 ? ExportFormat::Html
+        : index == 2                       ? ExportFormat::Text
+                                           : ExportFormat::Pdf;
+    // A file name with a known extension decides; otherwise the chosen filter does.
+    const ExportFormat format = exportFormatOfFile(answer->fileName, chosen);
+    try {
+        BusyPointer busy;
+        exportToFile(answer->fileName, format);
+        return Outcome::Done;
+    } catch (const Failure &failure) {
+        reportError(failure.description());
+        return Outcome::Failed;
+    }
+}
+
+void Report::exportToFile(const QString &fileName, ExportFormat format)
+{
+    exportReportToFile(pages(), format, fileName);
+}
+
+} // namespace Brellin

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "reportdata.h"
+#include "reportexport.h"
+#include "reportlayout.h"
+#include "reportmodel.h"
+
+#include <QPageSize>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QWidget;
+class QPrinter;
+
+namespace Brellin {
+
+// A banded report: its design (sections and controls), its report-level settings, the copy
+// of the data it is bound to, and its outputs: a modal preview window, printing through the
+// print dialog and export to a file the user picks. Errors met while producing an output are
+// reported through onError (the report's error event).
+class Report
+{
+public:
+    Report();
+    ~Report();
+    Report(const Report &) = delete;
+    Report &operator=(const Report &) = delete;
+
+    // Report-level settings, in twips.
+    QString Name;                                  // the preview window's object name
+    QString Caption = QStringLiteral("DataReport1"); // the preview window's caption
+    int WindowLeft = 0;
+    int WindowTop = 0;
+    int WindowWidth = 11600;
+    int WindowHeight = 9000;
+    ReportGeometry Geometry;
+    ReportFont DefaultFont;
+
+    ReportSection &addSection(const QString &name, SectionKind kind, int height);
+    // The section of that name; throws Failure when there is none.
+    ReportSection &section(const QString &name);
+    // The control of a section; throws Failure when either is missing.
+    ReportControl &control(const QString &section, const QString &control);
+    std::deque<ReportSection> &sections() { return m_sections; }
+    const std::deque<ReportSection> &sections() const { return m_sections; }
+
+    // Binds the report to a record set: copies every level of it now, so the source may be
+    // closed as soon as this returns. nullptr unbinds.
+    void setDataSource(const ReportRows *source);
+    const ReportDataSet *data() const { return m_data.get(); }
+
+    // The paper the pages are laid out on: the default printer's, else the locale's.
+    void setPageSize(const QPageSize &size);
+    QPageSize pageSize() const { return m_pageSize; }
+    static QPageSize systemPageSize();
+
+    // Lays the pages out again from the current design and data.
+    void refresh();
+    // The laid-out pages (laid out first when the design or data changed since).
+    const LaidOutReport &pages();
+
+    enum class Outcome { Done, Cancelled, Failed };
+
+    // Shows the preview window modally; returns when the user closed it.
+    void show(QWidget *parent = nullptr);
+    // Prints every page; with the print dialog first when asked (a cancelled dialog prints
+    // nothing and gives Cancelled).
+    Outcome printReport(bool showDialog, QWidget *parent = nullptr);
+    // Asks for the format and file in the export dialog and writes every page there,
+    // replacing an existing file.
+    Outcome exportReport(QWidget *parent = nullptr);
+    // Writes every page to the file in the format, replacing an existing file; throws Failure.
+    void exportToFile(const QString &fileName, ExportFormat format);
+    // Prints every page on an already set-up printer; throws Failure.
+    void printTo(QPrinter &printer);
+
+    // The error event: called with the description of an error met while producing output.
+    std::function<void(const QString &description)> onError;
+
+private:
+    void reportError(const QString &description);
+
+    std::deque<ReportSection> m_sections;
+    std::unique_ptr<ReportDataSet> m_data;
+    QPageSize m_pageSize;
+    std::unique_ptr<LaidOutReport> m_pages;
+};
+
+} // namespace Brellin

@@ -1,0 +1,276 @@
+#include "reportexport.h"
+
+#include "reportlayout.h"
+#include "reportpainter.h"
+
+#include "platform/core/failure.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace Brellin {
+
+QStringList exportFilters()
+{
+    return {QStringLiteral("PDF document (*.pdf)"), QStringLiteral("HTML page (*.html *.htm)"),
+            QStringLiteral("Text file (*.txt)")};
+}
+
+ExportFormat exportFormatOfFile(const QString &fileName, ExportFormat fallback)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"pdf")
+        return ExportFormat::Pdf;
+    if (suffix == u"html" || suffix == u"htm")
+        return ExportFormat::Html;
+    if (suffix == u"txt" || suffix == u"text")
+        return ExportFormat::Text;
+    return fallback;
+}
+
+bool exportFormatOfName(const QString &name, ExportFormat *format)
+{
+    const QString n = name.toLower();
+    if (n == u"pdf")
+        *format = ExportFormat::Pdf;
+    else if (n == u"html" || n == u"htm")
+        *format = ExportFormat::Html;
+    else if (n == u"txt" || n == u"text")
+        *format = ExportFormat::Text;
+    else
+        return false;
+    return true;
+}
+
+namespace {
+
+void writePdf(const LaidOutReport &report, QIODevice *device)
+{
+    QPdfWriter writer(device);
+    writer.setCreator(QStringLiteral("Brellin invoice reports"));
+    // One PDF unit per twip: the pages paint without any further scaling.
+    writer.setResolution(1440);
+    writer.setPageSize(report.pageSize);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw Failure(QStringLiteral("Cannot write the PDF document."));
+    for (int p = 0; p < report.pageCount(); ++p) {
+        if (p > 0)
+            writer.newPage();
+        paintReportPage(painter, report, p);
+    }
+    painter.end();
+}
+
+QString htmlEscape(const QString &text)
+{
+    return text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+}
+
+QString cssColor(ReportColor color)
+{
+    const Rgb rgb = rgbOf(color);
+    return QStringLiteral("#%1%2%3")
+        .arg(rgb.r, 2, 16, QLatin1Char('0'))
+        .arg(rgb.g, 2, 16, QLatin1Char('0'))
+        .arg(rgb.b, 2, 16, QLatin1Char('0'));
+}
+
+QString pt(int twips)
+{
+    return QString::number(twips / 20.0, 'g', 6) + QStringLiteral("pt");
+}
+
+QString imageData(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+void writeHtml(const LaidOutReport &report, QIODevice *device)
+{
+    QString html;
+    html += QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Report</title>\n"
+                           "<style>body{background:#808080;margin:0}"
+                           ".page{position:relative;background:#fff;margin:12pt auto;overflow:hidden;"
+                           "page-break-after:always}"
+                           ".page>*{position:absolute;margin:0;padding:0;white-space:pre}"
+                           ".grow{white-space:pre-wrap}</style></head><body>\n");
+    const QSize paper = report.paperTwips;
+    for (int p = 0; p < report.pageCount(); ++p) {
+        html += QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3\">\n")
+                    .arg(p + 1)
+                    .arg(pt(paper.width()), pt(paper.height()));
+        for (const PlacedControl &placed : report.pages[size_t(p)].controls) {
+            const ReportControl &c = *placed.control;
+            const QRect &r = placed.rect;
+            const QString box = QStringLiteral("left:%1;top:%2;width:%3;")
+                                    .arg(pt(r.left()), pt(r.top()), pt(r.width()));
+            switch (c.Kind) {
+            case ControlKind::Shape:
+                if (c.Back == BackStyle::Opaque)
+                    html += QStringLiteral("<div style=\"%1height:%2;background:%3\"></div>\n")
+                                .arg(box, pt(r.height()), cssColor(c.BackColor));
+                break;
+            case ControlKind::Line: {
+                if (c.Border == BorderStyle::Transparent)
+                    break;
+                const char *style = c.Border == BorderStyle::Solid ? "solid"
+                    : c.Border == BorderStyle::Dotted              ? "dotted"
+                                                                    : "dashed";
+                html += QStringLiteral("<div style=\"%1height:0;border-top:0.75pt %2 %3\"></div>\n")
+                            .arg(box, QLatin1String(style), cssColor(c.ForeColor));
+                break;
+            }
+            case ControlKind::Image:
+                if (!c.Picture.isNull())
+                    html += QStringLiteral("<img style=\"%1height:%2;object-fit:%3\" src=\"%4\" alt=\"\">\n")
+                                .arg(box, pt(r.height()),
+                                     c.PictureSizeMode == SizeMode::Zoom      ? QStringLiteral("contain")
+                                         : c.PictureSizeMode == SizeMode::Stretch ? QStringLiteral("fill")
+                                                                                  : QStringLiteral("none"),
+                                     imageData(c.Picture));
+                break;
+            default: {
+                if (placed.text.isEmpty())
+                    break;
+                const QFont &font = report.fontOf(&c);
+                const QString align = c.Alignment == TextAlignment::Left ? QStringLiteral("left")
+                    : c.Alignment == TextAlignment::Right               ? QStringLiteral("right")
+                                                                        : QStringLiteral("center");
+                QString decoration;
+                if (font.underline())
+                    decoration += QStringLiteral(" underline");
+                if (font.strikeOut())
+                    decoration += QStringLiteral(" line-through");
+                html += QStringLiteral("<p%1 class=\"%2\" style=\"%3min-height:%4;font-family:'%5';"
+                                       "font-size:%6;font-weight:%7;font-style:%8;%9color:%10;"
+                                       "text-align:%11\">%12</p>\n")
+                            .arg(c.RightToLeft ? QStringLiteral(" dir=\"rtl\"") : QString(),
+                                 c.CanGrow ? QStringLiteral("grow") : QStringLiteral("fixed"), box,
+                                 pt(r.height()), font.family().toHtmlEscaped(),
+                                 pt(font.pixelSize()), font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"),
+                                 font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"),
+                                 decoration.isEmpty() ? QString() : QStringLiteral("text-decoration:") + decoration + u';')
+                            .arg(cssColor(c.ForeColor), align, htmlEscape(placed.text));
+                break;
+            }
+            }
+        }
+        html += QStringLiteral("</div>\n");
+    }
+    html += QStringLiteral("</body></html>\n");
+    const QByteArray bytes = html.toUtf8();
+    if (device->write(bytes) != bytes.size())
+        throw Failure(device->errorString());
+}
+
+} // namespace
+
+QString pageText(const LaidOutReport &report, int page)
+{
+    if (page < 0 || page >= report.pageCount())
+        return {};
+    // The texts of the page, in rows from top to bottom; within a row from left to right,
+    // or from right to left when most of its texts read that way.
+    struct Item
+    {
+        QRect rect;
+        QString text;
+        bool rtl;
+    };
+    std::vector<Item> items;
+    for (const PlacedControl &placed : report.pages[size_t(page)].controls)
+        if (placed.control->isText() && !placed.text.isEmpty())
+            items.push_back({placed.rect, placed.text, placed.control->RightToLeft});
+    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+        return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
+    });
+    QString out;
+    size_t i = 0;
+    while (i < items.size()) {
+        const int rowTop = items[i].rect.top();
+        size_t end = i;
+        int rtl = 0;
+        while (end < items.size() && items[end].rect.top() - rowTop < 60) {
+            rtl += items[end].rtl ? 1 : -1;
+            ++end;
+        }
+        std::vector<Item> row(items.begin() + qsizetype(i), items.begin() + qsizetype(end));
+        QString line;
+        if (rtl > 0) {
+            std::stable_sort(row.begin(), row.end(),
+                             [](const Item &a, const Item &b) { return a.rect.right() > b.rect.right(); });
+            for (const Item &item : row) {
+                if (!line.isEmpty())
+                    line += QStringLiteral("  ");
+                line += QString(item.text).replace(u'\n', u' ');
+            }
+        } else {
+            std::stable_sort(row.begin(), row.end(),
+                             [](const Item &a, const Item &b) { return a.rect.left() < b.rect.left(); });
+            for (const Item &item : row) {
+                // One character per 100 twips across the page keeps the columns apart.
+                const int column = std::max(0, (item.rect.left() - 1440) / 100);
+                if (!line.isEmpty() && line.size() >= column)
+                    line += QStringLiteral("  ");
+                while (line.size() < column)
+                    line += u' ';
+                line += QString(item.text).replace(u'\n', u' ');
+            }
+        }
+        out += line;
+        out += u'\n';
+        i = end;
+    }
+    return out;
+}
+
+void exportReport(const LaidOutReport &report, ExportFormat format, QIODevice *device)
+{
+    switch (format) {
+    case ExportFormat::Pdf:
+        writePdf(report, device);
+        return;
+    case ExportFormat::Html:
+        writeHtml(report, device);
+        return;
+    case ExportFormat::Text: {
+        QString text;
+        for (int p = 0; p < report.pageCount(); ++p) {
+            if (p > 0)
+                text += u'\f';
+            text += pageText(report, p);
+        }
+        const QByteArray bytes = text.toUtf8();
+        if (device->write(bytes) != bytes.size())
+            throw Failure(device->errorString());
+        return;
+    }
+    }
+}
+
+void exportReportToFile(const LaidOutReport &report, ExportFormat format, const QString &fileName)
+{
+    // Written beside the target and moved over it at the end, so a failed export leaves an
+    // existing file as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Failure(QStringLiteral("Cannot write the file '") + fileName + QStringLiteral("': ")
+                      + file.errorString());
+    exportReport(report, format, &file);
+    if (!file.commit())
+        throw Failure(QStringLiteral("Cannot write the file '") + fileName + QStringLiteral("': ")
+                      + file.errorString());
+}
+
+} // namespace Brellin

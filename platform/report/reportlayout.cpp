@@ -1,0 +1,559 @@
+#include "reportlayout.h"
+
+#include "reportfonts.h"
+
+#include "platform/core/numberrules.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Brellin {
+
+std::vector<const PlacedControl *> LaidOutReport::find(int page, const QString &section,
+                                                        const QString &control) const
+{
+    std::vector<const PlacedControl *> found;
+    if (page < 0 || page >= pageCount())
+        return found;
+    for (const PlacedControl &placed : pages[size_t(page)].controls)
+        if (placed.section->Name == section && placed.control->Name == control)
+            found.push_back(&placed);
+    return found;
+}
+
+std::vector<std::pair<int, const PlacedControl *>> LaidOutReport::findAll(const QString &section,
+                                                                         const QString &control) const
+{
+    std::vector<std::pair<int, const PlacedControl *>> found;
+    for (int p = 0; p < pageCount(); ++p)
+        for (const PlacedControl *placed : find(p, section, control))
+            found.emplace_back(p, placed);
+    return found;
+}
+
+std::vector<const PlacedSection *> LaidOutReport::findSections(int page, const QString &section) const
+{
+    std::vector<const PlacedSection *> found;
+    if (page < 0 || page >= pageCount())
+        return found;
+    for (const PlacedSection &placed : pages[size_t(page)].sections)
+        if (placed.section->Name == section)
+            found.push_back(&placed);
+    return found;
+}
+
+const QFont &LaidOutReport::fontOf(const ReportControl *control) const
+{
+    const auto it = fonts.constFind(control);
+    return it == fonts.constEnd() ? defaultFont : it.value();
+}
+
+QString formatReportValue(const QVariant &value, const QString &format)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const int type = value.metaType().id();
+    const bool numeric = type == QMetaType::Double || type == QMetaType::Float
+        || type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt
+        || type == QMetaType::ULongLong || type == QMetaType::Short || type == QMetaType::UShort;
+    if (format == u"0%") {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok)
+            return value.toString();
+        // Half a percent rounds away from zero, as the format does.
+        return QString::number(std::round(number * 100.0), 'f', 0) + u'%';
+    }
+    if (numeric) {
+        if (type == QMetaType::Double || type == QMetaType::Float)
+            return generalNumber(value.toDouble());
+        return QString::number(value.toLongLong());
+    }
+    if (type == QMetaType::QDate)
+        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+    if (type == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return QLocale().toString(dt.date(), QLocale::ShortFormat);
+        return QLocale().toString(dt, QLocale::ShortFormat);
+    }
+    if (type == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return value.toString();
+}
+
+QString expandCaptionTokens(const QString &caption, int page, int pageCount, const QString &date)
+{
+    if (!caption.contains(u'%'))
+        return caption;
+    QString out;
+    out.reserve(caption.size() + 8);
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar c = caption[i];
+        if (c == u'%' && i + 1 < caption.size()) {
+            const QChar t = caption[i + 1];
+            if (t == u'p') {
+                out += QString::number(page);
+                ++i;
+                continue;
+            }
+            if (t == u'P') {
+                out += QString::number(pageCount);
+                ++i;
+                continue;
+            }
+            if (t == u'd') {
+                out += date;
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+namespace {
+
+constexpr int kMaxLevels = 16;
+
+// The current row at each record level while the bands are laid out.
+struct Context
+{
+    const ReportDataSet *sets[kMaxLevels] = {};
+    int rows[kMaxLevels] = {};
+    int depth = -1; // deepest level with a current row
+};
+
+// Where a text box or function takes its value from.
+struct Binding
+{
+    int level = -1; // -1: not bound (or its member names no level of the data)
+    QString field;
+    mutable const ReportDataSet *cachedSet = nullptr;
+    mutable int cachedIndex = -1;
+
+    int indexIn(const ReportDataSet *set) const
+    {
+        if (set != cachedSet) {
+            cachedSet = set;
+            cachedIndex = set->fieldIndex(field);
+        }
+        return cachedIndex;
+    }
+};
+
+struct ControlInfo
+{
+    const ReportControl *control = nullptr;
+    Binding binding;
+    bool hasPageTokens = false;
+    QString fixedText; // labels: the caption with %d filled in
+    const QFontMetricsF *metrics = nullptr;
+};
+
+struct SectionInfo
+{
+    const ReportSection *section = nullptr;
+    int scopeLevel = -1; // group level of a group band, the innermost level for the detail
+    std::vector<ControlInfo> controls;
+};
+
+class Layouter
+{
+public:
+    Layouter(LaidOutReport &out, const ReportFont &defaultFont, const ReportDataSet *data,
+             const ReportGeometry &geometry)
+        : m_out(out), m_data(data), m_geometry(geometry)
+    {
+        m_out.defaultFont = reportQFont(defaultFont);
+        m_defaultFont = defaultFont;
+        m_date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        collectLevels();
+    }
+
+    void run()
+    {
+        const ReportSection *reportHeader = nullptr;
+        const ReportSection *pageHeader = nullptr;
+        const ReportSection *detail = nullptr;
+        const ReportSection *pageFooter = nullptr;
+        const ReportSection *reportFooter = nullptr;
+        std::vector<const ReportSection *> groupHeaders;
+        std::vector<const ReportSection *> groupFooters;
+        for (const ReportSection &s : m_out.design) {
+            switch (s.Kind) {
+            case SectionKind::ReportHeader: if (!reportHeader) reportHeader = &s; break;
+            case SectionKind::PageHeader: if (!pageHeader) pageHeader = &s; break;
+            case SectionKind::GroupHeader: groupHeaders.push_back(&s); break;
+            case SectionKind::Detail: if (!detail) detail = &s; break;
+            case SectionKind::GroupFooter: groupFooters.push_back(&s); break;
+            case SectionKind::PageFooter: if (!pageFooter) pageFooter = &s; break;
+            case SectionKind::ReportFooter: if (!reportFooter) reportFooter = &s; break;
+            }
+        }
+        const int groups = int(std::min<size_t>(groupHeaders.size(), kMaxLevels - 1));
+        m_groups = groups;
+        m_reportHeader = info(reportHeader, -1);
+        m_pageHeader = info(pageHeader, -1);
+        m_pageFooter = info(pageFooter, -1);
+        m_reportFooter = info(reportFooter, -1);
+        m_detail = info(detail, groups);
+        for (int g = 0; g < groups; ++g) {
+            m_groupHeaders.push_back(info(groupHeaders[size_t(g)], g));
+            // Footers print inner first, so the outermost group's footer comes last.
+            const int footerIndex = int(groupFooters.size()) - 1 - g;
+            m_groupFooters.push_back(
+                info(footerIndex >= 0 ? groupFooters[size_t(footerIndex)] : nullptr, g));
+        }
+
+        const QSize paper = m_out.paperTwips;
+        m_pageTop = m_geometry.topMargin;
+        m_footerTop = paper.height() - m_geometry.bottomMargin - placedHeightOfFooter();
+
+        startPage();
+        Context ctx;
+        place(m_reportHeader.get(), ctx, /*first*/ true);
+        placePageHeader();
+        if (m_data)
+            layLevel(m_data, 0, ctx);
+        place(m_reportFooter.get(), ctx, false);
+        finishPage();
+        fillPageTokens();
+    }
+
+private:
+    void collectLevels()
+    {
+        // The member name of each record level, from the first set found at that depth.
+        const ReportDataSet *set = m_data;
+        while (set && int(m_levelNames.size()) < kMaxLevels) {
+            m_levelNames.push_back(set->member());
+            const ReportDataSet *next = nullptr;
+            for (int r = 0; r < set->rowCount() && !next; ++r)
+                next = set->childSet(r);
+            set = next;
+        }
+    }
+
+    int levelOf(const QString &member) const
+    {
+        if (member.isEmpty())
+            return m_data ? 0 : -1;
+        for (size_t i = 0; i < m_levelNames.size(); ++i)
+            if (m_levelNames[i].compare(member, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
+
+    const QFontMetricsF *metricsFor(const ReportControl &c)
+    {
+        const ReportFont font = c.Font.value_or(m_defaultFont);
+        for (auto &[f, qf, fm] : m_fontCache)
+            if (f == font)
+                return fm.get();
+        QFont qf = reportQFont(font);
+        m_fontCache.push_back({font, qf, std::make_unique<QFontMetricsF>(qf)});
+        return std::get<2>(m_fontCache.back()).get();
+    }
+
+    const QFont &qfontFor(const ReportControl &c)
+    {
+        const ReportFont font = c.Font.value_or(m_defaultFont);
+        metricsFor(c);
+        for (auto &[f, qf, fm] : m_fontCache)
+            if (f == font)
+                return qf;
+        return m_out.defaultFont;
+    }
+
+    std::unique_ptr<SectionInfo> info(const ReportSection *section, int scopeLevel)
+    {
+        if (!section || !section->Visible)
+            return nullptr;
+        auto si = std::make_unique<SectionInfo>();
+        si->section = section;
+        si->scopeLevel = scopeLevel;
+        for (const ReportControl &c : section->controls()) {
+            if (!c.Visible)
+                continue;
+            ControlInfo ci;
+            ci.control = &c;
+            if (c.isText()) {
+                ci.metrics = metricsFor(c);
+                m_out.fonts.insert(&c, qfontFor(c));
+            }
+            if (c.Kind == ControlKind::Label) {
+                ci.hasPageTokens = c.Caption.contains(u"%p") || c.Caption.contains(u"%P");
+                if (ci.hasPageTokens)
+                    ci.fixedText = c.Caption; // filled in once the pages are counted
+                else
+                    ci.fixedText = expandCaptionTokens(c.Caption, 0, 0, m_date);
+            } else if (c.Kind == ControlKind::TextBox || c.Kind == ControlKind::Function) {
+                if (!c.DataField.isEmpty()) {
+                    ci.binding.level = levelOf(c.DataMember);
+                    ci.binding.field = c.DataField;
+                }
+            }
+            si->controls.push_back(std::move(ci));
+        }
+        return si;
+    }
+
+    int placedHeightOfFooter() const { return m_pageFooter ? m_pageFooter->section->Height : 0; }
+
+    // The current row of a level: the context's own, or the first row below the deepest one.
+    bool rowAt(const Context &ctx, int level, const ReportDataSet *&set, int &row) const
+    {
+        if (level < 0)
+            return false;
+        if (level <= ctx.depth) {
+            set = ctx.sets[level];
+            row = ctx.rows[level];
+            return true;
+        }
+        const ReportDataSet *s = ctx.depth >= 0 ? ctx.sets[ctx.depth]->childSet(ctx.rows[ctx.depth]) : m_data;
+        for (int l = ctx.depth + 1; s; ++l) {
+            if (s->rowCount() == 0)
+                return false;
+            if (l == level) {
+                set = s;
+                row = 0;
+                return true;
+            }
+            s = s->childSet(0);
+        }
+        return false;
+    }
+
+    QVariant valueOf(const Binding &b, const Context &ctx) const
+    {
+        const ReportDataSet *set = nullptr;
+        int row = 0;
+        if (!rowAt(ctx, b.level, set, row))
+            return {};
+        const int index = b.indexIn(set);
+        return index < 0 ? QVariant() : set->value(row, index);
+    }
+
+    static void sumBelow(const ReportDataSet *set, int depth, int level, const Binding &b, double &sum)
+    {
+        if (!set)
+            return;
+        if (depth == level) {
+            const int index = b.indexIn(set);
+            if (index < 0)
+                return;
+            for (int r = 0; r < set->rowCount(); ++r) {
+                const QVariant v = set->value(r, index);
+                if (!v.isNull())
+                    sum += v.toDouble();
+            }
+            return;
+        }
+        for (int r = 0; r < set->rowCount(); ++r)
+            sumBelow(set->childSet(r), depth + 1, level, b, sum);
+    }
+
+    QVariant sumOf(const Binding &b, const Context &ctx, int scopeLevel) const
+    {
+        if (b.level < 0)
+            return {};
+        if (scopeLevel >= 0 && b.level <= scopeLevel && b.level <= ctx.depth)
+            return valueOf(b, ctx);
+        double sum = 0.0;
+        if (scopeLevel < 0 || ctx.depth < 0) {
+            sumBelow(m_data, 0, b.level, b, sum);
+        } else {
+            const int scope = std::min(scopeLevel, ctx.depth);
+            const ReportDataSet *set = ctx.sets[scope];
+            const int row = ctx.rows[scope];
+            if (b.level == scope + 1 || b.level > scope + 1)
+                sumBelow(set->childSet(row), scope + 1, b.level, b, sum);
+        }
+        return sum;
+    }
+
+    QString textOf(const ControlInfo &ci, const Context &ctx, int scopeLevel) const
+    {
+        const ReportControl &c = *ci.control;
+        switch (c.Kind) {
+        case ControlKind::Label: return ci.fixedText;
+        case ControlKind::TextBox: return formatReportValue(valueOf(ci.binding, ctx), c.DataFormat);
+        case ControlKind::Function: return formatReportValue(sumOf(ci.binding, ctx, scopeLevel), c.DataFormat);
+        default: return {};
+        }
+    }
+
+    void startPage()
+    {
+        m_out.pages.emplace_back();
+        m_y = m_pageTop;
+        m_pageHasBody = false;
+    }
+
+    void placePageHeader() { place(m_pageHeader.get(), Context(), true); }
+
+    void finishPage()
+    {
+        if (m_pageFooter)
+            put(*m_pageFooter, Context(), m_footerTop, true);
+    }
+
+    // Lays one band out at the current place, starting a new page first when it does not fit.
+    void place(const SectionInfo *si, const Context &ctx, bool pageFurniture)
+    {
+        if (!si)
+            return;
+        const int height = measure(*si, ctx);
+        if (!pageFurniture && m_pageHasBody && m_y + height > m_footerTop) {
+            finishPage();
+            startPage();
+            placePageHeader();
+            measure(*si, ctx);
+        }
+        put(*si, ctx, m_y, false);
+        m_y += m_lastHeight;
+        if (!pageFurniture)
+            m_pageHasBody = true;
+    }
+
+    // The band's height for this row: its designed height, made taller by growing controls.
+    int measure(const SectionInfo &si, const Context &ctx)
+    {
+        m_texts.clear();
+        m_growth.clear();
+        bool anyGrowth = false;
+        for (const ControlInfo &ci : si.controls) {
+            QString text = textOf(ci, ctx, si.scopeLevel);
+            int growth = 0;
+            const ReportControl &c = *ci.control;
+            if (c.CanGrow && ci.metrics && !text.isEmpty()
+                && ci.metrics->horizontalAdvance(text) > c.Width) {
+                const QRectF bounds = ci.metrics->boundingRect(
+                    QRectF(0, 0, c.Width, 1e7), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+                const int needed = int(std::ceil(bounds.height()));
+                growth = std::max(0, needed - c.Height);
+                anyGrowth = anyGrowth || growth > 0;
+            }
+            m_texts.push_back(std::move(text));
+            m_growth.push_back(growth);
+        }
+        m_shift.assign(si.controls.size(), 0);
+        int extra = 0;
+        if (anyGrowth) {
+            // Controls below a growing one move down by its growth.
+            for (size_t i = 0; i < si.controls.size(); ++i) {
+                const ReportControl &c = *si.controls[i].control;
+                int shift = 0;
+                for (size_t g = 0; g < si.controls.size(); ++g) {
+                    if (m_growth[g] == 0 || g == i)
+                        continue;
+                    const ReportControl &grower = *si.controls[g].control;
+                    if (grower.Top + grower.Height <= c.Top)
+                        shift = std::max(shift, m_growth[g]);
+                }
+                m_shift[i] = shift;
+                extra = std::max(extra, shift + m_growth[i]);
+            }
+        }
+        m_lastHeight = si.section->Height + extra;
+        return m_lastHeight;
+    }
+
+    void put(const SectionInfo &si, const Context &ctx, int top, bool measureFirst)
+    {
+        if (measureFirst)
+            measure(si, ctx);
+        LaidOutPage &page = m_out.pages.back();
+        page.sections.push_back({si.section, top, m_lastHeight});
+        const int left = m_geometry.leftMargin;
+        for (size_t i = 0; i < si.controls.size(); ++i) {
+            const ReportControl &c = *si.controls[i].control;
+            PlacedControl placed;
+            placed.control = &c;
+            placed.section = si.section;
+            placed.rect = QRect(left + c.Left, top + c.Top + m_shift[i], c.Width, c.Height + m_growth[i]);
+            placed.text = std::move(m_texts[i]);
+            if (si.controls[i].hasPageTokens)
+                m_tokenPlacements.emplace_back(int(m_out.pages.size()) - 1, int(page.controls.size()));
+            page.controls.push_back(std::move(placed));
+        }
+    }
+
+    void layLevel(const ReportDataSet *set, int level, Context &ctx)
+    {
+        if (!set || level >= kMaxLevels)
+            return;
+        for (int r = 0; r < set->rowCount(); ++r) {
+            ctx.sets[level] = set;
+            ctx.rows[level] = r;
+            ctx.depth = level;
+            if (level >= m_groups) {
+                place(m_detail.get(), ctx, false);
+                continue;
+            }
+            place(m_groupHeaders[size_t(level)].get(), ctx, false);
+            if (const ReportDataSet *children = set->childSet(r)) {
+                layLevel(children, level + 1, ctx);
+                ctx.depth = level;
+            }
+            place(m_groupFooters[size_t(level)].get(), ctx, false);
+        }
+        ctx.depth = level - 1;
+    }
+
+    void fillPageTokens()
+    {
+        const int count = m_out.pageCount();
+        for (const auto &[pageIndex, controlIndex] : m_tokenPlacements) {
+            PlacedControl &placed = m_out.pages[size_t(pageIndex)].controls[size_t(controlIndex)];
+            placed.text = expandCaptionTokens(placed.control->Caption, pageIndex + 1, count, m_date);
+        }
+    }
+
+    LaidOutReport &m_out;
+    const ReportDataSet *m_data;
+    ReportGeometry m_geometry;
+    ReportFont m_defaultFont;
+    QString m_date;
+    std::vector<QString> m_levelNames;
+    std::vector<std::tuple<ReportFont, QFont, std::unique_ptr<QFontMetricsF>>> m_fontCache;
+
+    int m_groups = 0;
+    std::unique_ptr<SectionInfo> m_reportHeader, m_pageHeader, m_pageFooter, m_reportFooter, m_detail;
+    std::vector<std::unique_ptr<SectionInfo>> m_groupHeaders, m_groupFooters;
+
+    int m_pageTop = 0;
+    int m_footerTop = 0;
+    int m_y = 0;
+    bool m_pageHasBody = false;
+    int m_lastHeight = 0;
+    std::vector<QString> m_texts;
+    std::vector<int> m_growth;
+    std::vector<int> m_shift;
+    std::vector<std::pair<int, int>> m_tokenPlacements;
+};
+
+} // namespace
+
+std::unique_ptr<LaidOutReport> layoutReport(const std::deque<ReportSection> &sections,
+                                            const ReportFont &defaultFont,
+                                            const ReportDataSet *data, const QPageSize &pageSize,
+                                            const ReportGeometry &geometry)
+{
+    auto out = std::make_unique<LaidOutReport>();
+    out->design = sections; // the pages point into this copy
+    out->pageSize = pageSize;
+    const QSizeF points = pageSize.size(QPageSize::Point);
+    out->paperTwips = QSize(int(std::lround(points.width() * 20.0)), int(std::lround(points.height() * 20.0)));
+    Layouter(*out, defaultFont, data, geometry).run();
+    return out;
+}
+
+} // namespace Brellin

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "reportdata.h"
+#include "reportmodel.h"
+
+#include <QFont>
+#include <QHash>
+#include <QPageSize>
+#include <QRect>
+#include <QSize>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace Brellin {
+
+// One control as it prints on a page: where (twips from the paper's top-left corner) and
+// with which text. The control points into the laid-out report's own copy of the design.
+struct PlacedControl
+{
+    const ReportControl *control = nullptr;
+    const ReportSection *section = nullptr;
+    QRect rect;
+    QString text;
+};
+
+// One band as it prints on a page.
+struct PlacedSection
+{
+    const ReportSection *section = nullptr;
+    int top = 0;
+    int height = 0;
+};
+
+struct LaidOutPage
+{
+    std::vector<PlacedSection> sections;
+    std::vector<PlacedControl> controls;
+};
+
+// The pages of a report, laid out once in twips and painted, printed or exported from then
+// on. Holds a copy of the design it was laid out from, so later changes to the report do not
+// reach pages already laid out.
+class LaidOutReport
+{
+public:
+    QPageSize pageSize;
+    QSize paperTwips;
+    std::vector<LaidOutPage> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    // The placements of a control on a page (0-based), in printing order.
+    std::vector<const PlacedControl *> find(int page, const QString &section, const QString &control) const;
+    // The placements of a control on every page, with their pages.
+    std::vector<std::pair<int, const PlacedControl *>> findAll(const QString &section,
+                                                              const QString &control) const;
+    // The placements of a section on a page.
+    std::vector<const PlacedSection *> findSections(int page, const QString &section) const;
+    // The Qt font a text control prints with.
+    const QFont &fontOf(const ReportControl *control) const;
+
+    // Internal: the frozen design and the fonts of its text controls.
+    std::deque<ReportSection> design;
+    QHash<const ReportControl *, QFont> fonts;
+    QFont defaultFont;
+};
+
+struct ReportGeometry
+{
+    int reportWidth = 8520;
+    int topMargin = 1440;
+    int bottomMargin = 1440;
+    int leftMargin = 1440;
+    int rightMargin = 1440;
+};
+
+// Lays the design out on pages of the given size: report header once, page header and
+// footer on every page, a group header and footer for each row of their record level, the
+// detail for each row of the innermost level, the report footer once; growing controls wrap
+// and make their band taller, a band that does not fit starts a new page; the page tokens
+// are filled in once the page count is known.
+std::unique_ptr<LaidOutReport> layoutReport(const std::deque<ReportSection> &sections,
+                                            const ReportFont &defaultFont,
+                                            const ReportDataSet *data, const QPageSize &pageSize,
+                                            const ReportGeometry &geometry);
+
+// The text of a value in the given data format: "0%" writes a fraction as a whole percentage,
+// no format writes the value's ordinary text form.
+QString formatReportValue(const QVariant &value, const QString &format);
+
+// The caption tokens: %p the page number, %P the page count, %d today's date (short form).
+QString expandCaptionTokens(const QString &caption, int page, int pageCount, const QString &date);
+
+} // namespace Brellin

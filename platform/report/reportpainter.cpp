@@ -1,0 +1,146 @@
+#include "reportpainter.h"
+
+#include "reportlayout.h"
+
+#include <QPainter>
+#include <QTextOption>
+
+namespace Brellin {
+
+namespace {
+
+QColor qcolorOf(ReportColor color)
+{
+    const Rgb rgb = rgbOf(color);
+    return QColor(rgb.r, rgb.g, rgb.b);
+}
+
+Qt::Alignment alignmentOf(TextAlignment alignment)
+{
+    // The alignment is the side of the box, whichever way the text reads.
+    switch (alignment) {
+    case TextAlignment::Left: return Qt::AlignLeft | Qt::AlignAbsolute;
+    case TextAlignment::Right: return Qt::AlignRight | Qt::AlignAbsolute;
+    case TextAlignment::Center: return Qt::AlignHCenter;
+    }
+    return Qt::AlignLeft | Qt::AlignAbsolute;
+}
+
+Qt::PenStyle penStyleOf(BorderStyle style)
+{
+    switch (style) {
+    case BorderStyle::Transparent: return Qt::NoPen;
+    case BorderStyle::Solid: return Qt::SolidLine;
+    case BorderStyle::Dotted: return Qt::DotLine;
+    case BorderStyle::DashDotDot: return Qt::DashDotDotLine;
+    }
+    return Qt::SolidLine;
+}
+
+void paintImage(QPainter &painter, const ReportControl &c, const QRect &box)
+{
+    if (c.Picture.isNull())
+        return;
+    const QSizeF image = c.Picture.size();
+    switch (c.PictureSizeMode) {
+    case SizeMode::Stretch:
+        painter.drawImage(QRectF(box), c.Picture);
+        return;
+    case SizeMode::Zoom: {
+        QSizeF fitted = image.scaled(QSizeF(box.size()), Qt::KeepAspectRatio);
+        const QRectF target(box.left() + (box.width() - fitted.width()) / 2.0,
+                            box.top() + (box.height() - fitted.height()) / 2.0, fitted.width(),
+                            fitted.height());
+        painter.drawImage(target, c.Picture);
+        return;
+    }
+    case SizeMode::Clip: {
+        // At the picture's own size (its dots per inch, 96 when it names none), cut to the box.
+        const double dpmX = c.Picture.dotsPerMeterX() > 0 ? c.Picture.dotsPerMeterX() : 3780.0;
+        const double dpmY = c.Picture.dotsPerMeterY() > 0 ? c.Picture.dotsPerMeterY() : 3780.0;
+        const QSizeF natural(image.width() / dpmX * 39.3701 * 1440.0, image.height() / dpmY * 39.3701 * 1440.0);
+        painter.save();
+        painter.setClipRect(box);
+        painter.drawImage(QRectF(box.topLeft(), natural), c.Picture);
+        painter.restore();
+        return;
+    }
+    }
+}
+
+} // namespace
+
+void scalePainterToTwips(QPainter &painter, double dotsPerInchX, double dotsPerInchY)
+{
+    painter.scale(dotsPerInchX / 1440.0, dotsPerInchY / 1440.0);
+}
+
+void paintReportPage(QPainter &painter, const LaidOutReport &report, int page)
+{
+    if (page < 0 || page >= report.pageCount())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const LaidOutPage &laid = report.pages[size_t(page)];
+    const QFont *currentFont = nullptr;
+    QColor currentColor;
+    bool haveColor = false;
+    for (const PlacedControl &placed : laid.controls) {
+        const ReportControl &c = *placed.control;
+        const QRect &r = placed.rect;
+        switch (c.Kind) {
+        case ControlKind::Shape:
+            if (c.Back == BackStyle::Opaque)
+                painter.fillRect(r, qcolorOf(c.BackColor));
+            if (c.Border != BorderStyle::Transparent) {
+                QPen pen(qcolorOf(c.ForeColor), 15, penStyleOf(c.Border));
+                painter.setPen(pen);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(r);
+                haveColor = false;
+            }
+            break;
+        case ControlKind::Line: {
+            if (c.Border == BorderStyle::Transparent)
+                break;
+            // A hairline of one point, at the line's top edge (rules are laid out as height 0).
+            QPen pen(qcolorOf(c.ForeColor), 15, penStyleOf(c.Border), Qt::FlatCap);
+            painter.setPen(pen);
+            if (r.height() <= r.width())
+                painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.left() + r.width(), r.top()));
+            else
+                painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.left(), r.top() + r.height()));
+            haveColor = false;
+            break;
+        }
+        case ControlKind::Image:
+            paintImage(painter, c, r);
+            break;
+        case ControlKind::Label:
+        case ControlKind::TextBox:
+        case ControlKind::Function: {
+            if (placed.text.isEmpty())
+                break;
+            const QFont &font = report.fontOf(&c);
+            if (currentFont != &font) {
+                painter.setFont(font);
+                currentFont = &font;
+            }
+            const QColor color = qcolorOf(c.ForeColor);
+            if (!haveColor || color != currentColor) {
+                painter.setPen(color);
+                currentColor = color;
+                haveColor = true;
+            }
+            QTextOption option(alignmentOf(c.Alignment) | Qt::AlignTop);
+            option.setTextDirection(c.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+            option.setWrapMode(c.CanGrow ? QTextOption::WordWrap : QTextOption::NoWrap);
+            painter.drawText(QRectF(r), placed.text, option);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+} // namespace Brellin

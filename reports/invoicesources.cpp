@@ -1,0 +1,86 @@
+#include "invoicesources.h"
+
+#include "platform/data/connection.h"
+#include "platform/data/providertypes.h"
+#include "platform/data/sqldialect.h"
+
+namespace Brellin {
+
+Recordset openSingleInvoiceSource(Connection &connection, int orderId)
+{
+    Recordset set;
+    set.open(connection, connection.dialect().singleInvoiceSource(QVariant(qlonglong(orderId))));
+    return set;
+}
+
+Recordset openCustomerInvoicesSource(Connection &connection, const QString &companyName)
+{
+    Recordset set;
+    set.open(connection, connection.dialect().customerInvoicesSource(companyName));
+    return set;
+}
+
+Recordset openCustomerOrderCount(Connection &connection, const QVariant &customerId,
+                                 bool customerIdIsNumeric)
+{
+    QVariant key;
+    if (customerIdIsNumeric)
+        key = customerId.isNull() ? QVariant() : QVariant(customerId.toDouble());
+    else
+        key = customerId.isNull() ? QVariant() : QVariant(customerId.toString());
+    if (customerIdIsNumeric && !key.isNull() && key.toDouble() == double(key.toLongLong()))
+        key = QVariant(key.toLongLong());
+    Recordset set;
+    set.open(connection, connection.dialect().customerOrderCountStatement(), {key});
+    return set;
+}
+
+RecordsetRows::RecordsetRows(Recordset recordset, QString member)
+    : m_set(std::move(recordset)), m_member(std::move(member))
+{
+    for (const QString &name : m_set.fieldNames()) {
+        if (m_set.fieldType(name) == ProviderType::Chapter) {
+            if (m_chapter.isEmpty())
+                m_chapter = name;
+        } else {
+            m_fields.append(name);
+            m_columns.push_back(m_set.columnOf(name));
+        }
+    }
+    m_children.resize(size_t(std::max(0, m_set.recordCount())));
+}
+
+RecordsetRows::~RecordsetRows() = default;
+
+int RecordsetRows::rowCount() const
+{
+    return m_set.isOpen() ? m_set.recordCount() : 0;
+}
+
+bool RecordsetRows::moveTo(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return false;
+    if (m_set.absolutePosition() != row + 1)
+        m_set.moveToBookmark(row + 1);
+    return true;
+}
+
+QVariant RecordsetRows::value(int row, int field) const
+{
+    if (field < 0 || field >= m_fields.size() || !moveTo(row))
+        return {};
+    return m_set.value(m_columns[size_t(field)]);
+}
+
+const ReportRows *RecordsetRows::children(int row) const
+{
+    if (m_chapter.isEmpty() || !moveTo(row))
+        return nullptr;
+    auto &child = m_children.at(size_t(row));
+    if (!child)
+        child = std::make_unique<RecordsetRows>(m_set.chapter(m_chapter), m_chapter);
+    return child.get();
+}
+
+} // namespace Brellin
