@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+namespace Brellin {
+
+class Connection;
+
+// The header of an invoice as it is written to Orders.
+struct InvoiceHeader
+{
+    QString customerId;          // as text; the database converts it to the key's type
+    std::int16_t employeeId = 0;
+    QDate orderDate;
+    QDate requiredDate;
+    double freight = 0.0;
+};
+
+// One line of an invoice as it is written to [Order Details].
+struct InvoiceLine
+{
+    double productId = 0.0;
+    double unitPrice = 0.0;
+    double quantity = 0.0;
+    float discount = 0.0f;       // a fraction of 1
+};
+
+// Writes invoices: a new one (its order, then its lines, under the number the database
+// assigns), an edited one (its header, then all its lines deleted and the given ones inserted
+// in their order) and the deletion of one (its lines, then its order).
+//
+// Each of these is one transaction on the connection: it is committed only when every step
+// succeeded; otherwise it is rolled back, so that the database holds exactly what it held
+// before, and the failure of the step is thrown as a Failure. All values are bound parameters.
+// Dates are written in the form the date column already holds (ISO 8601 text when it holds
+// none); a discount is stored as the decimal its single-precision value spells.
+class InvoiceWriter
+{
+public:
+    explicit InvoiceWriter(Connection &connection);
+
+    // Returns the number the database assigned to the new order.
+    std::int16_t insertInvoice(const InvoiceHeader &header, const QList<InvoiceLine> &lines);
+    void updateInvoice(std::int16_t orderId, const InvoiceHeader &header, const QList<InvoiceLine> &lines);
+    void deleteInvoice(std::int16_t orderId);
+
+private:
+    Connection &m_connection;
+};
+
+} // namespace Brellin

@@ -1,0 +1,682 @@
+#include "lineeditor.h"
+
+#include "orders/flexgrid.h"
+#include "platform/core/failure.h"
+#include "platform/core/numberrules.h"
+#include "platform/ui/interaction.h"
+#include "platform/ui/twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+
+#include <cmath>
+#include <limits>
+
+namespace Brellin {
+
+namespace {
+
+// The grid's columns.
+constexpr int kMarkerCol = 0;
+constexpr int kOrderIdCol = 1;
+constexpr int kProductIdCol = 2;
+constexpr int kProductNameCol = 3;
+constexpr int kUnitPriceCol = 4;
+constexpr int kQuantityCol = 5;
+constexpr int kDiscountCol = 6;
+constexpr int kAmountCol = 7;
+
+// Layout of the grid for a new invoice (twips), and its headings; English in both editions.
+constexpr int kNewInvoiceWidths[] = {300, 15, 840, 2310, 840, 780, 780, 1320};
+const char16_t *const kNewInvoiceHeadings[] = {u"", u"", u"Product ID", u"Product Name",
+                                               u"Unit Price", u"Quantity", u"Discount",
+                                               u"Extended Price"};
+
+const QString kMarker = QStringLiteral(">>");
+
+bool isNumberColumn(int col)
+{
+    return col >= kUnitPriceCol && col <= kDiscountCol;
+}
+
+// A character as a key press delivers it: printable characters, Enter, Escape and Backspace;
+// not Delete, Tab or the keys that deliver none.
+bool deliversCharacter(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.at(0);
+    return c != QChar(0x7f) && c != u'\t';
+}
+
+// A text read whole as a number, as the conversion of a cell's text to a number of a type
+// reads it: blanks around it allowed, nothing else.
+double wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        throw Failure(QStringLiteral("Type mismatch"));
+    return value;
+}
+
+} // namespace
+
+LineEditor::LineEditor(QWidget *window, FlexGrid *grid, QLineEdit *cellEditor, QComboBox *productList,
+                       QMenu *menu)
+    : QObject(window), m_window(window), m_grid(grid), m_cell(cellEditor), m_products(productList),
+      m_menu(menu)
+{
+    if (!m_menu) {
+        m_menu = new QMenu(window);
+        m_menu->setObjectName(QStringLiteral("mnuInvoice"));
+        QAction *save = m_menu->addAction(QStringLiteral("Save Invoice"));
+        save->setObjectName(QStringLiteral("mnuSave"));
+        QAction *cancel = m_menu->addAction(QStringLiteral("Cancel"));
+        cancel->setObjectName(QStringLiteral("mnuCancel"));
+        m_menu->addSeparator();
+        QAction *delRow = m_menu->addAction(QStringLiteral("Delete Row"));
+        delRow->setObjectName(QStringLiteral("mnuDelRow"));
+    }
+    for (QAction *action : m_menu->actions()) {
+        if (action->objectName() == u"mnuSave")
+            connect(action, &QAction::triggered, this, &LineEditor::saveRequested);
+        else if (action->objectName() == u"mnuCancel")
+            connect(action, &QAction::triggered, this, &LineEditor::cancelRequested);
+        else if (action->objectName() == u"mnuDelRow")
+            connect(action, &QAction::triggered, this, &LineEditor::requestDeleteRow);
+    }
+
+    connect(m_grid, &FlexGrid::clicked, this, &LineEditor::onGridClick);
+    connect(m_grid, &FlexGrid::doubleClicked, this, &LineEditor::onGridClick);
+    connect(m_grid, &FlexGrid::keyDown, this, [this](int *key, Qt::KeyboardModifiers) { onGridKeyDown(key); });
+    connect(m_grid, &FlexGrid::keyPress, this, &LineEditor::onGridKeyPress);
+    connect(m_grid, &FlexGrid::gotFocus, this, &LineEditor::commitCellEditor);
+    connect(m_grid, &FlexGrid::lostFocus, this, &LineEditor::recomputeAmounts);
+    connect(m_grid, &FlexGrid::leaveCell, this, &LineEditor::onGridLeaveCell);
+    connect(m_grid, &FlexGrid::rowColChange, this, &LineEditor::onGridRowColChange);
+    connect(m_grid, &FlexGrid::scrolled, this, &LineEditor::onGridScrolled);
+    connect(m_grid, &FlexGrid::mouseUp, this, &LineEditor::onGridMouseUp);
+
+    m_cell->installEventFilter(this);
+    m_products->setEditable(true);
+    m_products->setInsertPolicy(QComboBox::NoInsert);
+    m_products->installEventFilter(this);
+    m_products->lineEdit()->installEventFilter(this);
+    connect(m_products, &QComboBox::activated, this, &LineEditor::onProductListClick);
+}
+
+LineEditor::~LineEditor() = default;
+
+void LineEditor::setTotalsViews(QLabel *subtotal, QLabel *total, QLineEdit *freight)
+{
+    m_subtotal = subtotal;
+    m_total = total;
+    m_freight = freight;
+}
+
+bool LineEditor::isActive() const
+{
+    return isEditingActive && isEditingActive();
+}
+
+// ---- preparing and filling the grid --------------------------------------------------------
+
+void LineEditor::prepareNewLineGrid()
+{
+    m_grid->clear();
+    m_grid->setRows(2);
+    m_grid->setCols(8);
+    m_grid->resetCurrentCell();
+    for (int c = 0; c < 8; ++c) {
+        m_grid->setColWidth(c, kNewInvoiceWidths[c]);
+        m_grid->setTextMatrix(0, c, QString::fromUtf16(kNewInvoiceHeadings[c]));
+    }
+    m_grid->setAllowUserResizing(true);
+}
+
+OriginalLines LineEditor::loadLinesForEdit(const QList<BrowseColumn> &columns, const QList<QStringList> &lines)
+{
+    const int n = int(lines.size());
+    const int m = int(columns.size());
+    m_grid->clear();
+    m_grid->setRows(std::max(n + 1, 2));
+    m_grid->setCols(m + 1);
+    m_grid->resetCurrentCell();
+    m_grid->setAllowUserResizing(true);
+
+    OriginalLines original;
+    original.last = n - 1;
+    for (int k = 0; k < m; ++k) {
+        m_grid->setColWidth(k + 1, columns[k].width);
+        m_grid->setTextMatrix(0, k + 1, columns[k].heading);
+    }
+    for (int i = 0; i < n; ++i) {
+        const QStringList &texts = lines[i];
+        original.productIds.append(toInt16OrThrow(roundHalfEven(wholeNumber(texts.value(kProductIdCol - 1)))));
+        original.unitPrices.append(wholeNumber(texts.value(kUnitPriceCol - 1)));
+        original.quantities.append(wholeNumber(texts.value(kQuantityCol - 1)));
+        original.discounts.append(percentValue(texts.value(kDiscountCol - 1)) / 100.0f);
+        for (int k = 0; k < m; ++k)
+            m_grid->setTextMatrix(i + 1, k + 1, texts.value(k));
+    }
+    m_grid->setColWidth(kMarkerCol, 300);
+    m_grid->setColWidth(kOrderIdCol, 15);
+    return original;
+}
+
+void LineEditor::beginEditing()
+{
+    m_grid->setFocus();
+    m_grid->setRow(1);
+    m_grid->setCol(kProductIdCol);
+    m_currentRow = 1;
+    markCurrentRow(1);
+}
+
+void LineEditor::markCurrentRow(int row)
+{
+    for (int r = 1; r < m_grid->rows(); ++r)
+        m_grid->setTextMatrix(r, kMarkerCol, QString());
+    m_grid->setTextMatrix(row, kMarkerCol, kMarker);
+}
+
+// ---- the two floating editors --------------------------------------------------------------
+
+QPoint LineEditor::gridOriginInTwips() const
+{
+    const QPoint origin = m_grid->mapTo(m_cell->parentWidget(), QPoint(0, 0));
+    return {pixelsToTwipsX(origin.x()), pixelsToTwipsY(origin.y())};
+}
+
+void LineEditor::openNumberEditor()
+{
+    if (m_grid->textMatrix(m_grid->row(), kProductIdCol).isEmpty()) {
+        showMessage(m_window, QStringLiteral("You must enter product name first."));
+        return;
+    }
+    const QString text = m_grid->text();
+    m_cell->setText(text);
+    // Caret at the start, the whole text selected.
+    m_cell->setCursorPosition(int(text.size()));
+    m_cell->cursorBackward(true, int(text.size()));
+    const QPoint origin = gridOriginInTwips();
+    placeInTwips(m_cell, {origin.x() + m_grid->cellLeft(), origin.y() + m_grid->cellTop(),
+                          m_grid->cellWidth() - 15, m_grid->cellHeight() - 15});
+    m_cell->show();
+    m_cell->raise();
+    m_cell->setFocus();
+}
+
+void LineEditor::openProductList()
+{
+    const QPoint origin = gridOriginInTwips();
+    placeInTwips(m_products, {origin.x() + m_grid->cellLeft(), origin.y() + m_grid->cellTop() - 15,
+                              m_grid->cellWidth() - 15, pixelsToTwipsY(m_products->height())});
+    m_products->show();
+    m_products->raise();
+    m_products->setFocus();
+}
+
+void LineEditor::onProductListGotFocus()
+{
+    const QString text = !m_cellOldText.isEmpty() ? m_cellOldText : m_defaultProductName;
+    const int index = m_products->findText(text);
+    if (index >= 0)
+        m_products->setCurrentIndex(index);
+    m_products->setEditText(text);
+    if (isActive()) {
+        m_pickedProductName = m_products->currentText();
+        lookupProductId();
+    }
+}
+
+void LineEditor::onProductListClick()
+{
+    if (isActive()) {
+        m_pickedProductName = m_products->currentText();
+        lookupProductId();
+    }
+    appendBlankRowWhenOnLastRow();
+}
+
+void LineEditor::lookupProductId()
+{
+    if (!isActive())
+        return;
+    try {
+        if (!findProductId)
+            throw Failure(QStringLiteral("No product list."));
+        const qlonglong id = findProductId(m_pickedProductName);
+        m_grid->setTextMatrix(m_grid->row(), kProductIdCol, QString::number(id));
+    } catch (const Failure &failure) {
+        showMessage(m_window, failure.description());
+        Q_EMIT cancelRequested();
+    }
+}
+
+void LineEditor::commitCellEditor()
+{
+    if (!m_cell->isHidden()) {
+        m_grid->setText(m_cell->text());
+        hideEditor(m_cell);
+    }
+    if (!m_products->isHidden()) {
+        m_grid->setText(m_products->currentText());
+        hideEditor(m_products);
+    }
+}
+
+void LineEditor::hideEditors()
+{
+    hideEditor(m_cell);
+    hideEditor(m_products);
+}
+
+void LineEditor::hideEditor(QWidget *editor)
+{
+    if (editor->isHidden())
+        return;
+    // A focused editor hands the focus back to the grid, not to the window's next control.
+    const bool hadFocus = editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget());
+    if (hadFocus)
+        editor->clearFocus();
+    editor->hide();
+    if (hadFocus)
+        m_grid->setFocus();
+}
+
+void LineEditor::giveGridFocusAndPump()
+{
+    m_grid->setFocus();
+    interaction().processEvents();
+}
+
+void LineEditor::appendBlankRowWhenOnLastRow()
+{
+    if (m_grid->row() == m_grid->rows() - 1)
+        m_grid->setRows(m_grid->rows() + 1);
+}
+
+// Key down, then the character, in the cell editor. True when the event is used up.
+bool LineEditor::onCellEditorKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return false;
+    bool usedUp = true;
+    const int length = int(m_cell->text().size());
+    const int selStart = m_cell->hasSelectedText() ? m_cell->selectionStart() : m_cell->cursorPosition();
+    const int selLength = int(m_cell->selectedText().size());
+    switch (key) {
+    case Qt::Key_Escape:
+        hideEditor(m_cell);
+        m_grid->setFocus();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_grid->setFocus();
+        break;
+    case Qt::Key_Left:
+        if (selLength == 0 && selStart == 0) {
+            giveGridFocusAndPump();
+            if (m_grid->col() > m_grid->fixedCols())
+                m_grid->setCol(m_grid->col() - 1);
+        } else if (selLength == length) {
+            m_cell->setCursorPosition(0);
+        } else {
+            usedUp = false;
+        }
+        break;
+    case Qt::Key_Right:
+        if (selStart == length) {
+            giveGridFocusAndPump();
+            if (m_grid->col() < m_grid->cols() - 1)
+                m_grid->setCol(m_grid->col() + 1);
+        } else if (selLength == length) {
+            m_cell->setCursorPosition(length);
+        } else {
+            usedUp = false;
+        }
+        break;
+    case Qt::Key_Up:
+        giveGridFocusAndPump();
+        if (m_grid->row() > m_grid->fixedRows()) {
+            m_productKeyActive = true;
+            m_grid->setRow(m_grid->row() - 1);
+            m_productKeyActive = false;
+        }
+        break;
+    case Qt::Key_Down:
+        giveGridFocusAndPump();
+        if (m_grid->row() < m_grid->rows() - 1) {
+            m_productKeyActive = true;
+            m_grid->setRow(m_grid->row() + 1);
+            m_productKeyActive = false;
+        }
+        break;
+    default:
+        usedUp = false;
+        break;
+    }
+    if (!deliversCharacter(event))
+        return usedUp;
+
+    // The character: digits and Backspace, one "." and one "%"; everything else is dropped.
+    const QChar c = event->text().at(0);
+    const QString text = m_cell->text();
+    const bool accepted = (c >= u'0' && c <= u'9') || c == u'\b'
+                       || (c == u'.' && !text.contains(u'.')) || (c == u'%' && !text.contains(u'%'));
+    appendBlankRowWhenOnLastRow();
+    return !accepted || m_cell->isHidden();
+}
+
+// Key down, then the character, in the product list. True when the event is used up.
+bool LineEditor::onProductListKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return false;
+    m_productKeyActive = true;
+    bool handled = true;
+    switch (key) {
+    case Qt::Key_Escape:
+        hideEditor(m_products);
+        m_grid->setFocus();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_grid->setFocus();
+        break;
+    case Qt::Key_Left:
+        giveGridFocusAndPump();
+        if (m_grid->col() > m_grid->fixedCols())
+            m_grid->setCol(m_grid->col() - 1);
+        break;
+    case Qt::Key_Right:
+        giveGridFocusAndPump();
+        if (m_grid->col() < m_grid->cols() - 1)
+            m_grid->setCol(m_grid->col() + 1);
+        break;
+    default:
+        handled = false;
+        break;
+    }
+    m_productKeyActive = false;
+    if (handled)
+        return true; // Enter and Escape end here; they deliver no character to the list
+    if (!deliversCharacter(event))
+        return false; // Up, Down and the like move through the list
+    appendBlankRowWhenOnLastRow();
+    showMessage(m_window, QStringLiteral("Select an item from the list."));
+    return true;
+}
+
+// ---- the grid's events ---------------------------------------------------------------------
+
+void LineEditor::onGridClick()
+{
+    try {
+        markCurrentRow(m_grid->row());
+        const int col = m_grid->col();
+        if (col == kMarkerCol || col == kOrderIdCol || col == kProductIdCol || col == kAmountCol)
+            return;
+        m_grid->setAllowUserResizing(false);
+        m_cellOldText = m_grid->text();
+        if (m_grid->mouseRow() < m_grid->fixedRows() || m_grid->mouseCol() < m_grid->fixedCols())
+            return;
+        if (col == kProductNameCol)
+            openProductList();
+        else if (isNumberColumn(col))
+            openNumberEditor();
+    } catch (const Failure &failure) {
+        showMessage(m_window, failure.description());
+    }
+}
+
+void LineEditor::onGridKeyDown(int *key)
+{
+    if (*key == Qt::Key_Delete) {
+        *key = Qt::Key_Tab;
+        requestDeleteRow();
+        return;
+    }
+    m_cellOldText = m_grid->text();
+    if (m_grid->col() == kProductNameCol)
+        openProductList();
+}
+
+void LineEditor::onGridKeyPress(QChar)
+{
+    const int col = m_grid->col();
+    if ((col == kProductIdCol || col == kAmountCol) && showAutoFillTip)
+        showAutoFillTip();
+    m_cellOldText = m_grid->text();
+    if (col == kProductNameCol)
+        openProductList();
+    else if (isNumberColumn(col))
+        openNumberEditor();
+}
+
+void LineEditor::onGridLeaveCell()
+{
+    m_leftRow = m_grid->row();
+    if (!m_productKeyActive)
+        commitCellEditor();
+    if (m_grid->col() == kDiscountCol)
+        m_grid->setText(ensurePercentSign(m_grid->text()));
+    recomputeAmounts();
+}
+
+void LineEditor::onGridRowColChange()
+{
+    recomputeAmounts();
+    m_currentRow = m_grid->row();
+    dropEmptyRowLeft();
+    // The marker follows the current row, also when the row left was dropped above it.
+    m_currentRow = m_grid->row();
+    markCurrentRow(m_currentRow);
+}
+
+void LineEditor::dropEmptyRowLeft()
+{
+    if (m_currentRow <= m_leftRow)
+        return;
+    for (int c = 1; c < m_grid->cols(); ++c) {
+        if (!m_grid->textMatrix(m_leftRow, c).isEmpty())
+            return;
+    }
+    m_grid->removeItem(m_leftRow);
+}
+
+void LineEditor::onGridScrolled()
+{
+    const QPoint origin = gridOriginInTwips();
+    const bool cellVisible = m_grid->rowIsVisible(m_grid->row()) && m_grid->colIsVisible(m_grid->col());
+    for (QWidget *editor : {static_cast<QWidget *>(m_cell), static_cast<QWidget *>(m_products)}) {
+        if (editor->isHidden())
+            continue;
+        if (cellVisible) {
+            const QPoint place = twipsToPixels({origin.x() + m_grid->cellLeft(), origin.y() + m_grid->cellTop(), 0, 0})
+                                     .topLeft();
+            editor->move(place);
+        } else {
+            editor->move(-editor->width(), -editor->height());
+        }
+    }
+}
+
+void LineEditor::onGridMouseUp(Qt::MouseButton button)
+{
+    if (button != Qt::RightButton)
+        return;
+    const QPoint origin = gridOriginInTwips();
+    const double x = origin.x() + m_grid->colWidth(kMarkerCol);
+    const double y = origin.y() + double(m_grid->rowHeight(m_currentRow)) * (m_currentRow + 1) + 30;
+    const QPoint place = twipsToPixels({int(std::lround(x)), int(std::lround(y)), 0, 0}).topLeft();
+    m_menu->popup(m_cell->parentWidget()->mapToGlobal(place));
+}
+
+// ---- amounts, validation, lines ------------------------------------------------------------
+
+float LineEditor::percentValue(const QString &text)
+{
+    const QStringList pieces = text.split(u'%');
+    for (const QString &piece : pieces) {
+        if (piece.isEmpty())
+            continue;
+        const double value = wholeNumber(piece);
+        if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+            throw Failure(QStringLiteral("Overflow"));
+        return float(value);
+    }
+    return 0.0f;
+}
+
+QString LineEditor::ensurePercentSign(const QString &text)
+{
+    return text.contains(u'%') ? text : text + u'%';
+}
+
+void LineEditor::recomputeAmounts()
+{
+    double sum = 0.0;
+    for (int r = 1; r < m_grid->rows() && !m_grid->textMatrix(r, kProductIdCol).isEmpty(); ++r) {
+        const double price = leadingNumber(m_grid->textMatrix(r, kUnitPriceCol));
+        const double quantity = leadingNumber(m_grid->textMatrix(r, kQuantityCol));
+        float discount = 0.0f;
+        try {
+            discount = percentValue(m_grid->textMatrix(r, kDiscountCol));
+        } catch (const Failure &) {
+            // A discount that holds no number counts as none here; validation refuses it.
+        }
+        const double amount = (100.0 - double(discount)) * (price * quantity) / 100.0;
+        m_grid->setTextMatrix(r, kAmountCol, signedNumber(amount));
+        sum += leadingNumber(m_grid->textMatrix(r, kAmountCol));
+    }
+    if (m_subtotal)
+        m_subtotal->setText(generalNumber(sum));
+    if (m_total)
+        m_total->setText(generalNumber((m_freight ? leadingNumber(m_freight->text()) : 0.0) + sum));
+}
+
+bool LineEditor::validateLines()
+{
+    for (int r = 1; r < m_grid->rows(); ++r) {
+        if (m_grid->textMatrix(r, kProductIdCol).isEmpty())
+            continue;
+        const QString price = m_grid->textMatrix(r, kUnitPriceCol);
+        const QString quantity = m_grid->textMatrix(r, kQuantityCol);
+        const QString discount = m_grid->textMatrix(r, kDiscountCol);
+        bool discountOk = !discount.isEmpty();
+        if (discountOk) {
+            try {
+                const float d = percentValue(discount);
+                discountOk = d >= 0.0f && d <= 100.0f;
+            } catch (const Failure &) {
+                discountOk = false;
+            }
+        }
+        QString message;
+        int col = 0;
+        if (price.isEmpty() || !(leadingNumber(price) > 0)) {
+            message = QStringLiteral("Unit price must greater than 0");
+            col = kUnitPriceCol;
+        } else if (quantity.isEmpty() || !(leadingNumber(quantity) > 0)) {
+            message = QStringLiteral("Quantity must greater than 0");
+            col = kQuantityCol;
+        } else if (!discountOk) {
+            message = QStringLiteral("Discount must between 0 And 100");
+            col = kDiscountCol;
+        } else {
+            continue;
+        }
+        showMessage(m_window, message + u"\r\nin line #" + signedNumber(r));
+        m_grid->setRow(r);
+        m_grid->setCol(col);
+        return false;
+    }
+    return true;
+}
+
+QList<InvoiceLine> LineEditor::lines() const
+{
+    QList<InvoiceLine> result;
+    for (int r = 1; r < m_grid->rows() && !m_grid->textMatrix(r, kProductIdCol).isEmpty(); ++r) {
+        InvoiceLine line;
+        line.productId = leadingNumber(m_grid->textMatrix(r, kProductIdCol));
+        line.unitPrice = leadingNumber(m_grid->textMatrix(r, kUnitPriceCol));
+        line.quantity = leadingNumber(m_grid->textMatrix(r, kQuantityCol));
+        line.discount = percentValue(m_grid->textMatrix(r, kDiscountCol)) / 100.0f;
+        result.append(line);
+    }
+    return result;
+}
+
+// ---- deleting a row ------------------------------------------------------------------------
+
+void LineEditor::requestDeleteRow()
+{
+    if (confirm(m_window, QStringLiteral("Are you sure you want to delete this row?")))
+        deleteCurrentRow();
+}
+
+void LineEditor::deleteCurrentRow()
+{
+    hideEditors();
+    m_grid->setFocus();
+    if (m_grid->rows() == 2) {
+        for (int c = 0; c < m_grid->cols(); ++c)
+            m_grid->setTextMatrix(1, c, QString());
+    } else {
+        m_grid->removeItem(m_grid->row());
+        m_currentRow = m_grid->row();
+        markCurrentRow(m_currentRow);
+    }
+    recomputeAmounts();
+}
+
+// ---- event routing -------------------------------------------------------------------------
+
+bool LineEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool onList = watched == m_products || watched == m_products->lineEdit();
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == m_cell)
+            return onCellEditorKey(static_cast<QKeyEvent *>(event));
+        if (watched == m_products)
+            return onProductListKey(static_cast<QKeyEvent *>(event));
+        break;
+    case QEvent::ShortcutOverride:
+        if (watched == m_cell || watched == m_products) {
+            // Enter, Escape and the arrows belong to the editors, not to the window's buttons.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (!(key->modifiers() & Qt::AltModifier))
+                event->accept();
+        }
+        break;
+    case QEvent::FocusIn:
+        if (watched == m_products) {
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                onProductListGotFocus();
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (onList)
+            onProductListClick();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace Brellin

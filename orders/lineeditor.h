@@ -1,0 +1,160 @@
+#pragma once
+
+#include "orders/invoicewriter.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QWidget;
+
+namespace Brellin {
+
+class FlexGrid;
+
+// A column of the browse grid as the line editor copies it for an edited invoice.
+struct BrowseColumn
+{
+    QString heading;
+    int width = 0; // twips
+};
+
+// The lines of an edited order as they were before editing.
+struct OriginalLines
+{
+    QList<std::int16_t> productIds;
+    QList<double> unitPrices;
+    QList<double> quantities;
+    QList<float> discounts;
+    int last = -1; // upper index of the lists
+};
+
+// The in-place line editor of the orders window: the grid flxGrid, the floating cell editor
+// txtCell and the product list cmbProducts laid over its current cell, the row marker, the
+// blank row kept at the bottom, the line amounts and the totals, and the grid's context menu.
+//
+// Its grid columns: 0 marker, 1 order number, 2 Product ID, 3 Product Name, 4 Unit Price,
+// 5 Quantity, 6 Discount (a percentage ending in "%"), 7 Extended Price. The lines are the rows
+// from 1 down to the first row without a Product ID.
+//
+// It talks to the window through a few hooks: whether the window is adding or editing, how a
+// product number is found by name, the auto-fill tip, the labels it keeps current, and the
+// signals by which its menu and a failed lookup ask the window to save or to cancel.
+class LineEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The editors and the grid must share the window; the menu is created when not given.
+    LineEditor(QWidget *window, FlexGrid *grid, QLineEdit *cellEditor, QComboBox *productList,
+               QMenu *menu = nullptr);
+    ~LineEditor() override;
+
+    // True while the window is adding or editing an invoice.
+    std::function<bool()> isEditingActive;
+    // The ProductID of the product of that name; throws Failure when there is none.
+    std::function<qlonglong(const QString &name)> findProductId;
+    // Shows the tip that a field is filled in automatically.
+    std::function<void()> showAutoFillTip;
+
+    // The labels that show the subtotal and total, and the freight box the total adds.
+    void setTotalsViews(QLabel *subtotal, QLabel *total, QLineEdit *freight);
+    // The product name offered on an empty cell.
+    void setDefaultProductName(const QString &name) { m_defaultProductName = name; }
+    QString defaultProductName() const { return m_defaultProductName; }
+
+    // An empty grid laid out for a new invoice, with one blank row.
+    void prepareNewLineGrid();
+    // The grid holding an edited order's lines, given the browse grid's columns and the texts
+    // it shows for each line (one text per column); returns the lines as they were.
+    OriginalLines loadLinesForEdit(const QList<BrowseColumn> &columns, const QList<QStringList> &lines);
+    // Where editing begins: the grid has the focus, the current cell is row 1, column 2, and
+    // the marker stands on row 1.
+    void beginEditing();
+
+    void markCurrentRow(int row);
+    // The text of an open editor goes into the current cell and the editor closes.
+    void commitCellEditor();
+    // Closes both editors without writing their text.
+    void hideEditors();
+    void recomputeAmounts();
+    // Tests every row that has a Product ID; at the first refusal shows its message, makes
+    // the offending cell current and returns false.
+    bool validateLines();
+    // The line rows as they are written to the database. Throws Failure when a discount
+    // cannot be read.
+    QList<InvoiceLine> lines() const;
+
+    // Asks, then removes the current row.
+    void requestDeleteRow();
+    // Removes (or, when it is the only one, empties) the current row without asking.
+    void deleteCurrentRow();
+
+    QMenu *menu() const { return m_menu; }
+    int currentRow() const { return m_currentRow; }
+    QString cellOldText() const { return m_cellOldText; }
+
+    // The number in a percentage text: the first non-empty piece between "%" signs; 0 when
+    // there is none. Throws Failure when that piece is not a number.
+    static float percentValue(const QString &text);
+    // The text with a "%" appended unless it holds one.
+    static QString ensurePercentSign(const QString &text);
+
+Q_SIGNALS:
+    void saveRequested();
+    void cancelRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onGridClick();
+    void onGridKeyDown(int *key);
+    void onGridKeyPress(QChar character);
+    void onGridLeaveCell();
+    void onGridRowColChange();
+    void onGridScrolled();
+    void onGridMouseUp(Qt::MouseButton button);
+    bool onCellEditorKey(QKeyEvent *event);
+    bool onProductListKey(QKeyEvent *event);
+    void onProductListGotFocus();
+    void onProductListClick();
+
+    void openNumberEditor();
+    void openProductList();
+    void lookupProductId();
+    void dropEmptyRowLeft();
+    void appendBlankRowWhenOnLastRow();
+    void giveGridFocusAndPump();
+    void hideEditor(QWidget *editor);
+    QPoint gridOriginInTwips() const;
+    bool isActive() const;
+
+    QWidget *m_window;
+    FlexGrid *m_grid;
+    QLineEdit *m_cell;
+    QComboBox *m_products;
+    QMenu *m_menu = nullptr;
+    QPointer<QLabel> m_subtotal;
+    QPointer<QLabel> m_total;
+    QPointer<QLineEdit> m_freight;
+
+    QString m_defaultProductName;
+    QString m_cellOldText;
+    QString m_pickedProductName;
+    bool m_productKeyActive = false;
+    int m_leftRow = 1;
+    int m_currentRow = 1;
+};
+
+} // namespace Brellin
