@@ -100,7 +100,8 @@ public:
     // or loads saved ones through its Brellin::PersistPropertyBag interface (propertybag.h).
     // The host owns the control (or its parent does) and deletes it.
     virtual QWidget *createInstance(QWidget *parent) = 0;
-    // While locked, DllCanUnloadNow says no. Each lock needs its own unlock.
+    // While locked, DllCanUnloadNow says no. Each lock needs its own unlock, through this or
+    // any later factory of the library; releasing the factory does not unlock.
     virtual void lockServer(bool lock) = 0;
     // The members of the control's default interface in slot order (type information).
     virtual int memberCount() const = 0;

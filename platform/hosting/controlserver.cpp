@@ -13,7 +13,8 @@ namespace Brellin {
 
 namespace {
 
-int g_locks = 0;
+int g_locks = 0;       // live controls and class factories
+int g_serverLocks = 0; // lockServer(true) not yet undone
 
 // Any address inside this library, to find it among the loaded objects.
 void anchor() { }
@@ -72,13 +73,10 @@ public:
 
     void lockServer(bool lock) override
     {
-        if (lock) {
-            ++g_locks;
-            ++m_ownLocks;
-        } else if (m_ownLocks > 0) {
-            --g_locks;
-            --m_ownLocks;
-        }
+        if (lock)
+            ++g_serverLocks;
+        else if (g_serverLocks > 0)
+            --g_serverLocks;
     }
 
     int memberCount() const override { return int(m_server.members().size()); }
@@ -94,11 +92,10 @@ public:
     void release() override { delete this; }
 
 private:
-    ~ControlFactory() { g_locks -= m_ownLocks; }
+    ~ControlFactory() = default;
 
     const ServerDefinition &m_server;
     ServerLock m_lock;
-    int m_ownLocks = 0;
 };
 
 } // namespace
@@ -115,7 +112,7 @@ ServerLock::~ServerLock()
 
 int serverLockCount()
 {
-    return g_locks;
+    return g_locks + g_serverLocks;
 }
 
 int liveLibraryWidgets()

@@ -1,0 +1,78 @@
+#include "platform/hosting/controlregistry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Brellin;
+
+// The per-user control registry file.
+class tst_ControlRegistry : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static RegistryRecord record(const QString &key, const QString &control, const QString &library)
+    {
+        return {key, {{QStringLiteral("Control"), control}, {QStringLiteral("Library"), library}}};
+    }
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void pathFromEnvironment()
+    {
+        qputenv("BRELLIN_CONTROL_REGISTRY", "/tmp/somewhere/registry");
+        QCOMPARE(controlRegistryPath(), QStringLiteral("/tmp/somewhere/registry"));
+        qunsetenv("BRELLIN_CONTROL_REGISTRY");
+        QVERIFY(controlRegistryPath().endsWith(QStringLiteral("/brellin/controls.registry")));
+    }
+
+    // Writing and removing one record keeps every other record, and any text before the first
+    // record, exactly as it was.
+    void recordsStayApart()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("nested/controls.registry"));
+        QVERIFY(writeRegistryRecord(path, record("{A}", "Tarvel", "/lib/libTarvel.so")));
+        QVERIFY(writeRegistryRecord(path, record("{B}", "Sorvel", "/lib/a\nb\\c.so")));
+        QCOMPARE(contents(path), QByteArray("[{A}]\nControl=Tarvel\nLibrary=/lib/libTarvel.so\n\n"
+                                            "[{B}]\nControl=Sorvel\nLibrary=/lib/a\\nb\\\\c.so\n\n"));
+        QCOMPARE(findRegistryRecord(path, "{b}")->value("Library"), QStringLiteral("/lib/a\nb\\c.so"));
+
+        // Someone else's text before and between records.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# my notes\n[{A}]\nControl=Tarvel\nLibrary=/lib/libTarvel.so\n\n"
+                   "[{B}]\nControl=Sorvel\nExtra=kept\n");
+        file.close();
+        QVERIFY(writeRegistryRecord(path, record("{A}", "Tarvel", "/new/libTarvel.so")));
+        QCOMPARE(contents(path), QByteArray("# my notes\n[{A}]\nControl=Tarvel\nLibrary=/new/libTarvel.so\n\n"
+                                            "[{B}]\nControl=Sorvel\nExtra=kept\n"));
+        QVERIFY(removeRegistryRecord(path, "{a}"));
+        QCOMPARE(contents(path), QByteArray("# my notes\n[{B}]\nControl=Sorvel\nExtra=kept\n"));
+        QVERIFY(removeRegistryRecord(path, "{A}")); // nothing left to remove
+        QCOMPARE(contents(path), QByteArray("# my notes\n[{B}]\nControl=Sorvel\nExtra=kept\n"));
+        QCOMPARE(readRegistry(path).size(), 1);
+        QVERIFY(removeRegistryRecord(path, "{B}"));
+        QCOMPARE(contents(path), QByteArray("# my notes\n"));
+        QVERIFY(readRegistry(path).isEmpty());
+    }
+
+    void unwritableRegistry()
+    {
+        const QString blocker = m_dir.filePath(QStringLiteral("file"));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QString error;
+        QVERIFY(!writeRegistryRecord(blocker + QStringLiteral("/controls.registry"), record("{A}", "T", "/x"), &error));
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ControlRegistry)
+#include "tst_controlregistry.moc"
