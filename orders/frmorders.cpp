@@ -1,0 +1,956 @@
+#include "frmorders.h"
+
+#include "control/invoicesettings.h"
+#include "control/processstate.h"
+#include "editions/edition.h"
+#include "editions/frmorders_edition.h"
+#include "frmfind.h"
+#include "frmrem.h"
+#include "linegridmodel.h"
+#include "ordersentry_p.h"
+#include "platform/core/failure.h"
+#include "platform/data/connection.h"
+#include "platform/data/datevalues.h"
+#include "platform/data/providertypes.h"
+#include "platform/data/sqldialect.h"
+#include "platform/ui/interaction.h"
+#include "platform/ui/pause.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/windowplacement.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+
+#include <cmath>
+
+namespace Brellin {
+
+namespace {
+
+const QColor kPanelGrey(0xE0, 0xE0, 0xE0);
+const QColor kNavy(0x00, 0x00, 0x80);
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kGrey(0x80, 0x80, 0x80);
+
+QString pathMessage(const QString &path)
+{
+    return u'\'' + path + QStringLiteral("'file is not valid path.\nMake sure that the path name is spelled correctly.");
+}
+
+QString compatibilityMessage()
+{
+    return QStringLiteral("Some Tables in your database file are not compatible,\r\n"
+                          "or some Fields in this Tables are not compatible.\r\n"
+                          "the application can't continue.");
+}
+
+const QString kEmptyOrderNotice = QStringLiteral("Empty Order, use [Edit] to edit this order.");
+const QString kQuoteMessage = QStringLiteral("Search not support single quotes (') or double quotes(\").");
+
+void setBackground(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void setTextColour(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    w->setPalette(p);
+}
+
+// The text a bound label shows for a value: numbers in the general number form, dates in
+// the short date form with a four-digit year, texts as they are, nothing for NULL.
+QString labelText(const QVariant &value, bool isDate)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (isDate) {
+        if (const auto date = parseStoredDate(value))
+            return displayDate(date->date());
+        return value.toString();
+    }
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+        return generalNumber(value.toDouble());
+    case QMetaType::QDateTime:
+        return displayDate(value.toDateTime().date());
+    default:
+        return value.toString();
+    }
+}
+
+// The leading number of a label that shows a number in the general number form, whatever
+// the system's decimal separator.
+double labelNumber(const QString &text)
+{
+    QString t = text;
+    const QString point = QLocale().decimalPoint();
+    if (point != QStringLiteral("."))
+        t.replace(point, QStringLiteral("."));
+    return leadingNumber(t);
+}
+
+// A whole number as the order total statement takes it: rounded halves to even, 32 bits.
+qint32 toInt32OrThrow(double value)
+{
+    const double rounded = roundHalfEven(value);
+    if (!std::isfinite(rounded) || rounded < -2147483648.0 || rounded > 2147483647.0)
+        throw Failure(QStringLiteral("Overflow"));
+    return qint32(rounded);
+}
+
+bool exactlyCtrl(Qt::KeyboardModifiers modifiers)
+{
+    const auto relevant = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return relevant == Qt::ControlModifier;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+frmOrders::frmOrders(QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    interaction().setPointer(Pointer::Busy);
+    setObjectName(QStringLiteral("frmOrders"));
+    setWindowTitle(OrdersEdition::windowCaption());
+    setLayoutDirection(editionIsRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    setFixedSize(twipsToPixels(OrdersEdition::kWindowWidth, OrdersEdition::kWindowHeight));
+    createControls();
+    createLineEditor();
+    // The window sees every key before the focused control does.
+    qApp->installEventFilter(this);
+}
+
+frmOrders::~frmOrders()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    if (!m_unloaded)
+        unload();
+}
+
+void frmOrders::createControls()
+{
+    auto place = [](QWidget *w, const char16_t *name) {
+        w->setObjectName(QString::fromUtf16(name));
+        placeInTwips(w, OrdersEdition::place(QString::fromUtf16(name)));
+    };
+    auto label = [&](QWidget *parent, const char16_t *name) {
+        auto *l = new QLabel(parent);
+        place(l, name);
+        l->setText(OrdersEdition::caption(QString::fromUtf16(name)));
+        return l;
+    };
+    auto valueLabel = [&](QWidget *parent, const char16_t *name, bool white) {
+        QLabel *l = label(parent, name);
+        l->setFrameShape(QFrame::Box);
+        l->setLineWidth(1);
+        if (white)
+            setBackground(l, kWhite);
+        return l;
+    };
+    auto button = [&](const char16_t *name) {
+        auto *b = new QPushButton(this);
+        place(b, name);
+        b->setText(OrdersEdition::caption(QString::fromUtf16(name)));
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    // Header panel.
+    Picture2 = new QFrame(this);
+    place(Picture2, u"Picture2");
+    setBackground(Picture2, kPanelGrey);
+    lblLabels[2] = label(Picture2, u"lblLabels(2)");
+    lblLabels[6] = label(Picture2, u"lblLabels(6)");
+    lblLabels[7] = label(Picture2, u"lblLabels(7)");
+    cmbCustomer = new QComboBox(Picture2);
+    place(cmbCustomer, u"cmbCustomer");
+    lblCustomerName = valueLabel(Picture2, u"lblCustomerName", true);
+    lblCity = valueLabel(Picture2, u"lblCity", false);
+    tmpCity = valueLabel(Picture2, u"tmpCity", false);
+    lblPhone = valueLabel(Picture2, u"lblPhone", false);
+    tmpPhone = valueLabel(Picture2, u"tmpPhone", false);
+
+    // Totals panel.
+    Picture1 = new QFrame(this);
+    place(Picture1, u"Picture1");
+    setBackground(Picture1, kPanelGrey);
+    lblLabels[4] = label(Picture1, u"lblLabels(4)");
+    lblLabels[8] = label(Picture1, u"lblLabels(8)");
+    lblLabels[9] = label(Picture1, u"lblLabels(9)");
+    txtFreight = new QLineEdit(Picture1);
+    place(txtFreight, u"txtFreight");
+    lblFreight = valueLabel(Picture1, u"lblFreight", true);
+    lblSUbtotal = valueLabel(Picture1, u"lblSUbtotal", false);
+    lblTotal = valueLabel(Picture1, u"lblTotal", false);
+    for (int i : {2, 6, 7, 4, 8, 9})
+        setTextColour(lblLabels[std::size_t(i)], kNavy);
+
+    // Window.
+    lblLabels[0] = label(this, u"lblLabels(0)");
+    lblLabels[1] = label(this, u"lblLabels(1)");
+    lblLabels[3] = label(this, u"lblLabels(3)");
+    lblLabels[5] = label(this, u"lblLabels(5)");
+    Label1 = label(this, u"Label1");
+    lblStatus = valueLabel(this, u"lblStatus", true);
+    lblStatus->setAlignment(Qt::AlignCenter);
+    lblOrderID = valueLabel(this, u"lblOrderID", false);
+    lblAutoNum = valueLabel(this, u"lblAutoNum", true);
+    setTextColour(lblAutoNum, kGrey);
+    lblOrderDate = valueLabel(this, u"lblOrderDate", true);
+    lblRequiredDate = valueLabel(this, u"lblRequiredDate", true);
+    lblSalesName = valueLabel(this, u"lblSalesName", true);
+    cmbEmployee = new QComboBox(this);
+    place(cmbEmployee, u"cmbEmployee");
+    OrdDate = new QDateEdit(this);
+    place(OrdDate, u"OrdDate");
+    WantedDate = new QDateEdit(this);
+    place(WantedDate, u"WantedDate");
+    for (QDateEdit *d : {OrdDate, WantedDate}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(displayDateFormat());
+    }
+
+    datGrid = new QTableView(this);
+    place(datGrid, u"datGrid");
+    datGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    datGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    datGrid->setTabKeyNavigation(false);
+    lineGridModel = new LineGridModel(this);
+    datGrid->setModel(lineGridModel);
+    datGrid->horizontalHeader()->setHighlightSections(false);
+    datGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    datGrid->verticalHeader()->setMinimumSectionSize(1);
+
+    cmbProducts = new QComboBox(this);
+    place(cmbProducts, u"cmbProducts");
+    txtCell = new QLineEdit(this);
+    place(txtCell, u"txtCell");
+    txtCell->setFrame(false);
+
+    cmdAdd = button(u"cmdAdd");
+    cmdEdit = button(u"cmdEdit");
+    cmdDelInvoice = button(u"cmdDelInvoice");
+    cmdUpdate = button(u"cmdUpdate");
+    cmdCancel = button(u"cmdCancel");
+    cmdDelRow = button(u"cmdDelRow");
+    cmdUpdate->hide();
+    cmdCancel->hide();
+    cmdPreview = button(u"cmdPreview");
+    cmdPrint = button(u"cmdPrint");
+    cmdExport = button(u"cmdExport");
+    cmdFind = button(u"cmdFind");
+    cmdClose = button(u"cmdClose");
+    cmdFirst = button(u"cmdFirst");
+    cmdPrevious = button(u"cmdPrevious");
+    cmdNext = button(u"cmdNext");
+    cmdLast = button(u"cmdLast");
+    // Pictures that point the way the orders run in the window's reading direction.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    cmdFirst->setIcon(style()->standardIcon(rtl ? QStyle::SP_MediaSkipForward : QStyle::SP_MediaSkipBackward));
+    cmdPrevious->setIcon(style()->standardIcon(rtl ? QStyle::SP_MediaSeekForward : QStyle::SP_MediaSeekBackward));
+    cmdNext->setIcon(style()->standardIcon(rtl ? QStyle::SP_MediaSeekBackward : QStyle::SP_MediaSeekForward));
+    cmdLast->setIcon(style()->standardIcon(rtl ? QStyle::SP_MediaSkipBackward : QStyle::SP_MediaSkipForward));
+
+    // The etched rule: a grey line with a white one two pixels wide just above it.
+    Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    {
+        const Twips t = OrdersEdition::place(u"Line1");
+        Line1->setGeometry(twipsToPixelsX(t.left), twipsToPixelsY(t.top), twipsToPixelsX(t.width) + 1, 1);
+        setBackground(Line1, kGrey);
+    }
+    Line2 = new QFrame(this);
+    Line2->setObjectName(QStringLiteral("Line2"));
+    {
+        const Twips t = OrdersEdition::place(u"Line2");
+        Line2->setGeometry(twipsToPixelsX(t.left), twipsToPixelsY(t.top) - 1, twipsToPixelsX(t.width) + 1, 2);
+        setBackground(Line2, kWhite);
+    }
+
+    // The line editor's context menu; its entries are handled with the line editor.
+    mnuInvoice = new QMenu(this);
+    mnuInvoice->setObjectName(QStringLiteral("mnuInvoice"));
+    mnuSave = mnuInvoice->addAction(QStringLiteral("Save Invoice"));
+    mnuSave->setObjectName(QStringLiteral("mnuSave"));
+    mnuCancel = mnuInvoice->addAction(QStringLiteral("Cancel"));
+    mnuCancel->setObjectName(QStringLiteral("mnuCancel"));
+    mnuInvoice->addSeparator();
+    mnuDelRow = mnuInvoice->addAction(QStringLiteral("Delete Row"));
+    mnuDelRow->setObjectName(QStringLiteral("mnuDelRow"));
+
+    connect(cmdFirst, &QPushButton::clicked, this, &frmOrders::cmdFirst_Click);
+    connect(cmdPrevious, &QPushButton::clicked, this, &frmOrders::cmdPrevious_Click);
+    connect(cmdNext, &QPushButton::clicked, this, &frmOrders::cmdNext_Click);
+    connect(cmdLast, &QPushButton::clicked, this, &frmOrders::cmdLast_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmOrders::cmdClose_Click);
+    connect(cmdFind, &QPushButton::clicked, this, &frmOrders::cmdFind_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmOrders::cmdAdd_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmOrders::cmdEdit_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmOrders::cmdUpdate_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmOrders::cmdCancel_Click);
+    connect(cmdDelInvoice, &QPushButton::clicked, this, &frmOrders::cmdDelInvoice_Click);
+    connect(cmdDelRow, &QPushButton::clicked, this, &frmOrders::cmdDelRow_Click);
+    connect(cmdPreview, &QPushButton::clicked, this, &frmOrders::cmdPreview_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmOrders::cmdPrint_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmOrders::cmdExport_Click);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Load and unload
+
+void frmOrders::load()
+{
+    try {
+        centerOnScreen(this);
+        ProcessState().OrdersWindowOpen = True;
+        isAdding = False;
+        isEditing = False;
+        prepareLayout();
+        cmbProducts->hide();
+        txtCell->hide();
+        openConnection();
+        if (isTrue(ProcessState().LoadFailed))
+            return;
+        loadBrowseSet();
+        if (isTrue(ProcessState().LoadFailed))
+            return;
+        loadCustomerList();
+        loadEmployeeList();
+        loadProductList();
+        refreshStatus();
+        setBrowseMode(True);
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+    } catch (const std::exception &e) {
+        reportFailure(QString::fromUtf8(e.what()));
+    }
+}
+
+void frmOrders::prepareLayout()
+{
+    // The cell editor looks like the grid's cells and lies in front of it.
+    QPalette cellPalette = txtCell->palette();
+    cellPalette.setColor(QPalette::Base, flxGrid->palette().color(QPalette::Base));
+    cellPalette.setColor(QPalette::Text, flxGrid->palette().color(QPalette::Text));
+    txtCell->setPalette(cellPalette);
+    QFont cellFont = txtCell->font();
+    cellFont.setFamily(flxGrid->font().family());
+    cellFont.setPointSizeF(flxGrid->font().pointSizeF());
+    txtCell->setFont(cellFont);
+    txtCell->raise();
+
+    flxGrid->setGeometry(datGrid->geometry());
+    prepareLineEditorLayout();
+
+    lblAutoNum->setText(QStringLiteral("Auto number"));
+    lblAutoNum->hide();
+    lblAutoNum->setGeometry(lblOrderID->geometry());
+
+    txtFreight->hide();
+    txtFreight->setGeometry(lblFreight->geometry());
+    tmpCity->setGeometry(lblCity->geometry());
+    tmpPhone->setGeometry(lblPhone->geometry());
+
+    // Here the display labels take the places of the lists.
+    cmbCustomer->hide();
+    cmbEmployee->hide();
+    lblCustomerName->setGeometry(cmbCustomer->geometry());
+    lblSalesName->setGeometry(cmbEmployee->geometry());
+
+    cmbProducts->lower();
+}
+
+void frmOrders::setBrowseMode(Truth browse)
+{
+    const bool b = isTrue(browse);
+    datGrid->setVisible(b);
+    flxGrid->setVisible(!b);
+    lblOrderID->setVisible(b);
+    lblAutoNum->setVisible(!b);
+    lblCustomerName->setVisible(b);
+    cmbCustomer->setVisible(!b);
+    lblSalesName->setVisible(b);
+    cmbEmployee->setVisible(!b);
+    lblFreight->setVisible(b);
+    txtFreight->setVisible(!b);
+    lblCity->setVisible(b);
+    tmpCity->setVisible(!b);
+    lblPhone->setVisible(b);
+    tmpPhone->setVisible(!b);
+    lblOrderDate->setVisible(b);
+    OrdDate->setVisible(!b);
+    lblRequiredDate->setVisible(b);
+    WantedDate->setVisible(!b);
+    for (QPushButton *button : {cmdAdd, cmdEdit, cmdDelInvoice})
+        button->setVisible(b);
+    for (QPushButton *button : {cmdUpdate, cmdCancel, cmdDelRow})
+        button->setVisible(!b);
+    for (QPushButton *button : {cmdPreview, cmdExport, cmdPrint, cmdClose, cmdFind,
+                                cmdNext, cmdFirst, cmdLast, cmdPrevious})
+        button->setEnabled(b);
+}
+
+void frmOrders::closeEvent(QCloseEvent *event)
+{
+    if (isTrue(isAdding) || isTrue(isEditing)) {
+        MessageRequest request;
+        request.text = QStringLiteral("Please click <Save> or click <Cancel>");
+        request.title = QStringLiteral("Save invoice...");
+        request.icon = MessageIcon::Warning;
+        interaction().message(this, request);
+        event->ignore();
+        return;
+    }
+    event->accept();
+    unload();
+    deleteLater();
+}
+
+void frmOrders::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    interaction().setPointer(Pointer::Default);
+    unbindLineGrid();
+    rsBrowse.reset();
+    rsCustomerList.reset();
+    rsEmployeeList.reset();
+    rsProductList.reset();
+    rsCustomerLookup.reset();
+    rsEmployeeLookup.reset();
+    rsProductLookup.reset();
+    ProcessState().Connection.reset();
+    ProcessState().OrdersWindowOpen = False;
+    ordersWindowUnloaded(this);
+}
+
+bool frmOrders::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        interaction().setPointer(Pointer::Default);
+    return QWidget::event(event);
+}
+
+void frmOrders::cmdClose_Click()
+{
+    close();
+}
+
+void frmOrders::reportFailure(const QString &description)
+{
+    showMessage(this, description);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys and clicks
+
+bool frmOrders::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->window() != this)
+        return false;
+
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // A key an inner control leaves unhandled travels on to its parents; the window acts
+        // on it once, when it reaches its first receiver.
+        const bool travelling = event == m_lastKeyEvent && m_lastKeyReceiver
+                                && m_lastKeyReceiver->isWidgetType()
+                                && widget->isAncestorOf(static_cast<const QWidget *>(m_lastKeyReceiver));
+        m_lastKeyEvent = event;
+        if (!travelling) {
+            m_lastKeyReceiver = watched;
+            if (!isTrue(isAdding) && !isTrue(isEditing)) {
+                const auto *key = static_cast<QKeyEvent *>(event);
+                handleShortcut(key->key(), key->modifiers());
+            }
+        }
+        break;
+    }
+    case QEvent::KeyRelease:
+        m_lastKeyEvent = nullptr;
+        m_lastKeyReceiver = nullptr;
+        break;
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || !widget->rect().contains(mouse->position().toPoint()))
+            break;
+        const bool editing = isTrue(isAdding) || isTrue(isEditing);
+        if ((editing && (widget == lblAutoNum || widget == lblSUbtotal || widget == lblTotal))
+            || widget == tmpCity || widget == tmpPhone) {
+            showAutoFillTip();
+            return false;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+
+    // The editing controls' own events.
+    if (flxGrid && (widget == flxGrid || flxGrid->isAncestorOf(widget) || widget == txtCell
+                    || widget == cmbProducts || cmbProducts->isAncestorOf(widget)
+                    || widget == cmbCustomer || cmbCustomer->isAncestorOf(widget)
+                    || widget == txtFreight)) {
+        return editingEvent(watched, event);
+    }
+    return false;
+}
+
+void frmOrders::handleShortcut(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool ctrl = exactlyCtrl(modifiers);
+    switch (key) {
+    case Qt::Key_Escape:
+        cmdClose_Click();
+        break;
+    case Qt::Key_Home:
+        cmdFirst_Click();
+        break;
+    case Qt::Key_End:
+        cmdLast_Click();
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        ctrl ? cmdFirst_Click() : cmdPrevious_Click();
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+        ctrl ? cmdLast_Click() : cmdNext_Click();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connection, browse set and lists
+
+void frmOrders::openConnection()
+{
+    ProcessState().LoadFailed = False;
+    auto connection = std::make_shared<Connection>();
+    ProcessState().Connection = connection;
+    const QString path = InvoiceSettings().InvoiceDatabaseFile;
+    try {
+        connection->open(path);
+    } catch (const Failure &) {
+        showMessage(this, pathMessage(path));
+        ProcessState().LoadFailed = True;
+    }
+}
+
+void frmOrders::loadBrowseSet()
+{
+    ProcessState().LoadFailed = False;
+    try {
+        unbindLineGrid();
+        rsBrowse = std::make_shared<Recordset>();
+        const auto connection = ProcessState().Connection;
+        if (!connection)
+            throw Failure(QStringLiteral("The connection is not open."));
+        rsBrowse->open(*connection, connection->dialect().browseCommand());
+        orderCount = rsBrowse->recordCount();
+        const int type = rsBrowse->fieldType(QStringLiteral("CustomerID"));
+        if (isNumericProviderType(type))
+            customerIdIsNumeric = True;
+        else if (isTextProviderType(type))
+            customerIdIsNumeric = False;
+        bindBrowseSet();
+        formatLineGrid();
+        showOrderTotals();
+        if (rsBrowse->chapter().recordCount() == 0)
+            showMessage(this, kEmptyOrderNotice);
+    } catch (const std::exception &) {
+        showMessage(this, compatibilityMessage());
+        ProcessState().LoadFailed = True;
+    }
+}
+
+void frmOrders::bindBrowseSet()
+{
+    if (!rsBrowse || !rsBrowse->isOpen())
+        throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
+    // The columns the labels and the grid show must be there.
+    for (const char16_t *name : {u"OrderID", u"CompanyName", u"SalesName", u"OrderDate", u"RequiredDate",
+                                 u"City", u"Phone", u"Freight", u"ChildCMD"}) {
+        if (!rsBrowse->hasField(QString::fromUtf16(name)))
+            throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    }
+    // The grid is bound to the lines of the current order, which must exist.
+    lineGridModel->setLines(rsBrowse->chapter());
+    rsBrowse->setMoveObserver([this] { showCurrentOrder(); });
+    showCurrentOrder();
+}
+
+void frmOrders::unbindLineGrid()
+{
+    if (rsBrowse)
+        rsBrowse->setMoveObserver({});
+    if (lineGridModel)
+        lineGridModel->clear();
+}
+
+void frmOrders::releaseBrowseSet()
+{
+    unbindLineGrid();
+    if (rsBrowse)
+        rsBrowse->close();
+    rsBrowse.reset();
+}
+
+void frmOrders::moveToSavedPosition()
+{
+    if (!rsBrowse)
+        throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
+    if (savedPosition > 0)
+        rsBrowse->moveToBookmark(savedPosition);
+    else
+        rsBrowse->moveFirst();
+}
+
+// The binding: the header labels and the line grid show the current order of rsBrowse.
+void frmOrders::showCurrentOrder()
+{
+    const bool on = rsBrowse && rsBrowse->hasCurrent();
+    auto text = [&](const char16_t *field, bool isDate = false) {
+        return on ? labelText(rsBrowse->value(QString::fromUtf16(field)), isDate) : QString();
+    };
+    lblOrderID->setText(text(u"OrderID"));
+    lblCustomerName->setText(text(u"CompanyName"));
+    lblSalesName->setText(text(u"SalesName"));
+    lblOrderDate->setText(text(u"OrderDate", true));
+    lblRequiredDate->setText(text(u"RequiredDate", true));
+    lblCity->setText(text(u"City"));
+    lblPhone->setText(text(u"Phone"));
+    lblFreight->setText(text(u"Freight"));
+    if (on)
+        lineGridModel->setLines(rsBrowse->chapter());
+    else
+        lineGridModel->clear();
+}
+
+void frmOrders::loadCustomerList()
+{
+    rsCustomerList = std::make_shared<Recordset>();
+    rsCustomerLookup = std::make_shared<Recordset>();
+    try {
+        const auto connection = ProcessState().Connection;
+        rsCustomerList->open(*connection, connection->dialect().customerListStatement());
+        cmbCustomer->clear();
+        for (rsCustomerList->moveFirst(); !rsCustomerList->eof(); rsCustomerList->moveNext())
+            cmbCustomer->addItem(rsCustomerList->value(QStringLiteral("CompanyName")).toString());
+        if (rsCustomerList->recordCount() > 0)
+            rsCustomerList->moveFirst();
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+    }
+}
+
+void frmOrders::loadEmployeeList()
+{
+    rsEmployeeList = std::make_shared<Recordset>();
+    rsEmployeeLookup = std::make_shared<Recordset>();
+    try {
+        const auto connection = ProcessState().Connection;
+        rsEmployeeList->open(*connection, connection->dialect().employeeListStatement());
+        cmbEmployee->clear();
+        for (rsEmployeeList->moveFirst(); !rsEmployeeList->eof(); rsEmployeeList->moveNext())
+            cmbEmployee->addItem(rsEmployeeList->value(QStringLiteral("SalesName")).toString());
+        if (rsEmployeeList->recordCount() > 0)
+            rsEmployeeList->moveFirst();
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+    }
+}
+
+void frmOrders::loadProductList()
+{
+    rsProductList = std::make_shared<Recordset>();
+    rsProductLookup = std::make_shared<Recordset>();
+    try {
+        const auto connection = ProcessState().Connection;
+        rsProductList->open(*connection, connection->dialect().productListStatement());
+        cmbProducts->clear();
+        for (rsProductList->moveFirst(); !rsProductList->eof(); rsProductList->moveNext())
+            cmbProducts->addItem(rsProductList->value(QStringLiteral("ProductName")).toString());
+        if (rsProductList->recordCount() > 0)
+            rsProductList->moveFirst();
+
+        defaultProductName.clear();
+        if (rsBrowse && rsBrowse->hasCurrent()) {
+            const Recordset lines = rsBrowse->chapter();
+            if (lines.recordCount() > 0)
+                defaultProductName = lines.value(QStringLiteral("ProductName")).toString();
+        }
+        const int index = cmbProducts->findText(defaultProductName);
+        if (cmbProducts->isEditable())
+            cmbProducts->setEditText(defaultProductName);
+        else
+            cmbProducts->setCurrentIndex(defaultProductName.isEmpty() ? -1 : index);
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Browsing
+
+void frmOrders::cmdFirst_Click()
+{
+    try {
+        if (!rsBrowse)
+            throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
+        rsBrowse->moveFirst();
+        afterMove();
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+    }
+}
+
+void frmOrders::cmdLast_Click()
+{
+    try {
+        if (!rsBrowse)
+            throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
+        rsBrowse->moveLast();
+        afterMove();
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+    }
+}
+
+void frmOrders::cmdNext_Click()
+{
+    try {
+        if (!rsBrowse)
+            throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
+        if (!rsBrowse->eof())
+            rsBrowse->moveNext();
+        if (rsBrowse->recordCount() > 0 && rsBrowse->eof())
+            rsBrowse->moveLast();
+        afterMove();
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+    }
+}
+
+void frmOrders::cmdPrevious_Click()
+{
+    try {
+        if (!rsBrowse)
+            throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
+        if (!rsBrowse->bof())
+            rsBrowse->movePrevious();
+        if (rsBrowse->recordCount() > 0 && rsBrowse->bof())
+            rsBrowse->moveFirst();
+        afterMove();
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+    }
+}
+
+void frmOrders::afterMove()
+{
+    refreshStatus();
+    showOrderTotals();
+    if (rsBrowse && rsBrowse->hasCurrent() && rsBrowse->chapter().recordCount() == 0)
+        showMessage(this, kEmptyOrderNotice);
+}
+
+void frmOrders::refreshStatus()
+{
+    const int position = rsBrowse ? rsBrowse->absolutePosition() : 0;
+    statusText = signedNumber(position) + OrdersEdition::statusSeparator() + signedNumber(orderCount);
+    lblStatus->setText(statusText);
+}
+
+void frmOrders::showOrderTotals()
+{
+    lblSUbtotal->clear();
+    lblTotal->clear();
+    try {
+        const auto connection = ProcessState().Connection;
+        if (!connection)
+            throw Failure(QStringLiteral("The connection is not open."));
+        const qint32 orderId = toInt32OrThrow(labelNumber(lblOrderID->text()));
+        Recordset totals;
+        totals.open(*connection, connection->dialect().orderTotalStatement(), {orderId});
+        if (totals.recordCount() == 0)
+            return;
+        const double subtotal = totals.value(QStringLiteral("OrderTotal")).toDouble();
+        const double freight = labelNumber(lblFreight->text());
+        lblSUbtotal->setText(generalNumber(subtotal));
+        lblTotal->setText(generalNumber(freight + subtotal));
+        ProcessState().OrderTotal = freight + subtotal;
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+    }
+}
+
+void frmOrders::formatLineGrid()
+{
+    QHeaderView *header = datGrid->horizontalHeader();
+    header->setFixedHeight(int(std::lround(1.7 * header->fontMetrics().height())));
+    for (int column = 1; column < LineGridModel::kColumns; ++column)
+        datGrid->setColumnWidth(column, twipsToPixelsX(OrdersEdition::lineWidth(column)));
+    datGrid->setColumnHidden(0, true);
+    // The "Percent" format of column 5 is the model's.
+    const int rowTwips = pixelsToTwipsY(cmbProducts->height()) - 30;
+    datGrid->verticalHeader()->setDefaultSectionSize(twipsToPixelsY(rowTwips));
+}
+
+void frmOrders::requeryBrowseSet()
+{
+    try {
+        unbindLineGrid();
+        const auto connection = ProcessState().Connection;
+        if (!rsBrowse || !connection)
+            throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
+        rsBrowse->requery(*connection);
+        orderCount = rsBrowse->recordCount();
+        bindBrowseSet();
+        formatLineGrid();
+        refreshStatus();
+        showOrderTotals();
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+    }
+}
+
+int frmOrders::browseLineCount() const
+{
+    return lineGridModel->rowCount();
+}
+
+QStringList frmOrders::browseLineTexts(int line) const
+{
+    QStringList texts;
+    for (int column = 0; column < LineGridModel::kColumns; ++column)
+        texts.append(lineGridModel->text(line, column));
+    return texts;
+}
+
+QString frmOrders::browseHeading(int column) const
+{
+    return lineGridModel->headerData(column, Qt::Horizontal).toString();
+}
+
+int frmOrders::browseColumnWidth(int column) const
+{
+    return pixelsToTwipsX(datGrid->columnWidth(column));
+}
+
+void frmOrders::showAutoFillTip()
+{
+    QPointer<frmRem> tip = frmRem::instance(this);
+    tip->show();
+    tip->repaint();
+    interaction().processEvents();
+    pauseSeconds(1.5);
+    if (tip)
+        tip->close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Find
+
+void frmOrders::cmdFind_Click()
+{
+    ProcessState().FindChoice = -1;
+    QPointer<frmFind> dialog = new frmFind(this);
+    interaction().showModal(dialog);
+    if (dialog)
+        delete dialog.data();
+    if (ProcessState().FindChoice == 1)
+        findByOrderId();
+    else if (ProcessState().FindChoice == 2)
+        findByCustomerName();
+}
+
+void frmOrders::findByOrderId()
+{
+    interaction().setPointer(Pointer::Default);
+    const auto answer = interaction().prompt(this, QStringLiteral("Enter Order ID:"),
+                                             QStringLiteral("Search for Invoice..."), QString());
+    if (!answer || answer->isEmpty())
+        return;
+    try {
+        const std::int16_t orderId = toInt16OrThrow(leadingNumber(*answer));
+        if (!rsBrowse)
+            throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
+        savedPosition = rsBrowse->bookmark();
+        rsBrowse->moveFirst();
+        if (rsBrowse->find(FindCriterion::equals(QStringLiteral("OrderID"), qlonglong(orderId)))) {
+            refreshStatus();
+            showOrderTotals();
+            return;
+        }
+        showMessage(this, QStringLiteral("This invoice is not found."));
+        rsBrowse->moveToBookmark(savedPosition);
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+    }
+}
+
+void frmOrders::findByCustomerName()
+{
+    interaction().setPointer(Pointer::Default);
+    const auto answer = interaction().prompt(this, QStringLiteral("Enter customer name:"),
+                                             QStringLiteral("Search for Invoice..."), QString());
+    if (!answer || answer->isEmpty())
+        return;
+    if (answer->contains(u'\'') || answer->contains(u'"')) {
+        showMessage(this, kQuoteMessage);
+        return;
+    }
+    try {
+        const QString pattern = *answer + u'%';
+        ProcessState().CustomerName = pattern;
+        if (!rsBrowse)
+            throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
+        savedPosition = rsBrowse->bookmark();
+        rsBrowse->moveFirst();
+        if (rsBrowse->find(FindCriterion::like(QStringLiteral("CompanyName"), pattern))) {
+            refreshStatus();
+            showOrderTotals();
+            return;
+        }
+        showMessage(this, QStringLiteral("This customer is not found."));
+        rsBrowse->moveToBookmark(savedPosition);
+    } catch (const Failure &) {
+        showMessage(this, kQuoteMessage);
+    }
+}
+
+} // namespace Brellin
