@@ -50,6 +50,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QFrame(parent)
         header->setStretchLastSection(false);
         header->viewport()->installEventFilter(this);
     }
+    m_table->horizontalHeader()->setMinimumSectionSize(1);
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_table->installEventFilter(this);

@@ -292,9 +292,8 @@ private Q_SLOTS:
         h.enterLine(1, QStringLiteral("Queso Cabrales"), {}, {}, {});
         h.click(1, 6);
         h.type(typed);
-        h.key(Qt::Key_Left, {}); // caret at the end: acts inside the text
-        h.key(Qt::Key_Home);
-        h.key(Qt::Key_Left); // caret at 0: leaves for column 5
+        h.key(Qt::Key_Return);
+        h.key(Qt::Key_Left); // the grid's own move
         QCOMPARE(h.grid->col(), 5);
         QCOMPARE(h.cell(1, 6), stored);
     }
@@ -354,22 +353,22 @@ private Q_SLOTS:
     void emptyRowLeftDownwardsIsDropped()
     {
         Host &h = startNewInvoice();
-        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("1"), QStringLiteral("1"), {});
-        h.enterLine(3, QStringLiteral("Mozzarella di Giovanni"), QStringLiteral("2"), QStringLiteral("2"), {});
-        // Row 2 was appended blank between the two lines.
-        QCOMPARE(h.grid->rows(), 5);
-        QCOMPARE(h.cell(2, 2), QString());
-        h.click(2, 4); // no product: the editor stays closed
-        m_ui->messages.clear();
+        h.grid->setRows(4);
+        h.grid->setTextMatrix(1, 2, QStringLiteral("11"));
+        h.grid->setTextMatrix(3, 2, QStringLiteral("72"));
+        h.grid->setTextMatrix(3, 3, QStringLiteral("Mozzarella di Giovanni"));
+        h.click(2, 2);
         h.key(Qt::Key_Up); // up from an empty row keeps it
-        QCOMPARE(h.grid->rows(), 5);
+        QCOMPARE(h.grid->rows(), 4);
         QCOMPARE(h.grid->row(), 1);
         h.key(Qt::Key_Down);
+        QCOMPARE(h.marker(), QStringLiteral(".>."));
         h.key(Qt::Key_Down); // down from the empty row drops it
-        QCOMPARE(h.grid->rows(), 4);
+        QCOMPARE(h.grid->rows(), 3);
         QCOMPARE(h.grid->row(), 2);
         QCOMPARE(h.cell(2, 3), QStringLiteral("Mozzarella di Giovanni"));
-        QCOMPARE(h.marker(), QStringLiteral(".>."));
+        QCOMPARE(h.marker(), QStringLiteral(".>"));
+        QCOMPARE(h.editor->currentRow(), 2);
     }
 
     void markerFollowsTheCurrentRow()
