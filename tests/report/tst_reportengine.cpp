@@ -1,0 +1,356 @@
+// The report engine on its own: bands bound to shaped data, sums by scope, growing controls,
+// pagination with page furniture, caption tokens, data formats and the export formats.
+
+#include "platform/core/failure.h"
+#include "platform/report/report.h"
+#include "platform/report/reportexport.h"
+#include "tests/support/scriptedinteraction.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Brellin;
+
+namespace {
+
+// A report of customers, their orders and the orders' lines, with sums at every level.
+void design(Report &report)
+{
+    ReportSection &rh = report.addSection(QStringLiteral("Head"), SectionKind::ReportHeader, 500);
+    ReportControl &title = rh.addControl(QStringLiteral("lblTitle"), ControlKind::Label);
+    title.Caption = QStringLiteral("Invoices on %d");
+    title.Width = 6000;
+    title.Height = 300;
+    report.addSection(QStringLiteral("PageHead"), SectionKind::PageHeader, 0);
+    ReportSection &customer = report.addSection(QStringLiteral("Customer"), SectionKind::GroupHeader, 300);
+    ReportControl &name = customer.addControl(QStringLiteral("CustName"), ControlKind::TextBox);
+    name.DataField = QStringLiteral("CompanyName");
+    name.Left = 100;
+    name.Width = 1500;
+    name.Height = 240;
+    name.CanGrow = true;
+    ReportControl &below = customer.addControl(QStringLiteral("Below"), ControlKind::Label);
+    below.Caption = QStringLiteral("under the name");
+    below.Top = 250;
+    below.Width = 2000;
+    below.Height = 40;
+    ReportSection &order = report.addSection(QStringLiteral("Order"), SectionKind::GroupHeader, 300);
+    ReportControl &id = order.addControl(QStringLiteral("OrdID"), ControlKind::TextBox);
+    id.DataMember = QStringLiteral("rstOrders");
+    id.DataField = QStringLiteral("OrderID");
+    id.Width = 1000;
+    id.Height = 240;
+    ReportSection &detail = report.addSection(QStringLiteral("Line"), SectionKind::Detail, 285);
+    ReportControl &amount = detail.addControl(QStringLiteral("prdAmount"), ControlKind::TextBox);
+    amount.DataMember = QStringLiteral("rstOrderDetails");
+    amount.DataField = QStringLiteral("Amount");
+    amount.Width = 1000;
+    amount.Height = 240;
+    ReportControl &discount = detail.addControl(QStringLiteral("prdDiscount"), ControlKind::TextBox);
+    discount.DataMember = QStringLiteral("rstOrderDetails");
+    discount.DataField = QStringLiteral("Discount");
+    discount.DataFormat = QStringLiteral("0%");
+    discount.Left = 2000;
+    discount.Width = 800;
+    discount.Height = 240;
+    ReportSection &orderFoot = report.addSection(QStringLiteral("OrderFoot"), SectionKind::GroupFooter, 300);
+    ReportControl &sub = orderFoot.addControl(QStringLiteral("InvSubTotal"), ControlKind::Function);
+    sub.DataMember = QStringLiteral("rstOrderDetails");
+    sub.DataField = QStringLiteral("Amount");
+    sub.Width = 1000;
+    sub.Height = 240;
+    ReportSection &custFoot = report.addSection(QStringLiteral("CustomerFoot"), SectionKind::GroupFooter, 300);
+    ReportControl &custSum = custFoot.addControl(QStringLiteral("CustTotal"), ControlKind::Function);
+    custSum.DataMember = QStringLiteral("rstOrderDetails");
+    custSum.DataField = QStringLiteral("Amount");
+    custSum.Width = 1000;
+    custSum.Height = 240;
+    ReportSection &pf = report.addSection(QStringLiteral("PageFoot"), SectionKind::PageFooter, 330);
+    pf.addControl(QStringLiteral("Rule"), ControlKind::Line).Width = 8700;
+    ReportControl &page = pf.addControl(QStringLiteral("lblPageNum"), ControlKind::Label);
+    page.Caption = QStringLiteral("Page: %p of %P");
+    page.Top = 30;
+    page.Width = 3000;
+    page.Height = 240;
+    ReportSection &rf = report.addSection(QStringLiteral("Foot"), SectionKind::ReportFooter, 400);
+    ReportControl &total = rf.addControl(QStringLiteral("TotalPrice"), ControlKind::Function);
+    total.DataMember = QStringLiteral("rstOrderDetails");
+    total.DataField = QStringLiteral("Amount");
+    total.Width = 1000;
+    total.Height = 240;
+    ReportControl &freight = rf.addControl(QStringLiteral("TotalFreight"), ControlKind::Function);
+    freight.DataMember = QStringLiteral("rstOrders");
+    freight.DataField = QStringLiteral("Freight");
+    freight.Left = 2000;
+    freight.Width = 1000;
+    freight.Height = 240;
+}
+
+// customers -> orders (amounts of lines given per order)
+std::unique_ptr<ReportDataSet> data(const QList<std::pair<QString, QList<QList<double>>>> &customers)
+{
+    auto top = std::make_unique<ReportDataSet>(QString(), QStringList{QStringLiteral("CompanyName")});
+    int orderId = 1;
+    for (const auto &[company, orders] : customers) {
+        const int c = top->addRow({company});
+        ReportDataSet &os = top->addChildren(c, QStringLiteral("rstOrders"),
+                                             {QStringLiteral("OrderID"), QStringLiteral("Freight")});
+        for (const QList<double> &lines : orders) {
+            const int o = os.addRow({orderId++, 10.5});
+            ReportDataSet &ls = os.addChildren(o, QStringLiteral("rstOrderDetails"),
+                                               {QStringLiteral("Amount"), QStringLiteral("Discount")});
+            for (double amount : lines)
+                ls.addRow({amount, 0.25});
+        }
+    }
+    return top;
+}
+
+QStringList textsOf(const LaidOutReport &laid, const QString &section, const QString &control)
+{
+    QStringList texts;
+    for (const auto &[page, placed] : laid.findAll(section, control))
+        texts.append(placed->text);
+    return texts;
+}
+
+} // namespace
+
+class TestReportEngine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sumsFollowTheirScope()
+    {
+        Report report;
+        design(report);
+        const auto source = data({{QStringLiteral("A"), {{1.5, 2.25}, {4}}}, {QStringLiteral("B"), {{8}}}});
+        report.setDataSource(source.get());
+        const LaidOutReport &laid = report.pages();
+        QCOMPARE(textsOf(laid, QStringLiteral("Customer"), QStringLiteral("CustName")),
+                 QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+        QCOMPARE(textsOf(laid, QStringLiteral("Order"), QStringLiteral("OrdID")),
+                 QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(textsOf(laid, QStringLiteral("OrderFoot"), QStringLiteral("InvSubTotal")),
+                 QStringList({QStringLiteral("3.75"), QStringLiteral("4"), QStringLiteral("8")}));
+        QCOMPARE(textsOf(laid, QStringLiteral("CustomerFoot"), QStringLiteral("CustTotal")),
+                 QStringList({QStringLiteral("7.75"), QStringLiteral("8")}));
+        QCOMPARE(textsOf(laid, QStringLiteral("Foot"), QStringLiteral("TotalPrice")),
+                 QStringList({QStringLiteral("15.75")}));
+        QCOMPARE(textsOf(laid, QStringLiteral("Foot"), QStringLiteral("TotalFreight")),
+                 QStringList({QStringLiteral("31.5")}));
+        QCOMPARE(textsOf(laid, QStringLiteral("Line"), QStringLiteral("prdDiscount")).first(), QStringLiteral("25%"));
+        // Bands follow one another down the page in print order.
+        const auto lines = laid.findSections(0, QStringLiteral("Line"));
+        QCOMPARE(lines.size(), size_t(4));
+        QCOMPARE(lines[1]->top - lines[0]->top, 285);
+    }
+
+    void dataIsCopiedWhenBound()
+    {
+        Report report;
+        design(report);
+        auto source = data({{QStringLiteral("A"), {{1}}}});
+        report.setDataSource(source.get());
+        source.reset(); // the record set is closed right after binding
+        QCOMPARE(textsOf(report.pages(), QStringLiteral("Foot"), QStringLiteral("TotalPrice")),
+                 QStringList({QStringLiteral("1")}));
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quarter") << QVariant(0.25) << QStringLiteral("0%") << QStringLiteral("25%");
+        QTest::newRow("zero") << QVariant(0.0) << QStringLiteral("0%") << QStringLiteral("0%");
+        QTest::newRow("five") << QVariant(0.05) << QStringLiteral("0%") << QStringLiteral("5%");
+        QTest::newRow("general") << QVariant(1863.4) << QString() << QStringLiteral("1863.4");
+        QTest::newRow("whole") << QVariant(440.0) << QString() << QStringLiteral("440");
+        QTest::newRow("integer") << QVariant(qlonglong(10248)) << QString() << QStringLiteral("10248");
+        QTest::newRow("text") << QVariant(QStringLiteral("Bon app'")) << QString() << QStringLiteral("Bon app'");
+        QTest::newRow("null") << QVariant() << QStringLiteral("0%") << QString();
+    }
+
+    void formats()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(formatReportValue(value, format), text);
+    }
+
+    void growingTextMakesItsBandTaller()
+    {
+        Report report;
+        design(report);
+        const QString longName = QStringLiteral("A company name long enough to need several lines in its box");
+        const auto source = data({{longName, {{1}}}, {QStringLiteral("Short"), {{1}}}});
+        report.setDataSource(source.get());
+        const LaidOutReport &laid = report.pages();
+        const auto bands = laid.findSections(0, QStringLiteral("Customer"));
+        QCOMPARE(bands.size(), size_t(2));
+        QVERIFY(bands[0]->height > 300);
+        QCOMPARE(bands[1]->height, 300);
+        const auto names = laid.find(0, QStringLiteral("Customer"), QStringLiteral("CustName"));
+        QVERIFY(names[0]->rect.height() > 240);
+        QCOMPARE(names[1]->rect.height(), 240);
+        // The control below the growing one moves down with it.
+        const auto below = laid.find(0, QStringLiteral("Customer"), QStringLiteral("Below"));
+        QCOMPARE(below[0]->rect.top() - bands[0]->top, 250 + names[0]->rect.height() - 240);
+    }
+
+    void pagesBreakWithFootersOnEach()
+    {
+        Report report;
+        design(report);
+        report.setPageSize(QPageSize(QPageSize::A4));
+        QList<double> many;
+        for (int i = 0; i < 200; ++i)
+            many.append(1.0);
+        const auto source = data({{QStringLiteral("A"), {many}}});
+        report.setDataSource(source.get());
+        const LaidOutReport &laid = report.pages();
+        QVERIFY(laid.pageCount() >= 4);
+        const int footerTop = laid.paperTwips.height() - 1440 - 330;
+        for (int p = 0; p < laid.pageCount(); ++p) {
+            const auto footer = laid.find(p, QStringLiteral("PageFoot"), QStringLiteral("lblPageNum"));
+            QCOMPARE(footer.size(), size_t(1));
+            QCOMPARE(footer[0]->text, QStringLiteral("Page: %1 of %2").arg(p + 1).arg(laid.pageCount()));
+            QCOMPARE(footer[0]->rect.top(), footerTop + 30);
+            // Nothing of the body runs into the footer.
+            for (const PlacedSection &s : laid.pages[size_t(p)].sections)
+                if (s.section->Kind != SectionKind::PageFooter)
+                    QVERIFY(s.top + s.height <= footerTop);
+        }
+        QCOMPARE(laid.findAll(QStringLiteral("Head"), QStringLiteral("lblTitle")).size(), size_t(1));
+        QCOMPARE(laid.findAll(QStringLiteral("Line"), QStringLiteral("prdAmount")).size(), size_t(200));
+        QCOMPARE(textsOf(laid, QStringLiteral("Foot"), QStringLiteral("TotalPrice")), QStringList({QStringLiteral("200")}));
+    }
+
+    void exportsEveryFormat_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("pdf") << int(ExportFormat::Pdf) << QStringLiteral("out.pdf");
+        QTest::newRow("html") << int(ExportFormat::Html) << QStringLiteral("out.html");
+        QTest::newRow("txt") << int(ExportFormat::Text) << QStringLiteral("out.txt");
+    }
+
+    void exportsEveryFormat()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, file);
+        Report report;
+        design(report);
+        const auto source = data({{QStringLiteral("Bon app' & <Co>"), {{1.5, 2.25}}}});
+        report.setDataSource(source.get());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(100000, 'x')); // an existing file is replaced
+        }
+        report.exportToFile(path, ExportFormat(format));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QByteArray bytes = out.readAll();
+        QVERIFY(!bytes.contains("xxxxxxxxxx"));
+        switch (ExportFormat(format)) {
+        case ExportFormat::Pdf:
+            QVERIFY(bytes.startsWith("%PDF-"));
+            break;
+        case ExportFormat::Html:
+            QVERIFY(bytes.contains("Bon app&#39; &amp; &lt;Co&gt;") || bytes.contains("Bon app' &amp; &lt;Co&gt;"));
+            QVERIFY(bytes.contains("Page: 1 of 1"));
+            break;
+        case ExportFormat::Text:
+            QVERIFY(bytes.contains("Bon app' & <Co>"));
+            QVERIFY(bytes.contains("Page: 1 of 1"));
+            QVERIFY(bytes.contains("3.75"));
+            break;
+        }
+    }
+
+    void exportDialogPicksFormatAndFile()
+    {
+        Test::ScriptedInteraction ui;
+        Report report;
+        design(report);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("chosen"));
+        ui.fileAnswers.push_back(FileAnswer{path, 2}); // plain text, no extension
+        QCOMPARE(report.exportReport(), Report::Outcome::Done);
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QVERIFY(out.readAll().contains("Page: 1 of 1"));
+        // A cancelled dialog writes nothing.
+        QCOMPARE(report.exportReport(), Report::Outcome::Cancelled);
+        QCOMPARE(ui.fileRequests.size(), 2);
+        QCOMPARE(ui.fileRequests.first().filters, exportFilters());
+    }
+
+    void unwritableExportRaisesTheErrorEvent()
+    {
+        Test::ScriptedInteraction ui;
+        Report report;
+        design(report);
+        QStringList errors;
+        report.onError = [&](const QString &d) { errors.append(d); };
+        ui.fileAnswers.push_back(FileAnswer{QStringLiteral("/nonexistent-folder/x.pdf"), 0});
+        QCOMPARE(report.exportReport(), Report::Outcome::Failed);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().contains(QStringLiteral("/nonexistent-folder/x.pdf")));
+    }
+
+    void cancelledPrintDialogPrintsNothing()
+    {
+        Test::ScriptedInteraction ui;
+        Report report;
+        design(report);
+        ui.printAnswers.push_back(false);
+        QCOMPARE(report.printReport(true), Report::Outcome::Cancelled);
+        QCOMPARE(ui.printRequests, 1);
+    }
+
+    void pdfHoldsTheTexts()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        Report report;
+        design(report);
+        ReportSection &arabic = report.section(QStringLiteral("Head"));
+        ReportControl &rtl = arabic.addControl(QStringLiteral("lblArabic"), ControlKind::Label);
+        rtl.Caption = QString::fromUtf16(u"إسم العميل:");
+        rtl.RightToLeft = true;
+        rtl.Font = ReportFont{QStringLiteral("Tahoma"), 8.25};
+        rtl.Top = 300;
+        rtl.Width = 3000;
+        rtl.Height = 240;
+        const auto source = data({{QStringLiteral("Alfreds"), {{440}}}});
+        report.setDataSource(source.get());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.pdf"));
+        report.exportToFile(path, ExportFormat::Pdf);
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        // Shaped glyphs come back as presentation forms; compatibility folding gives the letters.
+        QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        text.remove(QChar(0x202B)).remove(QChar(0x202C)).remove(QChar(0x200F));
+        QVERIFY2(text.contains(QStringLiteral("Alfreds")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Page: 1 of 1")), qPrintable(text));
+        // The Arabic words come out whole and in reading order.
+        QVERIFY2(text.contains(QString::fromUtf16(u"إسم العميل")), qPrintable(text));
+    }
+};
+
+QTEST_MAIN(TestReportEngine)
+#include "tst_reportengine.moc"

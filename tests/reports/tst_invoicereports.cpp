@@ -1,0 +1,452 @@
+// The two invoice reports in both editions: their styling from the settings, their bindings
+// to the real data sources over a SQLite file, and what their laid-out pages show.
+
+#include "control/invoicesettings.h"
+#include "control/processstate.h"
+#include "editions/edition.h"
+#include "editions/rptcommon_edition.h"
+#include "platform/data/connection.h"
+#include "platform/report/reportexport.h"
+#include "reports/invoicesources.h"
+#include "reports/rptinvoice.h"
+#include "reports/rptorderinvoice.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/support/testdatabase.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Brellin;
+
+namespace {
+
+QStringList textsOf(const LaidOutReport &laid, const QString &section, const QString &control)
+{
+    QStringList texts;
+    for (const auto &[page, placed] : laid.findAll(section, control))
+        texts.append(placed->text);
+    return texts;
+}
+
+bool shows(const LaidOutReport &laid, const QString &section, const QString &control)
+{
+    return !laid.findAll(section, control).empty();
+}
+
+// Binds a report to a freshly opened source and closes the source at once, as the output does.
+const LaidOutReport &bindSingle(Test::TestDatabase &db, int orderId)
+{
+    Connection connection;
+    connection.open(db.path());
+    Recordset set = openSingleInvoiceSource(connection, orderId);
+    RptOrderInvoice &report = *orderInvoiceReport();
+    RecordsetRows rows(set, QStringLiteral("ParentCMD"));
+    report.setDataSource(&rows);
+    set.close();
+    report.report().setPageSize(QPageSize(QPageSize::A4));
+    return report.report().pages();
+}
+
+const LaidOutReport &bindCustomer(Test::TestDatabase &db, const QString &company)
+{
+    Connection connection;
+    connection.open(db.path());
+    Recordset set = openCustomerInvoicesSource(connection, company);
+    RptInvoice &report = *customerInvoicesReport();
+    RecordsetRows rows(set, QString());
+    report.setDataSource(&rows);
+    set.close();
+    report.report().setPageSize(QPageSize(QPageSize::A4));
+    return report.report().pages();
+}
+
+QString logoFile(const QTemporaryDir &dir)
+{
+    QImage image(180, 120, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    const QString path = dir.filePath(QStringLiteral("logo.png"));
+    image.save(path);
+    return path;
+}
+
+} // namespace
+
+class TestInvoiceReports : public QObject
+{
+    Q_OBJECT
+
+    Test::ScriptedInteraction *m_ui = nullptr;
+
+private Q_SLOTS:
+    void initTestCase_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::newRow("en") << int(EditionId::English);
+        QTest::newRow("ar") << int(EditionId::Arabic);
+    }
+
+    void init()
+    {
+        QFETCH_GLOBAL(int, edition);
+        selectEdition(EditionId(edition));
+        InvoiceSettings() = InvoiceSettingsRecord();
+        ProcessState().ReportInvoiceCount = 0;
+        ProcessState().OrderTotal = 0;
+        discardOrderInvoiceReport();
+        discardCustomerInvoicesReport();
+        m_ui = new Test::ScriptedInteraction;
+    }
+
+    void cleanup()
+    {
+        discardOrderInvoiceReport();
+        discardCustomerInvoicesReport();
+        delete m_ui;
+        m_ui = nullptr;
+    }
+
+    void allSettingsEmptyShowNothingOfTheHeader()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        for (int kind = 0; kind < 2; ++kind) {
+            InvoiceReport &report = kind == 0 ? static_cast<InvoiceReport &>(fetchOrderInvoiceReport())
+                                              : fetchCustomerInvoicesReport();
+            const LaidOutReport &laid = kind == 0 ? bindSingle(db, 1) : bindCustomer(db, QStringLiteral("Alfreds Futterkiste"));
+            for (const char *name : {"lblTitle", "imgInvoice", "lblSubTitle1", "lblSubTitle2",
+                                     "lblSubTitle3", "lblDate"})
+                QVERIFY2(!shows(laid, QStringLiteral("Section4"), QLatin1String(name)), name);
+            QVERIFY(!shows(laid, QStringLiteral("Section3"), QStringLiteral("lblPageNum")));
+            QVERIFY(!shows(laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")));
+            const ReportControl &title = report.report().control(QStringLiteral("Section4"), QStringLiteral("lblTitle"));
+            QCOMPARE(title.Left, 1163);
+            QCOMPARE(title.Alignment, TextAlignment::Center);
+            QVERIFY(!title.Visible);
+            // The set-up leaves the normal pointer.
+            QCOMPARE(m_ui->pointer(), Pointer::Default);
+            QVERIFY(m_ui->messages.isEmpty());
+        }
+    }
+
+    void logoAndTitle()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        QTemporaryDir dir;
+        InvoiceSettings().InvoiceImage = logoFile(dir);
+        InvoiceSettings().InvoiceTitle = QStringLiteral("Brellin Trading");
+        InvoiceSettings().TitleForeColor = 0x000000FF;
+        InvoiceSettings().TitleFontName = QStringLiteral("Arial");
+        InvoiceSettings().TitleFontSize = 16;
+        InvoiceSettings().TitleFontBold = True;
+        fetchOrderInvoiceReport();
+        const LaidOutReport &laid = bindSingle(db, 1);
+        const auto title = laid.find(0, QStringLiteral("Section4"), QStringLiteral("lblTitle"));
+        QCOMPARE(title.size(), size_t(1));
+        QCOMPARE(title[0]->text, QStringLiteral("Brellin Trading"));
+        const int left = editionValue(60, 2220);
+        QCOMPARE(title[0]->rect.left(), 1440 + left);
+        QCOMPARE(title[0]->control->Alignment, editionValue(TextAlignment::Right, TextAlignment::Left));
+        QCOMPARE(title[0]->control->ForeColor, 0x000000FFu);
+        QCOMPARE(title[0]->control->Font->Size, 16.0);
+        QVERIFY(title[0]->control->Font->Bold);
+        const auto logo = laid.find(0, QStringLiteral("Section4"), QStringLiteral("imgInvoice"));
+        QCOMPARE(logo.size(), size_t(1));
+        QVERIFY(!logo[0]->control->Picture.isNull());
+        QCOMPARE(logo[0]->control->PictureSizeMode, SizeMode::Zoom);
+        QCOMPARE(logo[0]->rect.left(), 1440 + editionValue(6840, 60));
+    }
+
+    void onlyTheSecondSubtitleKeepsItsPlace()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        InvoiceSettings().SubTitles[1] = QStringLiteral("Second line");
+        InvoiceSettings().SubTitleForeColor = 0x00008000;
+        fetchCustomerInvoicesReport();
+        const LaidOutReport &laid = bindCustomer(db, QStringLiteral("Alfreds Futterkiste"));
+        QVERIFY(!shows(laid, QStringLiteral("Section4"), QStringLiteral("lblSubTitle1")));
+        QVERIFY(!shows(laid, QStringLiteral("Section4"), QStringLiteral("lblSubTitle3")));
+        const auto second = laid.find(0, QStringLiteral("Section4"), QStringLiteral("lblSubTitle2"));
+        QCOMPARE(second.size(), size_t(1));
+        QCOMPARE(second[0]->text, QStringLiteral("Second line"));
+        QCOMPARE(second[0]->rect.top(), 1440 + editionValue(1635, 1605));
+        QCOMPARE(second[0]->control->ForeColor, 0x00008000u);
+    }
+
+    void dateLine()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        InvoiceSettings().InvoiceDate = True;
+        fetchOrderInvoiceReport();
+        const LaidOutReport &laid = bindSingle(db, 1);
+        const auto date = laid.find(0, QStringLiteral("Section4"), QStringLiteral("lblDate"));
+        QCOMPARE(date.size(), size_t(1));
+        const QDate today = QDate::currentDate();
+        if (currentEdition() == EditionId::Arabic) {
+            QCOMPARE(date[0]->text, QString::fromUtf16(u"التـاريخ: ") + today.toString(QStringLiteral("yyyy/MM/dd")));
+            QCOMPARE(*rptDateCaption(QDate(2009, 3, 5)), QString::fromUtf16(u"التـاريخ: ") + QStringLiteral("2009/03/05"));
+        } else {
+            QCOMPARE(date[0]->control->Caption, QStringLiteral("Date: %d"));
+            QCOMPARE(date[0]->text, QStringLiteral("Date: ") + QLocale().toString(today, QLocale::ShortFormat));
+        }
+    }
+
+    void pageNumberLine()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        // One invoice long enough for five pages.
+        const int order = db.addOrder(QStringLiteral("ALFKI"), 1);
+        db.db().transaction();
+        for (int i = 0; i < 200; ++i)
+            db.addLine(order, 11, 1.0, 1);
+        db.db().commit();
+        InvoiceSettings().InvoicePageNumber = QStringLiteral("Page");
+        InvoiceSettings().PageNumberColor = 0x00FF0000;
+        fetchOrderInvoiceReport();
+        const LaidOutReport &laid = bindSingle(db, order);
+        QCOMPARE(laid.pageCount(), 5);
+        const auto line = laid.find(1, QStringLiteral("Section3"), QStringLiteral("lblPageNum"));
+        QCOMPARE(line.size(), size_t(1));
+        QCOMPARE(line[0]->control->Caption, QStringLiteral("Page: ") + editionValue(QString::fromUtf16(u"%p من %P"), QStringLiteral("%p of %P")));
+        QCOMPARE(line[0]->text, editionValue(QString::fromUtf16(u"Page: 2 من 5"), QStringLiteral("Page: 2 of 5")));
+        QCOMPARE(line[0]->control->ForeColor, 0x00FF0000u);
+        // The footer and its rule on every page; the header once; the totals once, at the end.
+        for (int p = 0; p < 5; ++p) {
+            QCOMPARE(laid.find(p, QStringLiteral("Section3"), QStringLiteral("Line3")).size(), size_t(1));
+            QCOMPARE(laid.find(p, QStringLiteral("Section3"), QStringLiteral("lblPageNum")).size(), size_t(1));
+        }
+        QCOMPARE(laid.findAll(QStringLiteral("Section4"), QStringLiteral("Line1")).size(), size_t(1));
+        QCOMPARE(laid.findAll(QStringLiteral("Section1"), QStringLiteral("prdID")).size(), size_t(200));
+        const auto totals = laid.findAll(QStringLiteral("Section7"), QStringLiteral("InvSubTotal"));
+        QCOMPARE(totals.size(), size_t(1));
+        QCOMPARE(totals[0].first, 4);
+        QCOMPARE(totals[0].second->text, QStringLiteral("200"));
+    }
+
+    void countLine_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("three") << 3 << QStringLiteral("Invoices:  3");
+        QTest::newRow("none") << 0 << QStringLiteral("Invoices:  0");
+    }
+
+    void countLine()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        Test::TestDatabase db;
+        db.addStandardRows();
+        InvoiceSettings().InvoicesNumber = QStringLiteral("Invoices");
+        InvoiceSettings().InvoicesNumberColor = 0x00123456;
+        ProcessState().ReportInvoiceCount = std::int16_t(count);
+        fetchOrderInvoiceReport();
+        fetchCustomerInvoicesReport();
+        for (const LaidOutReport *laid : {&bindSingle(db, 1), &bindCustomer(db, QStringLiteral("Alfreds Futterkiste"))}) {
+            QCOMPARE(textsOf(*laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")), QStringList{text});
+            QCOMPARE(laid->findAll(QStringLiteral("Section5"), QStringLiteral("lblRecCount"))[0].second->control->ForeColor, 0x00123456u);
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("count.txt"));
+        orderInvoiceReport()->report().exportToFile(path, ExportFormat::Text);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(file.readAll()).contains(text));
+    }
+
+    void bandsFollowTheSwitch_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("off") << false;
+        QTest::newRow("on") << true;
+    }
+
+    void bandsFollowTheSwitch()
+    {
+        QFETCH(bool, on);
+        Test::TestDatabase db;
+        db.addStandardRows();
+        InvoiceSettings().HeadlinesBackground = toTruth(on);
+        fetchOrderInvoiceReport();
+        fetchCustomerInvoicesReport();
+        const LaidOutReport &single = bindSingle(db, 1);
+        QCOMPARE(shows(single, QStringLiteral("Section6"), QStringLiteral("CustShape")), on);
+        QCOMPARE(shows(single, QStringLiteral("Section6"), QStringLiteral("ProductShape")), on);
+        const LaidOutReport &customer = bindCustomer(db, QStringLiteral("Alfreds Futterkiste"));
+        QCOMPARE(shows(customer, QStringLiteral("Section8"), QStringLiteral("CustShape")), on);
+        QCOMPARE(shows(customer, QStringLiteral("Section6"), QStringLiteral("ProductShape")), on);
+        if (on) {
+            const auto band = customer.findAll(QStringLiteral("Section8"), QStringLiteral("CustShape"))[0].second;
+            QCOMPARE(band->control->BackColor, kCustomerBandColor);
+            QCOMPARE(band->control->Back, BackStyle::Opaque);
+        }
+    }
+
+    void unreadableLogoLeavesTheHeaderAsLaidOut()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(QStringLiteral("logo.png"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        file.close();
+        InvoiceSettings().InvoiceImage = bad;
+        InvoiceSettings().InvoiceTitle = QStringLiteral("Title");
+        InvoiceSettings().SubTitles[0] = QStringLiteral("Sub");
+        InvoiceSettings().InvoicePageNumber = QStringLiteral("Page");
+        InvoiceSettings().InvoicesNumber = QStringLiteral("Invoices");
+        ProcessState().ReportInvoiceCount = 1;
+        fetchOrderInvoiceReport();
+        const LaidOutReport &laid = bindSingle(db, 1);
+        // The logo box stays, empty; the title stays where the logo step put it, without text.
+        const auto logo = laid.find(0, QStringLiteral("Section4"), QStringLiteral("imgInvoice"));
+        QCOMPARE(logo.size(), size_t(1));
+        QVERIFY(logo[0]->control->Picture.isNull());
+        const auto title = laid.find(0, QStringLiteral("Section4"), QStringLiteral("lblTitle"));
+        QCOMPARE(title.size(), size_t(1));
+        QCOMPARE(title[0]->text, QString());
+        QCOMPARE(title[0]->rect.left(), 1440 + editionValue(60, 2220));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section4"), QStringLiteral("lblSubTitle1")), QStringList{QString()});
+        QCOMPARE(textsOf(laid, QStringLiteral("Section4"), QStringLiteral("lblDate")).value(0).isEmpty(),
+                 currentEdition() == EditionId::Arabic);
+        // The other steps still ran, and nothing was said.
+        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")), QStringList{QStringLiteral("Invoices:  1")});
+        QVERIFY(shows(laid, QStringLiteral("Section3"), QStringLiteral("lblPageNum")));
+        QVERIFY(m_ui->messages.isEmpty());
+        QCOMPARE(m_ui->pointer(), Pointer::Default);
+    }
+
+    void singleInvoiceShowsTheOrder()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        ProcessState().OrderTotal = 98.6;
+        fetchOrderInvoiceReport();
+        const LaidOutReport &laid = bindSingle(db, 3); // ALFKI: 3 x 34.8, 2 x 14 at 25 %
+        QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("CustName")), QStringList{QStringLiteral("Alfreds Futterkiste")});
+        QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("OrdID")), QStringList{QStringLiteral("3")});
+        QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("EmpName")), QStringList{QStringLiteral("Nancy Davolio")});
+        QCOMPARE(textsOf(laid, QStringLiteral("Section1"), QStringLiteral("prdName")),
+                 QStringList({QStringLiteral("Mozzarella di Giovanni"), QStringLiteral("Queso Cabrales")}));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section1"), QStringLiteral("prdDiscount")),
+                 QStringList({QStringLiteral("0%"), QStringLiteral("25%")}));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section1"), QStringLiteral("prdAmount")),
+                 QStringList({QStringLiteral("104.4"), QStringLiteral("21")}));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section7"), QStringLiteral("InvSubTotal")), QStringList{QStringLiteral("125.4")});
+        QCOMPARE(textsOf(laid, QStringLiteral("Section7"), QStringLiteral("txtFreight")), QStringList{QStringLiteral("65.83")});
+        QCOMPARE(textsOf(laid, QStringLiteral("Section7"), QStringLiteral("InvoiceTotal")), QStringList{QStringLiteral("98.6")});
+        // Each text box under its column heading.
+        const auto heading = laid.find(0, QStringLiteral("Section6"), QStringLiteral("Label2"));
+        const auto name = laid.find(0, QStringLiteral("Section1"), QStringLiteral("prdName"));
+        QCOMPARE(name[0]->rect.left(), heading[0]->rect.left());
+        QCOMPARE(name[0]->control->RightToLeft, currentEdition() == EditionId::Arabic);
+    }
+
+    void customerWithThreeOrders()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        const int extra = db.addOrder(QStringLiteral("ALFKI"), 2, QStringLiteral("1996-07-09"), QStringLiteral("1996-08-09"), 5.5);
+        db.addLine(extra, 11, 2.5, 4);
+        fetchCustomerInvoicesReport();
+        const LaidOutReport &laid = bindCustomer(db, QStringLiteral("Alfreds Futterkiste"));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section8"), QStringLiteral("CustName")), QStringList{QStringLiteral("Alfreds Futterkiste")});
+        QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("OrdID")),
+                 QStringList({QStringLiteral("2"), QStringLiteral("3"), QString::number(extra)}));
+        const QStringList subs = textsOf(laid, QStringLiteral("Section7"), QStringLiteral("InvSubTotal"));
+        QCOMPARE(subs, QStringList({QStringLiteral("46.55"), QStringLiteral("125.4"), QStringLiteral("10")}));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section7"), QStringLiteral("txtFreight")),
+                 QStringList({QStringLiteral("11.61"), QStringLiteral("65.83"), QStringLiteral("5.5")}));
+        QCOMPARE(laid.findAll(QStringLiteral("Section7"), QStringLiteral("Line3")).size(), size_t(3));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("TotalPrice")), QStringList{QStringLiteral("181.95")});
+        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("TotalFreight")), QStringList{QStringLiteral("82.94")});
+    }
+
+    void twoCustomersWithOneCompanyName()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        db.addCustomer(QStringLiteral("ALFK2"), QStringLiteral("Alfreds Futterkiste"), QStringLiteral("Hamburg"));
+        const int other = db.addOrder(QStringLiteral("ALFK2"), 1, QStringLiteral("1997-01-01"), QStringLiteral("1997-02-01"), 1.0);
+        db.addLine(other, 42, 10.0, 1);
+        fetchCustomerInvoicesReport();
+        const LaidOutReport &laid = bindCustomer(db, QStringLiteral("Alfreds Futterkiste"));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section8"), QStringLiteral("CustID")),
+                 QStringList({QStringLiteral("ALFK2"), QStringLiteral("ALFKI")}));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section8"), QStringLiteral("CustCity")),
+                 QStringList({QStringLiteral("Hamburg"), QStringLiteral("Berlin")}));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("OrdID")),
+                 QStringList({QString::number(other), QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("TotalPrice")), QStringList{QStringLiteral("181.95")});
+        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("TotalFreight")), QStringList{QStringLiteral("78.44")});
+        // Each customer's orders follow its own block.
+        const auto blocks = laid.findSections(0, QStringLiteral("Section8"));
+        const auto orders = laid.findSections(0, QStringLiteral("Section6"));
+        QVERIFY(blocks[0]->top < orders[0]->top && orders[0]->top < blocks[1]->top && blocks[1]->top < orders[1]->top);
+    }
+
+    void longNamesMakeTheirRowsTaller()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        const QString longName = QStringLiteral("The Very Long Company Name of a Trading House With Branches Everywhere");
+        db.addCustomer(QStringLiteral("LONGC"), longName, QStringLiteral("Llanfairpwllgwyngyll-gogerychwyrndrobwll-llantysiliogogogoch"));
+        db.addProduct(90, QStringLiteral("A product with a name far too long for its column in the invoice"));
+        const int order = db.addOrder(QStringLiteral("LONGC"), 1);
+        db.addLine(order, 90, 1.0, 1);
+        db.addLine(order, 11, 1.0, 1);
+        fetchOrderInvoiceReport();
+        const LaidOutReport &laid = bindSingle(db, order);
+        const auto name = laid.find(0, QStringLiteral("Section6"), QStringLiteral("CustName"));
+        QVERIFY(name[0]->rect.height() > 240);
+        QVERIFY(laid.findSections(0, QStringLiteral("Section6"))[0]->height > 1245);
+        const auto lines = laid.findSections(0, QStringLiteral("Section1"));
+        QCOMPARE(lines.size(), size_t(2));
+        QVERIFY(lines[0]->height > 285);
+        QCOMPARE(lines[1]->height, 285);
+        QCOMPARE(lines[1]->top, lines[0]->top + lines[0]->height);
+
+        fetchCustomerInvoicesReport();
+        const LaidOutReport &customer = bindCustomer(db, longName);
+        QVERIFY(customer.findSections(0, QStringLiteral("Section8"))[0]->height > editionValue(615, 600));
+    }
+
+    void secondSetUpShowsChangedSettings()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        InvoiceSettings().InvoiceTitle = QStringLiteral("First");
+        fetchOrderInvoiceReport();
+        QCOMPARE(textsOf(bindSingle(db, 1), QStringLiteral("Section4"), QStringLiteral("lblTitle")), QStringList{QStringLiteral("First")});
+        InvoiceSettings().InvoiceTitle = QStringLiteral("Second");
+        RptOrderInvoice *kept = orderInvoiceReport();
+        QCOMPARE(&fetchOrderInvoiceReport(), kept);
+        QCOMPARE(textsOf(bindSingle(db, 1), QStringLiteral("Section4"), QStringLiteral("lblTitle")), QStringList{QStringLiteral("Second")});
+    }
+
+    void reportSettingsAndErrorEvent()
+    {
+        RptInvoice &report = fetchCustomerInvoicesReport();
+        QCOMPARE(report.report().Caption, QStringLiteral("DataReport1"));
+        QCOMPARE(report.report().WindowWidth, 11600);
+        QCOMPARE(report.report().WindowHeight, 9000);
+        QCOMPARE(report.report().Geometry.reportWidth, 8520);
+        QCOMPARE(report.report().Geometry.leftMargin, 1440);
+        QCOMPARE(report.report().DefaultFont.Name, QStringLiteral("Arial"));
+        QCOMPARE(report.report().DefaultFont.Size, 8.25);
+        report.report().onError(QStringLiteral("Printer not ready"));
+        QCOMPARE(m_ui->messages.size(), 1);
+        QCOMPARE(m_ui->messages[0].request.title, QStringLiteral("Invoice Report"));
+        QCOMPARE(m_ui->messages[0].request.text, QStringLiteral("Printer not ready"));
+        QCOMPARE(m_ui->messages[0].request.icon, MessageIcon::Warning);
+    }
+};
+
+QTEST_MAIN(TestInvoiceReports)
+#include "tst_invoicereports.moc"
