@@ -1,11 +1,47 @@
 #include "aboutwindows.h"
 
-// Placeholders until the windows exist.
+#include "frmabout.h"
+#include "frmmoving.h"
+#include "frmmyabout.h"
+#include "platform/ui/interaction.h"
+
+#include <QPointer>
 
 namespace Brellin {
 
-void showAboutWindow() { }
-void showNoticeWindow() { }
-void showCreditsWindow() { }
+namespace {
+
+// Shows the window modally, creating it on first use, and discards it once the modal call
+// returns, so that each window exists at most once and the next showing starts afresh.
+template <typename Window>
+void showOnce(QPointer<Window> &instance)
+{
+    if (!instance)
+        instance = new Window;
+    const QPointer<Window> shown = instance;
+    interaction().showModal(shown.data());
+    delete shown.data();
+}
+
+QPointer<FrmAbout> g_about;
+QPointer<FrmMyAbout> g_notice;
+QPointer<FrmMoving> g_credits;
+
+} // namespace
+
+void showAboutWindow()
+{
+    showOnce(g_about);
+}
+
+void showNoticeWindow()
+{
+    showOnce(g_notice);
+}
+
+void showCreditsWindow()
+{
+    showOnce(g_credits);
+}
 
 } // namespace Brellin

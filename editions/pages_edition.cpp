@@ -1,0 +1,1 @@
+#include "pages_edition.h"
