@@ -1,0 +1,447 @@
+#include "demogenerator.h"
+
+#include "demoschema.h"
+#include "platform/core/failure.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace Brellin::Demo {
+
+namespace {
+
+// SplitMix64: small, fast and the same on every platform and compiler (unlike the standard
+// library's distributions), so a seed always gives the same database.
+class Random
+{
+public:
+    explicit Random(std::uint64_t seed) : m_state(seed) {}
+
+    std::uint64_t next()
+    {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // Uniform in [0, 1).
+    double real() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
+    // Uniform in [low, high].
+    int between(int low, int high) { return low + int(next() % std::uint64_t(high - low + 1)); }
+    bool chance(double p) { return real() < p; }
+
+private:
+    std::uint64_t m_state;
+};
+
+double roundCents(double value)
+{
+    return std::round(value * 100.0) / 100.0;
+}
+
+// --- master data ------------------------------------------------------------------------
+
+struct Customer
+{
+    QString id;
+    QString company;
+    QString city;
+    QString phone;
+};
+
+const std::array<const char16_t *, 13> kCompanyFirstEnglish {
+    u"Harbor", u"Golden", u"Old Town", u"Northern", u"Cedar", u"Silver", u"Royal",
+    u"Green Valley", u"Sunrise", u"Maple", u"Riverside", u"Hilltop", u"Ocean"};
+const std::array<const char16_t *, 7> kCompanySecondEnglish {
+    u"Traders", u"Foods", u"Market", u"Delicatessen", u"Imports", u"Grocers", u"Provisions"};
+const std::array<const char16_t *, 13> kCompanyFirstArabic {
+    u"النخيل", u"الأمل", u"الفجر", u"الريان", u"الواحة", u"السلام", u"النور",
+    u"الهدى", u"البركة", u"الخليج", u"الأندلس", u"الزيتونة", u"القمة"};
+// %1 is the first part.
+const std::array<const char16_t *, 7> kCompanyPatternArabic {
+    u"شركة %1 للتجارة", u"مؤسسة %1 للأغذية", u"سوق %1", u"أسواق %1 المركزية",
+    u"مستوردو %1", u"بقالة %1", u"مخازن %1"};
+const std::array<const char16_t *, 16> kCitiesEnglish {
+    u"Berlin", u"London", u"Madrid", u"Lyon", u"Seattle", u"Buenos Aires", u"Cairo", u"Dubai",
+    u"Lisbon", u"Graz", u"Marseille", u"Tunis", u"Casablanca", u"Amman", u"Montreal", u"Oslo"};
+const std::array<const char16_t *, 16> kCitiesArabic {
+    u"القاهرة", u"الرياض", u"دبي", u"عمّان", u"تونس", u"الدار البيضاء", u"بيروت", u"جدة",
+    u"الإسكندرية", u"مسقط", u"الدوحة", u"الكويت", u"المنامة", u"بغداد", u"دمشق", u"طرابلس"};
+
+// The customer whose name carries an apostrophe, as real names do ("O'Reilly").
+constexpr int kApostropheCustomer = 5;
+constexpr int kCustomerCount = int(kCompanyFirstEnglish.size() * kCompanySecondEnglish.size());
+
+// A five-letter key from the English name, as order-entry databases use ("HARTR" for
+// "Harbor Traders"); clashes take the next free last letter.
+QString customerKey(const QString &first, const QString &second, const QStringList &taken)
+{
+    auto letters = [](const QString &text) {
+        QString result;
+        for (QChar c : text)
+            if (c.isLetter())
+                result.append(c.toUpper());
+        return result;
+    };
+    const QString key = letters(first).left(3) + letters(second).left(2);
+    if (!taken.contains(key))
+        return key;
+    for (char16_t last = u'A'; last <= u'Z'; ++last) {
+        const QString other = key.left(4) + QChar(last);
+        if (!taken.contains(other))
+            return other;
+    }
+    throw Failure(QStringLiteral("No free customer key for ") + first + u' ' + second);
+}
+
+std::vector<Customer> makeCustomers(bool arabic)
+{
+    std::vector<Customer> customers;
+    QStringList taken;
+    Random random(0xC0570);
+    // Interleave the two word lists so that neighbouring keys belong to different kinds.
+    for (int i = 0; i < kCustomerCount; ++i) {
+        const int a = i % int(kCompanyFirstEnglish.size());
+        const int b = (i / int(kCompanyFirstEnglish.size()) + a) % int(kCompanySecondEnglish.size());
+        const bool apostrophe = i == kApostropheCustomer;
+        const QString firstEnglish =
+            apostrophe ? QStringLiteral("O'Reilly") : QString::fromUtf16(kCompanyFirstEnglish[a]);
+        const QString secondEnglish = QString::fromUtf16(kCompanySecondEnglish[b]);
+        Customer c;
+        c.id = customerKey(firstEnglish, secondEnglish, taken);
+        taken.append(c.id);
+        if (arabic) {
+            c.company = QString::fromUtf16(kCompanyPatternArabic[b])
+                            .arg(apostrophe ? QStringLiteral("'أم علي'")
+                                            : QString::fromUtf16(kCompanyFirstArabic[a]));
+            c.city = QString::fromUtf16(kCitiesArabic[random.between(0, int(kCitiesArabic.size()) - 1)]);
+        } else {
+            c.company = firstEnglish + u' ' + secondEnglish;
+            c.city = QString::fromUtf16(kCitiesEnglish[random.between(0, int(kCitiesEnglish.size()) - 1)]);
+        }
+        c.phone = QStringLiteral("(%1) %2-%3")
+                      .arg(random.between(10, 99), 3, 10, QLatin1Char('0'))
+                      .arg(random.between(100, 999))
+                      .arg(random.between(1000, 9999));
+        customers.push_back(c);
+    }
+    // Keys in alphabetical order, as the browse order of the orders window follows them.
+    std::sort(customers.begin(), customers.end(),
+              [](const Customer &l, const Customer &r) { return l.id < r.id; });
+    return customers;
+}
+
+struct Employee
+{
+    const char16_t *first;
+    const char16_t *last;
+};
+
+const std::array<Employee, 9> kEmployeesEnglish {{
+    {u"Laura", u"Hartmann"}, {u"Omar", u"Haddad"}, {u"Emma", u"Collins"},
+    {u"Daniel", u"Weber"}, {u"Sofia", u"Marino"}, {u"James", u"Porter"},
+    {u"Leila", u"Nasser"}, {u"Peter", u"Lindqvist"}, {u"Anna", u"Kowalski"},
+}};
+const std::array<Employee, 9> kEmployeesArabic {{
+    {u"أحمد", u"منصور"}, {u"فاطمة", u"الزهراني"}, {u"محمد", u"العلي"},
+    {u"سارة", u"حداد"}, {u"خالد", u"الشمري"}, {u"ليلى", u"ناصر"},
+    {u"يوسف", u"إبراهيم"}, {u"مريم", u"سليمان"}, {u"عمر", u"الحسيني"},
+}};
+
+const std::array<const char16_t *, 11> kProductNounsEnglish {
+    u"Tea", u"Coffee", u"Cheese", u"Olive Oil", u"Honey", u"Dates", u"Rice", u"Pasta",
+    u"Chocolate", u"Smoked Salmon", u"Almonds"};
+const std::array<const char16_t *, 7> kProductKindsEnglish {
+    u"Classic", u"Organic", u"Spiced", u"Royal", u"Golden", u"Country", u"Mountain"};
+const std::array<const char16_t *, 11> kProductNounsArabic {
+    u"شاي", u"قهوة", u"جبن", u"زيت زيتون", u"عسل", u"تمر", u"أرز", u"معكرونة",
+    u"شوكولاتة", u"سلمون مدخن", u"لوز"};
+const std::array<const char16_t *, 7> kProductOriginsArabic {
+    u"من مصر", u"من لبنان", u"من المغرب", u"من تونس", u"من سوريا", u"من الأردن", u"من اليمن"};
+constexpr int kProductCount = int(kProductNounsEnglish.size() * kProductKindsEnglish.size());
+
+struct Product
+{
+    int id;
+    QString name;
+    double price;
+};
+
+std::vector<Product> makeProducts(bool arabic)
+{
+    std::vector<Product> products;
+    Random random(0x9A0D);
+    for (int i = 0; i < kProductCount; ++i) {
+        const int kind = i % int(kProductKindsEnglish.size());
+        const int noun = (i / int(kProductKindsEnglish.size()) + kind) % int(kProductNounsEnglish.size());
+        Product p;
+        p.id = i + 1;
+        p.name = arabic ? QString::fromUtf16(kProductNounsArabic[noun]) + u' '
+                              + QString::fromUtf16(kProductOriginsArabic[kind])
+                        : QString::fromUtf16(kProductKindsEnglish[kind]) + u' '
+                              + QString::fromUtf16(kProductNounsEnglish[noun]);
+        // Prices from 2.50 to about 260, most of them low, in steps of a quarter.
+        p.price = std::round(std::exp(std::log(2.5) + random.real() * (std::log(263.5) - std::log(2.5))) * 4.0) / 4.0;
+        products.push_back(p);
+    }
+    return products;
+}
+
+// --- writing ----------------------------------------------------------------------------
+
+void run(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw Failure(query.lastError().text());
+}
+
+void run(QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        throw Failure(query.lastError().text());
+}
+
+QSqlQuery prepared(QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(statement))
+        throw Failure(query.lastError().text());
+    return query;
+}
+
+// Picks customers with a long tail: a few customers place many orders, most place a few.
+class CustomerPicker
+{
+public:
+    CustomerPicker(int count, Random &random)
+    {
+        std::vector<int> rank(count);
+        for (int i = 0; i < count; ++i)
+            rank[i] = i;
+        for (int i = count - 1; i > 0; --i)
+            std::swap(rank[i], rank[random.between(0, i)]);
+        double total = 0;
+        m_cumulative.resize(count);
+        for (int i = 0; i < count; ++i) {
+            total += 1.0 / std::pow(rank[i] + 3.0, 0.75);
+            m_cumulative[i] = total;
+        }
+        for (double &c : m_cumulative)
+            c /= total;
+    }
+
+    int pick(Random &random) const
+    {
+        const double r = random.real();
+        const auto it = std::upper_bound(m_cumulative.begin(), m_cumulative.end(), r);
+        return std::min(int(it - m_cumulative.begin()), int(m_cumulative.size()) - 1);
+    }
+
+private:
+    std::vector<double> m_cumulative;
+};
+
+constexpr int kFirstOrderId = 10248;
+constexpr int kOrderWithoutLines = 7;        // the eighth order is left without lines
+const std::array<double, 6> kDiscounts {0.0, 0.05, 0.1, 0.15, 0.2, 0.25};
+const std::array<double, 6> kDiscountWeights {0.62, 0.08, 0.08, 0.08, 0.07, 0.07};
+
+double pickDiscount(Random &random)
+{
+    double r = random.real();
+    for (std::size_t i = 0; i < kDiscounts.size(); ++i) {
+        if (r < kDiscountWeights[i])
+            return kDiscounts[i];
+        r -= kDiscountWeights[i];
+    }
+    return kDiscounts.back();
+}
+
+int pickQuantity(Random &random)
+{
+    // Mostly small quantities, now and then a large one.
+    static constexpr std::array<int, 12> kQuantities {1, 2, 3, 5, 6, 10, 12, 15, 20, 25, 30, 40};
+    if (random.chance(0.1))
+        return random.between(41, 130);
+    return kQuantities[random.between(0, int(kQuantities.size()) - 1)];
+}
+
+GeneratedCounts writeRows(QSqlDatabase &db, const GeneratorOptions &options)
+{
+    GeneratedCounts counts;
+    const std::vector<Customer> customers = makeCustomers(options.arabicNames);
+    const std::vector<Product> products = makeProducts(options.arabicNames);
+    const auto &employees = options.arabicNames ? kEmployeesArabic : kEmployeesEnglish;
+
+    QSqlQuery insertCustomer = prepared(
+        db, QStringLiteral("INSERT INTO Customers (CustomerID, CompanyName, City, Phone) VALUES (?, ?, ?, ?)"));
+    for (const Customer &c : customers) {
+        insertCustomer.bindValue(0, c.id);
+        insertCustomer.bindValue(1, c.company);
+        insertCustomer.bindValue(2, c.city);
+        insertCustomer.bindValue(3, c.phone);
+        run(insertCustomer);
+    }
+    counts.customers = int(customers.size());
+
+    QSqlQuery insertEmployee = prepared(
+        db, QStringLiteral("INSERT INTO Employees (EmployeeID, FirstName, LastName) VALUES (?, ?, ?)"));
+    for (std::size_t i = 0; i < employees.size(); ++i) {
+        insertEmployee.bindValue(0, int(i + 1));
+        insertEmployee.bindValue(1, QString::fromUtf16(employees[i].first));
+        insertEmployee.bindValue(2, QString::fromUtf16(employees[i].last));
+        run(insertEmployee);
+    }
+    counts.employees = int(employees.size());
+
+    QSqlQuery insertProduct =
+        prepared(db, QStringLiteral("INSERT INTO Products (ProductID, ProductName) VALUES (?, ?)"));
+    for (const Product &p : products) {
+        insertProduct.bindValue(0, p.id);
+        insertProduct.bindValue(1, p.name);
+        run(insertProduct);
+    }
+    counts.products = int(products.size());
+
+    Random random(options.seed ^ 0x5EEDF00Dull);
+    const CustomerPicker picker(int(customers.size()), random);
+    const double linesPerOrder =
+        options.linesPerOrder > 0 ? options.linesPerOrder : defaultLinesPerOrder(options.orders);
+    // Uniform in [1, upper] has the mean (1 + upper) / 2; the upper bound is rounded at random.
+    const double upperBound = std::max(1.0, 2.0 * linesPerOrder - 1.0);
+
+    QSqlQuery insertOrder = prepared(
+        db, QStringLiteral("INSERT INTO Orders (OrderID, CustomerID, EmployeeID, OrderDate, RequiredDate, Freight) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"));
+    QSqlQuery insertLine = prepared(
+        db, QStringLiteral("INSERT INTO [Order Details] (OrderID, ProductID, UnitPrice, Quantity, Discount) "
+                           "VALUES (?, ?, ?, ?, ?)"));
+
+    // Orders run from 4 July 1996 over about 22 months, a little more than one a day at the
+    // usual size, busier for larger databases.
+    const QDate firstDay(1996, 7, 4);
+    const int spanDays = 670;
+    std::vector<int> chosen;
+    for (int i = 0; i < options.orders; ++i) {
+        const int orderId = kFirstOrderId + i;
+        const QDate orderDate = firstDay.addDays(qint64(double(i) * spanDays / std::max(1, options.orders)));
+        static constexpr std::array<int, 4> kTerms {14, 28, 28, 42};
+        const QDate requiredDate = orderDate.addDays(kTerms[random.between(0, 3)]);
+        const double freight = roundCents(std::exp(std::log(0.05) + random.real() * (std::log(1000.0) - std::log(0.05))));
+        insertOrder.bindValue(0, orderId);
+        insertOrder.bindValue(1, customers[picker.pick(random)].id);
+        insertOrder.bindValue(2, random.between(1, int(employees.size())));
+        insertOrder.bindValue(3, orderDate.toString(Qt::ISODate));
+        insertOrder.bindValue(4, requiredDate.toString(Qt::ISODate));
+        insertOrder.bindValue(5, freight);
+        run(insertOrder);
+
+        int lineCount = 0;
+        if (i != kOrderWithoutLines) {
+            const int floorUpper = int(upperBound);
+            const int upper = floorUpper + (random.chance(upperBound - floorUpper) ? 1 : 0);
+            lineCount = std::min(random.between(1, std::max(1, upper)), kProductCount);
+        }
+        // Distinct products within one order.
+        chosen.clear();
+        while (int(chosen.size()) < lineCount) {
+            const int product = random.between(0, kProductCount - 1);
+            if (std::find(chosen.begin(), chosen.end(), product) == chosen.end())
+                chosen.push_back(product);
+        }
+        for (int product : chosen) {
+            // Now and then an older, lower price.
+            const double price = random.chance(0.15) ? roundCents(products[product].price * 0.8)
+                                                     : products[product].price;
+            insertLine.bindValue(0, orderId);
+            insertLine.bindValue(1, products[product].id);
+            insertLine.bindValue(2, price);
+            insertLine.bindValue(3, pickQuantity(random));
+            insertLine.bindValue(4, pickDiscount(random));
+            run(insertLine);
+            ++counts.lines;
+        }
+        ++counts.orders;
+    }
+    return counts;
+}
+
+} // namespace
+
+double defaultLinesPerOrder(int orders)
+{
+    constexpr double kUsualOrders = 830;
+    constexpr double kLargeOrders = 100000;
+    constexpr double kUsualLines = 2.6;
+    constexpr double kLargeLines = 10.0;
+    if (orders <= kUsualOrders)
+        return kUsualLines;
+    const double t = std::min(1.0, std::log(orders / kUsualOrders) / std::log(kLargeOrders / kUsualOrders));
+    return kUsualLines + t * (kLargeLines - kUsualLines);
+}
+
+GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions &options)
+{
+    if (options.orders < 0)
+        throw Failure(QStringLiteral("The number of orders cannot be negative."));
+    if (QFileInfo::exists(path))
+        throw Failure(QStringLiteral("The file already exists: ") + path);
+
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    const QString connectionName =
+        QStringLiteral("demogenerator-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    GeneratedCounts counts;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(partial);
+        auto cleanUp = [&] {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName);
+        };
+        try {
+            if (!db.open())
+                throw Failure(db.lastError().text());
+            // One transaction, no journal: the file is only moved into place when complete.
+            run(db, QStringLiteral("PRAGMA journal_mode = OFF"));
+            run(db, QStringLiteral("PRAGMA synchronous = OFF"));
+            QStringList tables, indexes;
+            for (const QString &statement : demoSchemaStatements())
+                (statement.startsWith(QLatin1String("CREATE INDEX")) ? indexes : tables).append(statement);
+            for (const QString &statement : tables)
+                run(db, statement);
+            if (!db.transaction())
+                throw Failure(db.lastError().text());
+            counts = writeRows(db, options);
+            // Indexes after the rows: building them once is faster than keeping them up.
+            for (const QString &statement : indexes)
+                run(db, statement);
+            if (!db.commit())
+                throw Failure(db.lastError().text());
+        } catch (...) {
+            cleanUp();
+            QFile::remove(partial);
+            throw;
+        }
+        cleanUp();
+    }
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        throw Failure(QStringLiteral("Cannot write the file: ") + path);
+    }
+    return counts;
+}
+
+} // namespace Brellin::Demo

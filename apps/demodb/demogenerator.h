@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace Brellin::Demo {
+
+// What the demo database generator makes.
+struct GeneratorOptions
+{
+    int orders = 830;
+    // Average lines per order; 0 picks it from the number of orders (see demogenerator.cpp).
+    double linesPerOrder = 0.0;
+    bool arabicNames = false;   // Arabic customer, employee and product names
+    std::uint64_t seed = 1;
+};
+
+// What the generator wrote.
+struct GeneratedCounts
+{
+    int customers = 0;
+    int employees = 0;
+    int products = 0;
+    int orders = 0;
+    long long lines = 0;
+};
+
+// The average number of lines per order used when the options leave it open: about 2.6 for
+// a database of the usual size, growing with the number of orders up to 10, so that 100000
+// orders make about a million lines.
+double defaultLinesPerOrder(int orders);
+
+// Writes a new SQLite database with the demo schema and deterministic, realistic rows: about
+// ninety customers with text keys, nine employees, 77 products and the requested number of
+// orders with their lines. The same options always give the same rows. The file is written
+// beside the target under a temporary name and moved into place when complete, so a failure
+// leaves no half-written database. Throws Failure when the file exists or cannot be written.
+GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions &options);
+
+} // namespace Brellin::Demo
