@@ -121,6 +121,12 @@ public:
     void cancelEditing();
     void deleteShownInvoice();
     void deleteCurrentRow();
+    // editing: the steps of the entry flows and of the save, and the header inputs
+    void saveOriginalHeader();
+    void validateLines();
+    void collectHeaderValues();
+    void showPickedCustomer();
+    void freightChanged();
 
     // ---- Output (frmorders_output.cpp)
     void cmdPreview_Click();
@@ -144,12 +150,8 @@ public:
     QString defaultProductName;
     QString statusText;
     Recordset::Bookmark savedPosition = 0;
-    // Line editor
-    QString cellOldText;
-    QString pickedProductName;
-    Truth productKeyActive = False;
-    std::int16_t leftRow = 0;
-    std::int16_t currentRow = 0;
+    // editing: the line editor's own state (cellOldText, pickedProductName, productKeyActive,
+    // leftRow, currentRow) is kept by lineEditor, which handles the line editor's events.
     // Saving and deleting
     Truth inputValid = False;
     std::int32_t saveErrorNumber = 0;

@@ -1,33 +1,432 @@
 #include "frmorders.h"
 
-#include <QWidget>
+#include "control/processstate.h"
+#include "editions/frmorders_edition.h"
+#include "orders/flexgrid.h"
+#include "orders/invoicewriter.h"
+#include "orders/lineeditor.h"
+#include "orders/linegridmodel.h"
+#include "platform/core/failure.h"
+#include "platform/data/connection.h"
+#include "platform/data/datevalues.h"
+#include "platform/data/sqldialect.h"
+#include "platform/ui/interaction.h"
+#include "platform/ui/twips.h"
 
-// Adding, editing, saving, cancelling and deleting invoices, and the line editor's events.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+
+// Adding, editing, saving, cancelling and deleting invoices, the header inputs of edit mode,
+// and the line editor, whose grid and floating editors LineEditor drives.
 
 namespace Brellin {
 
-void frmOrders::createLineEditor()
+namespace {
+
+// Any failure of a write step: the step reports it with the failure's description.
+constexpr std::int32_t kFailedWrite = 1;
+
+Connection &sharedConnection()
 {
-    flxGrid = new QWidget(this);
-    flxGrid->setObjectName(QStringLiteral("flxGrid"));
+    const auto connection = ProcessState().Connection;
+    if (!connection || !connection->isOpen())
+        throw Failure(QStringLiteral("The connection is not open."));
+    return *connection;
 }
 
-void frmOrders::prepareLineEditorLayout() { }
-
-bool frmOrders::editingEvent(QObject *, QEvent *)
+// The leading number of a text the window wrote in the general number form, whatever the
+// system's decimal separator.
+double numberShown(const QString &text)
 {
+    QString t = text;
+    const QString point = QLocale().decimalPoint();
+    if (point != u".")
+        t.replace(point, QStringLiteral("."));
+    return leadingNumber(t);
+}
+
+// The order number a label shows, as the window holds order numbers.
+std::int16_t orderNumberShown(const QLabel *label)
+{
+    return toInt16OrThrow(roundHalfEven(numberShown(label->text())));
+}
+
+// A shown date for a date picker: today for an empty text.
+QDate dateShown(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QDate::currentDate();
+    const QDate date = parseDisplayDate(text);
+    if (!date.isValid())
+        throw Failure(QStringLiteral("Type mismatch"));
+    return date;
+}
+
+void selectText(QComboBox *list, const QString &text)
+{
+    list->setCurrentIndex(list->findText(text));
+    if (list->isEditable())
+        list->setEditText(text);
+}
+
+// Opens a lookup on the shared connection and returns it on its first row; throws the given
+// description when nothing has that name.
+Recordset &lookUp(std::shared_ptr<Recordset> &lookup, const QString &statement, const QVariantList &values,
+                  const QString &notFound)
+{
+    if (!lookup)
+        lookup = std::make_shared<Recordset>();
+    lookup->close();
+    lookup->open(sharedConnection(), statement, values);
+    if (!lookup->hasCurrent()) {
+        lookup->close();
+        throw Failure(notFound);
+    }
+    return *lookup;
+}
+
+FlexGrid *lineGrid(QWidget *flxGrid)
+{
+    return static_cast<FlexGrid *>(flxGrid);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The line editor and the header inputs
+
+void frmOrders::createLineEditor()
+{
+    auto *grid = new FlexGrid(this);
+    grid->setObjectName(QStringLiteral("flxGrid"));
+    grid->hide();
+    flxGrid = grid;
+
+    lineEditor = new LineEditor(this, grid, txtCell, cmbProducts, mnuInvoice);
+    lineEditor->isEditingActive = [this] { return isTrue(isAdding) || isTrue(isEditing); };
+    lineEditor->showAutoFillTip = [this] { showAutoFillTip(); };
+    lineEditor->findProductId = [this](const QString &name) -> qlonglong {
+        Recordset &product = lookUp(rsProductLookup, sharedConnection().dialect().productLookupStatement(), {name},
+                                    QStringLiteral("There is no product named \"%1\".").arg(name));
+        const qlonglong id = product.value(QStringLiteral("ProductID")).toLongLong();
+        product.close();
+        return id;
+    };
+    lineEditor->setTotalsViews(lblSUbtotal, lblTotal, txtFreight);
+    connect(lineEditor, &LineEditor::saveRequested, this, &frmOrders::saveCurrentInvoice);
+    connect(lineEditor, &LineEditor::cancelRequested, this, &frmOrders::cancelEditing);
+
+    connect(cmbCustomer, &QComboBox::activated, this, &frmOrders::showPickedCustomer);
+    connect(txtFreight, &QLineEdit::textChanged, this, &frmOrders::freightChanged);
+    // Pasted or dropped text keeps to what the keys may enter: digits and one point.
+    txtFreight->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")),
+                                                             txtFreight));
+}
+
+void frmOrders::prepareLineEditorLayout()
+{
+    lineGrid(flxGrid)->setRowHeightMin(pixelsToTwipsY(cmbProducts->height()));
+    lineGrid(flxGrid)->setAllowUserResizing(true);
+}
+
+bool frmOrders::editingEvent(QObject *watched, QEvent *event)
+{
+    if (watched == txtFreight && event->type() == QEvent::KeyPress) {
+        // The freight box takes digits, Backspace and one "."; any other character is dropped.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || text.at(0) == QChar(0x7f) || text.at(0) == u'\t')
+            return false;
+        const QChar c = text.at(0);
+        const bool accepted = (c >= u'0' && c <= u'9') || c == u'\b'
+                           || (c == u'.' && !txtFreight->text().contains(u'.'));
+        return !accepted;
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()
+        && (watched == cmbCustomer || cmbCustomer->isAncestorOf(static_cast<QWidget *>(watched)))) {
+        showPickedCustomer();
+    }
     return false;
 }
 
-void frmOrders::cmdAdd_Click() { }
-void frmOrders::cmdEdit_Click() { }
-void frmOrders::cmdUpdate_Click() { }
-void frmOrders::cmdCancel_Click() { }
-void frmOrders::cmdDelInvoice_Click() { }
-void frmOrders::cmdDelRow_Click() { }
-void frmOrders::saveCurrentInvoice() { }
-void frmOrders::cancelEditing() { }
-void frmOrders::deleteShownInvoice() { }
-void frmOrders::deleteCurrentRow() { }
+void frmOrders::showPickedCustomer()
+{
+    if (rsCustomerLookup)
+        rsCustomerLookup->close();
+    if (!isTrue(isAdding) && !isTrue(isEditing))
+        return;
+    try {
+        const QString name = cmbCustomer->currentText();
+        Recordset &customer = lookUp(rsCustomerLookup, sharedConnection().dialect().customerLookupStatement(), {name},
+                                     QStringLiteral("There is no customer named \"%1\".").arg(name));
+        tmpCity->setText(customer.value(QStringLiteral("City")).toString());
+        tmpPhone->setText(customer.value(QStringLiteral("Phone")).toString());
+        customer.close();
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+        cancelEditing();
+    }
+}
+
+void frmOrders::freightChanged()
+{
+    lblTotal->setText(generalNumber(numberShown(lblSUbtotal->text()) + leadingNumber(txtFreight->text())));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entering edit mode
+
+void frmOrders::cmdAdd_Click()
+{
+    try {
+        if (!rsBrowse)
+            throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
+        savedPosition = rsBrowse->bookmark();
+        selectText(cmbEmployee, rsBrowse->value(QStringLiteral("SalesName")).toString());
+        selectText(cmbCustomer, rsBrowse->value(QStringLiteral("CompanyName")).toString());
+        // The picked customer's city and phone: the shown order's customer to begin with.
+        tmpCity->setText(lblCity->text());
+        tmpPhone->setText(lblPhone->text());
+        OrdDate->setDate(QDate::currentDate());
+        WantedDate->setDate(QDate::currentDate());
+        txtFreight->clear();
+        lblStatus->setText(OrdersEdition::addingStatus());
+        isAdding = True;
+        setBrowseMode(False);
+        flxGrid->resize(datGrid->size());
+        lineEditor->setDefaultProductName(defaultProductName);
+        lineEditor->prepareNewLineGrid();
+        lineEditor->beginEditing();
+        releaseBrowseSet();
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+    }
+}
+
+void frmOrders::cmdEdit_Click()
+{
+    try {
+        if (!rsBrowse)
+            throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
+        savedPosition = rsBrowse->bookmark();
+        selectText(cmbEmployee, rsBrowse->value(QStringLiteral("SalesName")).toString());
+        selectText(cmbCustomer, rsBrowse->value(QStringLiteral("CompanyName")).toString());
+        tmpCity->setText(lblCity->text());
+        tmpPhone->setText(lblPhone->text());
+        OrdDate->setDate(dateShown(lblOrderDate->text()));
+        WantedDate->setDate(dateShown(lblRequiredDate->text()));
+        txtFreight->setText(lblFreight->text());
+        lblStatus->setText(OrdersEdition::editingStatus());
+        isEditing = True;
+        setBrowseMode(False);
+        saveOriginalHeader();
+        if (!isTrue(isEditing))
+            return; // the header could not be kept; editing was cancelled
+
+        QList<BrowseColumn> columns;
+        for (int k = 0; k < LineGridModel::kColumns; ++k)
+            columns.append({browseHeading(k), browseColumnWidth(k)});
+        QList<QStringList> lines;
+        for (int i = 0; i < browseLineCount(); ++i)
+            lines.append(browseLineTexts(i));
+        lineEditor->setDefaultProductName(defaultProductName);
+        try {
+            const OriginalLines original = lineEditor->loadLinesForEdit(columns, lines);
+            origProductIds.assign(original.productIds.begin(), original.productIds.end());
+            origUnitPrices.assign(original.unitPrices.begin(), original.unitPrices.end());
+            origQuantities.assign(original.quantities.begin(), original.quantities.end());
+            origDiscounts.assign(original.discounts.begin(), original.discounts.end());
+            origLineLast = std::int16_t(original.last);
+        } catch (const Failure &failure) {
+            reportFailure(failure.description()); // the grid stays as far as it got
+        }
+        lineEditor->beginEditing();
+        releaseBrowseSet();
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+    }
+}
+
+void frmOrders::saveOriginalHeader()
+{
+    try {
+        currentOrderId = toInt16OrThrow(rsBrowse->value(QStringLiteral("OrderID")).toDouble());
+        origCustomerId = rsBrowse->value(QStringLiteral("CustomerID")).toString();
+        origEmployeeId = toInt16OrThrow(rsBrowse->value(QStringLiteral("EmployeeID")).toDouble());
+        origOrderDate = rsBrowse->value(QStringLiteral("OrderDate")).toString();
+        origRequiredDate = rsBrowse->value(QStringLiteral("RequiredDate")).toString();
+        origFreight = rsBrowse->value(QStringLiteral("Freight")).toString();
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+        cancelEditing();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+void frmOrders::cmdUpdate_Click()
+{
+    saveCurrentInvoice();
+}
+
+void frmOrders::validateLines()
+{
+    if (lineEditor->validateLines())
+        inputValid = True;
+}
+
+void frmOrders::collectHeaderValues()
+{
+    try {
+        const SqlDialect &dialect = sharedConnection().dialect();
+        if (rsCustomerLookup)
+            rsCustomerLookup->close();
+        const QString customer = cmbCustomer->currentText();
+        newCustomerId = lookUp(rsCustomerLookup, dialect.customerLookupStatement(), {customer},
+                               QStringLiteral("There is no customer named \"%1\".").arg(customer))
+                            .value(QStringLiteral("CustomerID"))
+                            .toString();
+        rsCustomerLookup->close();
+
+        // The sales person by the whole name shown, built as the list builds it (first name,
+        // one space, last name), so that names holding spaces are found too.
+        if (rsEmployeeLookup)
+            rsEmployeeLookup->close();
+        const QString salesName = cmbEmployee->currentText();
+        newEmployeeId = toInt16OrThrow(lookUp(rsEmployeeLookup, dialect.employeeLookupStatement(), {salesName},
+                                              QStringLiteral("There is no sales person named \"%1\".").arg(salesName))
+                                           .value(QStringLiteral("EmployeeID"))
+                                           .toDouble());
+        rsEmployeeLookup->close();
+
+        newOrderDate = OrdDate->date().toString(Qt::ISODate);
+        newRequiredDate = WantedDate->date().toString(Qt::ISODate);
+        newFreight = generalNumber(leadingNumber(txtFreight->text()));
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+        cancelEditing();
+    }
+}
+
+void frmOrders::saveCurrentInvoice()
+{
+    try {
+        lineEditor->commitCellEditor();
+        inputValid = False;
+        validateLines();
+        if (!isTrue(inputValid))
+            return;
+        collectHeaderValues();
+        if (!isTrue(isAdding) && !isTrue(isEditing))
+            return;
+
+        // The whole invoice is written in one transaction: a failed step leaves the database
+        // as it was before the save.
+        saveErrorNumber = 0;
+        try {
+            InvoiceHeader header;
+            header.customerId = newCustomerId;
+            header.employeeId = newEmployeeId;
+            header.orderDate = OrdDate->date();
+            header.requiredDate = WantedDate->date();
+            header.freight = leadingNumber(txtFreight->text());
+            const QList<InvoiceLine> lines = lineEditor->lines();
+            InvoiceWriter writer(sharedConnection());
+            if (isTrue(isAdding)) {
+                currentOrderId = writer.insertInvoice(header, lines);
+            } else if (isTrue(isEditing)) {
+                currentOrderId = orderNumberShown(lblOrderID);
+                writer.updateInvoice(currentOrderId, header, lines);
+            }
+        } catch (const Failure &failure) {
+            saveErrorNumber = kFailedWrite;
+            reportFailure(failure.description());
+            cancelEditing();
+            return;
+        }
+
+        loadBrowseSet();
+        moveToSavedPosition();
+        isEditing = False;
+        isAdding = False;
+        setBrowseMode(True);
+        refreshStatus();
+        showOrderTotals();
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+        cancelEditing();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cancelling
+
+void frmOrders::cmdCancel_Click()
+{
+    cancelEditing();
+}
+
+void frmOrders::cancelEditing()
+{
+    try {
+        setBrowseMode(True);
+        isEditing = False;
+        isAdding = False;
+        lineEditor->hideEditors();
+        loadBrowseSet();
+        if (isTrue(ProcessState().LoadFailed))
+            return; // the compatibility message was shown; the window stays open
+        moveToSavedPosition();
+        refreshStatus();
+        showOrderTotals();
+        datGrid->setColumnHidden(0, true);
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deleting
+
+void frmOrders::cmdDelInvoice_Click()
+{
+    if (confirm(this, QStringLiteral("Are you sure you want to delete this invoice?")))
+        deleteShownInvoice();
+}
+
+void frmOrders::deleteShownInvoice()
+{
+    try {
+        currentOrderId = orderNumberShown(lblOrderID);
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+        return;
+    }
+    // Its lines, then the order, in one transaction: a refused step deletes nothing.
+    try {
+        InvoiceWriter(sharedConnection()).deleteInvoice(currentOrderId);
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+    }
+    requeryBrowseSet();
+}
+
+void frmOrders::cmdDelRow_Click()
+{
+    lineEditor->requestDeleteRow();
+}
+
+void frmOrders::deleteCurrentRow()
+{
+    lineEditor->deleteCurrentRow();
+}
 
 } // namespace Brellin

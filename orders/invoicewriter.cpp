@@ -3,6 +3,7 @@
 #include "platform/core/failure.h"
 #include "platform/core/numberrules.h"
 #include "platform/data/connection.h"
+#include "platform/data/sqldialect.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -101,14 +102,13 @@ QVariantList headerValues(Connection &connection, const InvoiceHeader &header)
 
 void deleteLines(Connection &connection, std::int16_t orderId)
 {
-    connection.execute(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = ?"), {int(orderId)});
+    connection.execute(connection.dialect().deleteOrderLinesStatement(), {int(orderId)});
 }
 
 void insertLines(Connection &connection, std::int16_t orderId, const QList<InvoiceLine> &lines)
 {
     for (const InvoiceLine &line : lines) {
-        connection.execute(QStringLiteral("INSERT INTO [Order Details] (OrderID, ProductID, UnitPrice, Quantity, Discount) "
-                                          "VALUES (?, ?, ?, ?, ?)"),
+        connection.execute(connection.dialect().insertLineStatement(),
                            {int(orderId), line.productId, line.unitPrice, line.quantity,
                             storedSingle(line.discount)});
     }
@@ -121,10 +121,8 @@ InvoiceWriter::InvoiceWriter(Connection &connection) : m_connection(connection) 
 std::int16_t InvoiceWriter::insertInvoice(const InvoiceHeader &header, const QList<InvoiceLine> &lines)
 {
     Transaction transaction(m_connection);
-    const QVariant assigned = m_connection.insert(
-        QStringLiteral("INSERT INTO Orders (CustomerID, EmployeeID, OrderDate, RequiredDate, Freight) "
-                       "VALUES (?, ?, ?, ?, ?)"),
-        headerValues(m_connection, header));
+    const QVariant assigned = m_connection.insert(m_connection.dialect().insertOrderStatement(),
+                                                  headerValues(m_connection, header));
     if (!assigned.isValid())
         throw Failure(QStringLiteral("The database assigned no number to the new order."));
     // Order numbers are 16-bit: a number beyond 32767 fails here and nothing is kept.
@@ -139,10 +137,7 @@ void InvoiceWriter::updateInvoice(std::int16_t orderId, const InvoiceHeader &hea
     Transaction transaction(m_connection);
     QVariantList values = headerValues(m_connection, header);
     values.append(int(orderId));
-    const int changed = m_connection.execute(
-        QStringLiteral("UPDATE Orders SET CustomerID = ?, EmployeeID = ?, OrderDate = ?, RequiredDate = ?, "
-                       "Freight = ? WHERE OrderID = ?"),
-        values);
+    const int changed = m_connection.execute(m_connection.dialect().updateOrderStatement(), values);
     if (changed == 0)
         throw Failure(QStringLiteral("The invoice is no longer in the database."));
     deleteLines(m_connection, orderId);
@@ -154,7 +149,7 @@ void InvoiceWriter::deleteInvoice(std::int16_t orderId)
 {
     Transaction transaction(m_connection);
     deleteLines(m_connection, orderId);
-    m_connection.execute(QStringLiteral("DELETE FROM Orders WHERE OrderID = ?"), {int(orderId)});
+    m_connection.execute(m_connection.dialect().deleteOrderStatement(), {int(orderId)});
     transaction.commit();
 }
 
