@@ -1,0 +1,53 @@
+#include "controllibrary.h"
+
+#include <QWidget>
+
+bool ControlLibrary::load(const QString &path)
+{
+    m_library.setFileName(path);
+    if (!m_library.load()) {
+        m_error = m_library.errorString();
+        return false;
+    }
+    m_register = reinterpret_cast<BrellinRegisterServerFunction>(m_library.resolve("DllRegisterServer"));
+    m_unregister = reinterpret_cast<BrellinUnregisterServerFunction>(m_library.resolve("DllUnregisterServer"));
+    m_getClassObject = reinterpret_cast<BrellinGetClassObjectFunction>(m_library.resolve("DllGetClassObject"));
+    m_canUnloadNow = reinterpret_cast<BrellinCanUnloadNowFunction>(m_library.resolve("DllCanUnloadNow"));
+    if (!m_register || !m_unregister || !m_getClassObject || !m_canUnloadNow) {
+        m_error = QStringLiteral("%1 is not a Brellin control library: an entry point is missing.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+BrellinResult ControlLibrary::registerServer()
+{
+    return m_register ? m_register() : BRELLIN_E_FAIL;
+}
+
+BrellinResult ControlLibrary::unregisterServer()
+{
+    return m_unregister ? m_unregister() : BRELLIN_E_FAIL;
+}
+
+QWidget *ControlLibrary::createControl(const char *classId, QWidget *parent)
+{
+    if (!m_getClassObject) {
+        m_error = QStringLiteral("No control library is loaded.");
+        return nullptr;
+    }
+    void *object = nullptr;
+    const BrellinResult result = m_getClassObject(classId, &object);
+    if (result != BRELLIN_S_OK || !object) {
+        m_error = QStringLiteral("%1 does not serve the class %2 (code 0x%3).")
+                      .arg(fileName(), QString::fromLatin1(classId))
+                      .arg(quint32(result), 8, 16, QLatin1Char('0'));
+        return nullptr;
+    }
+    auto *factory = static_cast<Brellin::ClassFactory *>(object);
+    QWidget *control = factory->createInstance(parent);
+    factory->release();
+    if (!control)
+        m_error = QStringLiteral("The class factory of %1 made no control.").arg(fileName());
+    return control;
+}

@@ -1,0 +1,99 @@
+#include "controllibrary.h"
+#include "hostform.h"
+#include "propertylist.h"
+
+#include <QFile>
+#include <QFont>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The demo host keeps its control's properties in its form file from one start to the next.
+class tst_DemoHost : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QTableWidgetItem *valueOf(PropertyList *list, const QString &name)
+    {
+        for (int row = 0; row < list->rowCount(); ++row) {
+            if (list->item(row, 0)->text() == name)
+                return list->item(row, 1);
+        }
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QByteArray>("classId");
+        QTest::addColumn<QString>("className");
+        QTest::newRow("en") << SORVEL_LIBRARY << QByteArray(BRELLIN_CLSID_SORVEL) << "Sorvel";
+        QTest::newRow("ar") << TARVEL_LIBRARY << QByteArray(BRELLIN_CLSID_TARVEL) << "Tarvel";
+    }
+
+    void savedWithTheFormAndRestored()
+    {
+        QFETCH_GLOBAL(QString, library);
+        QFETCH_GLOBAL(QByteArray, classId);
+        QFETCH_GLOBAL(QString, className);
+        ControlLibrary server;
+        QVERIFY2(server.load(library), qPrintable(server.errorString()));
+        const QString formPath = m_dir.filePath(className + QStringLiteral("/form.frm"));
+
+        {
+            HostForm form(className, formPath);
+            QWidget *control = server.createControl(classId.constData(), form.surface());
+            QVERIFY2(control, qPrintable(server.errorString()));
+            form.placeControl(control, QStringLiteral("/data/demo.db"));
+            QCOMPARE(control->property("InvoiceDatabaseFile").toString(), QStringLiteral("/data/demo.db"));
+            QCOMPARE(control->objectName(), className + QStringLiteral("1"));
+
+            auto *list = form.findChild<PropertyList *>(QStringLiteral("lstProperties"));
+            QVERIFY(list);
+            QCOMPARE(list->rowCount(), 18);
+            valueOf(list, QStringLiteral("InvoiceTitle"))->setText(QStringLiteral("Northwind \"Traders\""));
+            valueOf(list, QStringLiteral("TitleForeColor"))->setText(QStringLiteral("&H000000FF&"));
+            valueOf(list, QStringLiteral("HeadlinesBackground"))->setCheckState(Qt::Unchecked);
+            QFont font(QStringLiteral("DejaVu Serif"));
+            font.setPointSizeF(10.5);
+            control->setProperty("TitleFont", font);
+            QCOMPARE(control->property("InvoiceTitle").toString(), QStringLiteral("Northwind \"Traders\""));
+            QCOMPARE(control->property("TitleForeColor").toUInt(), 0xFFu);
+            QCOMPARE(control->property("HeadlinesBackground").toBool(), false);
+            QVERIFY(valueOf(list, QStringLiteral("TitleFont"))->text().startsWith(QStringLiteral("DejaVu Serif, 10.5 pt")));
+            QVERIFY(form.isWindowModified());
+            form.show();
+            QVERIFY(form.close()); // saves the modified form
+        }
+        const QByteArray saved = contents(formPath);
+        QVERIFY2(saved.contains("   InvoiceTitle = \"Northwind \\\"Traders\\\"\"\n"), saved.constData());
+        QVERIFY(saved.contains("   TitleForeColor = 255\n"));
+        QVERIFY(saved.contains("   HeadlinesBackground = False\n"));
+        QVERIFY(saved.contains("      Size = 10.5\n"));
+        QVERIFY(!saved.contains("InvoicesNumber")); // default: not stored
+
+        {
+            HostForm form(className, formPath);
+            QWidget *control = server.createControl(classId.constData(), form.surface());
+            form.placeControl(control, QStringLiteral("/elsewhere.db")); // only for a new control
+            QVERIFY(!form.isWindowModified());
+            QCOMPARE(control->property("InvoiceDatabaseFile").toString(), QStringLiteral("/data/demo.db"));
+            QCOMPARE(control->property("InvoiceTitle").toString(), QStringLiteral("Northwind \"Traders\""));
+            QCOMPARE(control->property("TitleForeColor").toUInt(), 0xFFu);
+            QCOMPARE(control->property("TitleFont").value<QFont>().pointSizeF(), 10.5);
+            QVERIFY(form.save());
+        }
+        QCOMPARE(contents(formPath), saved);
+    }
+};
+
+QTEST_MAIN(tst_DemoHost)
+#include "tst_demohost.moc"
