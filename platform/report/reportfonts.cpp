@@ -37,6 +37,27 @@ const char *const kTahomaFiles[] = {
     "/usr/share/fonts/truetype/wine/tahomabd.ttf",
 };
 
+// The installed face for a design's face name: itself, or its metric-compatible stand-in.
+QString resolvedFamily(const QString &name)
+{
+    static QHash<QString, QString> cache;
+    const auto it = cache.constFind(name);
+    if (it != cache.constEnd())
+        return it.value();
+    QString family = name;
+    if (!QFontDatabase::hasFamily(name)) {
+        for (const Substitute &s : substitutes())
+            if (name.compare(QLatin1String(s.family), Qt::CaseInsensitive) == 0)
+                for (const QString &candidate : s.substitutes)
+                    if (QFontDatabase::hasFamily(candidate)) {
+                        family = candidate;
+                        break;
+                    }
+    }
+    cache.insert(name, family);
+    return family;
+}
+
 } // namespace
 
 void ensureReportFonts()
@@ -61,6 +82,11 @@ QFont reportQFont(const ReportFont &font)
 {
     ensureReportFonts();
     QFont f(font.Name);
+    // Arabic text in a face without Arabic letters (Arial's free stand-in has none) falls
+    // back to Tahoma's, as close to the designs' look as the free faces come.
+    const QString family = resolvedFamily(font.Name);
+    if (family.compare(u"Tahoma", Qt::CaseInsensitive) != 0)
+        f.setFamilies({family, QStringLiteral("Tahoma")});
     f.setPixelSize(std::max(1, int(std::lround(font.Size * 20.0))));
     f.setBold(font.Bold);
     f.setItalic(font.Italic);

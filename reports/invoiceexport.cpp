@@ -1,0 +1,96 @@
+#include "invoiceexport.h"
+
+#include "invoicesources.h"
+#include "rptinvoice.h"
+#include "rptorderinvoice.h"
+
+#include "control/processstate.h"
+#include "platform/core/failure.h"
+#include "platform/data/connection.h"
+#include "platform/data/providertypes.h"
+#include "platform/data/sqldialect.h"
+
+namespace Brellin {
+
+double orderGrandTotal(Connection &connection, qint64 orderId)
+{
+    Recordset header;
+    header.open(connection, connection.dialect().orderHeaderStatement(), {orderId});
+    const double freight = header.recordCount() > 0 ? header.value(QStringLiteral("Freight")).toDouble() : 0.0;
+    Recordset totals;
+    totals.open(connection, connection.dialect().orderTotalStatement(), {orderId});
+    const double lines = totals.recordCount() > 0 ? totals.value(QStringLiteral("OrderTotal")).toDouble() : 0.0;
+    return lines + freight;
+}
+
+std::int16_t invoiceCountInRange(qint64 count)
+{
+    if (count > 32767)
+        throw Failure(QStringLiteral("The report holds %1 invoices; at most 32767 invoices can be "
+                                     "counted in one report.")
+                          .arg(count));
+    return std::int16_t(count);
+}
+
+InvoiceReport &prepareOrderInvoice(Connection &connection, qint64 orderId)
+{
+    Recordset source = openSingleInvoiceSource(connection, int(orderId));
+    ProcessState().ReportInvoiceCount = invoiceCountInRange(source.recordCount());
+    ProcessState().OrderTotal = orderGrandTotal(connection, orderId);
+    RptOrderInvoice &report = fetchOrderInvoiceReport();
+    RecordsetRows rows(source, QStringLiteral("ParentCMD"));
+    report.setDataSource(&rows);
+    source.close();
+    return report;
+}
+
+InvoiceReport &prepareCustomerInvoices(Connection &connection, const QString &companyName)
+{
+    Recordset source = openCustomerInvoicesSource(connection, companyName);
+    if (!source.hasCurrent())
+        throw Failure(QStringLiteral("No customer has the company name '%1'.").arg(companyName));
+    const bool numeric = isNumericProviderType(source.fieldType(QStringLiteral("CustomerID")));
+    Recordset count = openCustomerOrderCount(connection, source.value(QStringLiteral("CustomerID")), numeric);
+    ProcessState().ReportInvoiceCount = invoiceCountInRange(count.recordCount());
+    count.close();
+    RptInvoice &report = fetchCustomerInvoicesReport();
+    RecordsetRows rows(source, QString());
+    report.setDataSource(&rows);
+    source.close();
+    return report;
+}
+
+namespace {
+
+InvoiceBatchResult write(InvoiceReport &report, ExportFormat format, const QString &fileName,
+                         const std::optional<QPageSize> &pageSize)
+{
+    if (pageSize)
+        report.report().setPageSize(*pageSize);
+    report.report().exportToFile(fileName, format);
+    return {report.report().pages().pageCount(), ProcessState().ReportInvoiceCount};
+}
+
+} // namespace
+
+InvoiceBatchResult exportOrderInvoice(const QString &databaseFile, qint64 orderId, ExportFormat format,
+                                      const QString &fileName, const std::optional<QPageSize> &pageSize)
+{
+    Connection connection;
+    connection.open(databaseFile);
+    InvoiceReport &report = prepareOrderInvoice(connection, orderId);
+    if (ProcessState().ReportInvoiceCount == 0)
+        throw Failure(QStringLiteral("No order has the number %1.").arg(orderId));
+    return write(report, format, fileName, pageSize);
+}
+
+InvoiceBatchResult exportCustomerInvoices(const QString &databaseFile, const QString &companyName,
+                                          ExportFormat format, const QString &fileName,
+                                          const std::optional<QPageSize> &pageSize)
+{
+    Connection connection;
+    connection.open(databaseFile);
+    return write(prepareCustomerInvoices(connection, companyName), format, fileName, pageSize);
+}
+
+} // namespace Brellin
