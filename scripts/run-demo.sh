@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Runs the demo: installs what is missing, builds, creates the demo database when it does not
+# exist, and starts the demo host on it. Without a display it writes one invoice and one
+# customer's invoices as PDF into demo/ instead.
+#
+#   bash scripts/run-demo.sh            English edition (Sorvel)
+#   bash scripts/run-demo.sh --arabic   Arabic edition (Tarvel)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+edition=en
+for arg in "$@"; do
+  case "$arg" in
+    --arabic) edition=ar ;;
+    -h|--help)
+      sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+      exit 0 ;;
+    *)
+      echo "run-demo.sh: unknown option '$arg' (use --arabic or --help)" >&2
+      exit 2 ;;
+  esac
+done
+
+bash scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$(nproc)"
+
+mkdir -p demo
+# Each edition has its own demo database (the Arabic one with Arabic names) and its own form.
+if [ "$edition" = ar ]; then
+  database=demo/demo-ar.db
+  form=demo/tarvel.frm
+  edition_args=(--arabic)
+else
+  database=demo/demo.db
+  form=demo/sorvel.frm
+  edition_args=()
+fi
+
+generator=build/apps/gendb/brellin-gendb
+if [ ! -f "$database" ]; then
+  if [ ! -x "$generator" ]; then
+    echo "run-demo.sh: $generator was not built, so there is no demo database." >&2
+    exit 1
+  fi
+  # Written under a temporary name first, so that an interrupted run leaves no half database.
+  rm -f "$database.part"
+  "$generator" --output "$database.part" "${edition_args[@]}"
+  mv "$database.part" "$database"
+  echo "Created the demo database $database."
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  exporter=build/apps/export/brellin-export
+  if [ ! -x "$exporter" ]; then
+    echo "There is no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the demo host cannot start."
+    exit 1
+  fi
+  order=$(sqlite3 "$database" "SELECT MIN(o.OrderID) FROM Orders o WHERE EXISTS (SELECT 1 FROM [Order Details] d WHERE d.OrderID = o.OrderID);")
+  customer=$(sqlite3 "$database" "SELECT c.CompanyName FROM Customers c JOIN Orders o ON o.CustomerID = c.CustomerID GROUP BY c.CustomerID ORDER BY COUNT(*) DESC, c.CustomerID LIMIT 1;")
+  settings_args=()
+  [ -f "$form" ] && settings_args=(--settings "$form")
+  "$exporter" --database "$database" --edition "$edition" "${settings_args[@]}" \
+    --order "$order" --format pdf --output "demo/invoice-$order-$edition.pdf"
+  "$exporter" --database "$database" --edition "$edition" "${settings_args[@]}" \
+    --customer "$customer" --format pdf --output "demo/customer-invoices-$edition.pdf"
+  echo "There is no display, so the demo host was not started. Instead:"
+  echo "  $(pwd)/demo/invoice-$order-$edition.pdf          the invoice of order $order"
+  echo "  $(pwd)/demo/customer-invoices-$edition.pdf   all invoices of $customer"
+  exit 0
+fi
+
+exec build/apps/demohost/brellin-demohost "${edition_args[@]}" --form "$form" --database "$database"
