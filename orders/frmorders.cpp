@@ -485,7 +485,7 @@ bool frmOrders::eventFilter(QObject *watched, QEvent *event)
         // A key an inner control leaves unhandled travels on to its parents; the window acts
         // on it once, when it reaches its first receiver.
         const bool travelling = event == m_lastKeyEvent && m_lastKeyReceiver
-                                && m_lastKeyReceiver->isWidgetType()
+                                && m_lastKeyReceiver != watched && m_lastKeyReceiver->isWidgetType()
                                 && widget->isAncestorOf(static_cast<const QWidget *>(m_lastKeyReceiver));
         m_lastKeyEvent = event;
         if (!travelling) {

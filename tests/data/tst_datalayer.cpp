@@ -1,0 +1,433 @@
+#include "platform/core/failure.h"
+#include "platform/data/connection.h"
+#include "platform/data/datevalues.h"
+#include "platform/data/providertypes.h"
+#include "platform/data/recordset.h"
+#include "platform/data/sqldialect.h"
+#include "tests/support/testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace Brellin;
+using Brellin::Test::TestDatabase;
+
+// The connection, the recordsets and the statements of the order database, on real SQLite files.
+class tst_DataLayer : public QObject
+{
+    Q_OBJECT
+
+private:
+    static std::vector<int> orderIds(Recordset &rs)
+    {
+        std::vector<int> ids;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            ids.push_back(rs.value(QStringLiteral("OrderID")).toInt());
+        return ids;
+    }
+
+private Q_SLOTS:
+    void openRefusesWhatIsNotADatabase_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // empty: the file does not exist
+        QTest::newRow("missing file") << "missing.mdb" << QByteArray();
+        QTest::newRow("missing file with apostrophe") << "it's missing.db" << QByteArray();
+        QTest::newRow("text file") << "notes.txt" << QByteArray("these are not tables\n");
+        QTest::newRow("empty file") << "empty.db" << QByteArray("");
+        QTest::newRow("damaged database") << "damaged.db" << QByteArray("SQLite format 3\0garbage garbage garbage", 40);
+    }
+    void openRefusesWhatIsNotADatabase()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        const bool exists = QTest::currentDataTag() != QByteArray("missing file")
+                            && QTest::currentDataTag() != QByteArray("missing file with apostrophe");
+        if (exists) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        Connection connection;
+        QVERIFY_THROWS_EXCEPTION(Failure, connection.open(path));
+        QVERIFY(!connection.isOpen());
+        // Nothing was created or changed on disk.
+        QCOMPARE(QFile::exists(path), exists);
+        if (exists) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), content);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), exists ? 1 : 0);
+    }
+
+    void openAcceptsAPathThatNeedsEscaping()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a b#c?d%e.db"));
+        {
+            TestDatabase db;
+            QVERIFY(QFile::copy(db.path(), path));
+        }
+        Connection connection;
+        connection.open(path);
+        QVERIFY(connection.isOpen());
+        Recordset rs;
+        rs.open(connection, QStringLiteral("SELECT count(*) AS n FROM Orders"));
+        QCOMPARE(rs.value(QStringLiteral("n")).toInt(), 0);
+    }
+
+    void providerTypes_data()
+    {
+        QTest::addColumn<QByteArray>("declared");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("numeric");
+        QTest::newRow("text") << QByteArray("TEXT") << 202 << false;
+        QTest::newRow("varchar(5)") << QByteArray("varchar(5)") << 202 << false;
+        QTest::newRow("memo") << QByteArray("MEMO") << 203 << false;
+        QTest::newRow("integer") << QByteArray("INTEGER") << 3 << true;
+        QTest::newRow("smallint") << QByteArray("SMALLINT") << 2 << true;
+        QTest::newRow("byte") << QByteArray("BYTE") << 17 << true;
+        QTest::newRow("single") << QByteArray("SINGLE") << 4 << true;
+        QTest::newRow("real") << QByteArray("REAL") << 5 << true;
+        QTest::newRow("decimal(10,2)") << QByteArray("DECIMAL(10,2)") << 131 << true;
+        QTest::newRow("currency") << QByteArray("CURRENCY") << 6 << false;
+        QTest::newRow("datetime") << QByteArray("DATETIME") << 7 << false;
+        QTest::newRow("affinity int") << QByteArray("UNSIGNED BIG INT") << 3 << true;
+        QTest::newRow("affinity text") << QByteArray("NATIVE CHARACTER(70)") << 202 << false;
+        QTest::newRow("none") << QByteArray("") << 0 << false;
+    }
+    void providerTypes()
+    {
+        QFETCH(QByteArray, declared);
+        QFETCH(int, code);
+        QFETCH(bool, numeric);
+        QCOMPARE(providerTypeOfDeclared(declared), code);
+        QCOMPARE(isNumericProviderType(code), numeric);
+    }
+
+    void browseSetShapesOrdersWithTheirLines()
+    {
+        TestDatabase db;
+        db.addStandardRows();
+        // An order whose customer is gone, one whose sales person is gone, a line whose
+        // product is gone, and two identical lines.
+        db.addOrder(QStringLiteral("GONE1"), 1);
+        db.addOrder(QStringLiteral("ALFKI"), 99);
+        const int d = db.addOrder(QStringLiteral("BONAP"), 2, QStringLiteral("1996-07-09"),
+                                  QStringLiteral("1996-08-06"), 1.5);
+        db.addLine(d, 11, 14.0, 1);
+        db.addLine(d, 11, 14.0, 1);
+        db.addLine(d, 999, 1.0, 1);
+
+        Connection connection;
+        connection.open(db.path());
+        Recordset rs;
+        rs.open(connection, connection.dialect().browseCommand());
+        QCOMPARE(rs.fieldNames(), QStringList({"OrderID", "OrderDate", "RequiredDate", "Freight", "CustomerID",
+                                              "CompanyName", "City", "Phone", "EmployeeID", "SalesName", "ChildCMD"}));
+        // By customer key: ALFKI (2, 3), BONAP (6), VINET (1).
+        QCOMPARE(orderIds(rs), std::vector<int>({2, 3, 6, 1}));
+        QCOMPARE(rs.recordCount(), 4);
+
+        rs.moveToBookmark(3);
+        QCOMPARE(rs.value(QStringLiteral("SalesName")).toString(), QStringLiteral("Andrew Fuller"));
+        Recordset lines = rs.chapter(QStringLiteral("ChildCMD"));
+        QCOMPARE(lines.fieldNames(), QStringList({"OrderID", "ProductID", "ProductName", "UnitPrice", "Quantity",
+                                                 "Discount", "Amount"}));
+        QCOMPARE(lines.recordCount(), 2); // both identical lines, not the one without product
+        for (lines.moveFirst(); !lines.eof(); lines.moveNext())
+            QCOMPARE(lines.value(QStringLiteral("ProductName")).toString(), QStringLiteral("Queso Cabrales"));
+
+        rs.moveLast();
+        lines = rs.chapter();
+        QCOMPARE(lines.recordCount(), 3);
+        QCOMPARE(rs.value(QStringLiteral("OrderDate")).toDateTime(), QDateTime(QDate(1996, 7, 4), QTime(0, 0)));
+        QCOMPARE(rs.fieldType(QStringLiteral("CustomerID")), int(ProviderType::VarWChar));
+    }
+
+    void salesNameIsNullWhenAPartIsNull()
+    {
+        TestDatabase db(TestDatabase::Empty);
+        db.exec(QStringLiteral("CREATE TABLE Employees (EmployeeID INTEGER PRIMARY KEY, FirstName TEXT, LastName TEXT)"));
+        db.exec(QStringLiteral("INSERT INTO Employees VALUES (1, 'Nancy', NULL), (2, 'Andrew', 'Fuller')"));
+        Connection connection;
+        connection.open(db.path());
+        Recordset rs;
+        rs.open(connection, connection.dialect().employeeListStatement());
+        QVERIFY(rs.value(QStringLiteral("SalesName")).isNull());
+        rs.moveNext();
+        QCOMPARE(rs.value(QStringLiteral("SalesName")).toString(), QStringLiteral("Andrew Fuller"));
+    }
+
+    void amountsAndOrderTotalRound_data()
+    {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("total");
+        QTest::newRow("3 at 10.0049") << 10.0049 << 3 << 0.0 << 30.01 << 30.0147;
+        QTest::newRow("5 at 9.8 less 5%") << 9.8 << 5 << 0.05 << 46.55 << 46.55;
+        QTest::newRow("7 at 0.33333 less 15%") << 0.33333 << 7 << 0.15 << 1.98 << 1.9833;
+    }
+    void amountsAndOrderTotalRound()
+    {
+        QFETCH(double, price);
+        QFETCH(int, quantity);
+        QFETCH(double, discount);
+        QFETCH(double, amount);
+        QFETCH(double, total);
+        TestDatabase db;
+        db.addCustomer(QStringLiteral("C1"), QStringLiteral("One"));
+        db.addEmployee(1, QStringLiteral("A"), QStringLiteral("B"));
+        db.addProduct(1, QStringLiteral("P"));
+        const int id = db.addOrder(QStringLiteral("C1"), 1);
+        db.addLine(id, 1, price, quantity, discount);
+
+        Connection connection;
+        connection.open(db.path());
+        Recordset rs;
+        rs.open(connection, connection.dialect().browseCommand());
+        QCOMPARE(rs.chapter().value(QStringLiteral("Amount")).toDouble(), amount);
+        Recordset totals;
+        totals.open(connection, connection.dialect().orderTotalStatement(), {id});
+        QCOMPARE(totals.value(QStringLiteral("OrderTotal")).toDouble(), total);
+    }
+
+    void orderTotalOfAnOrderWithoutLinesHasNoRow()
+    {
+        TestDatabase db;
+        Connection connection;
+        connection.open(db.path());
+        Recordset totals;
+        totals.open(connection, connection.dialect().orderTotalStatement(), {42});
+        QCOMPARE(totals.recordCount(), 0);
+        QVERIFY(totals.bof() && totals.eof());
+    }
+
+    void movesStopAtTheEnds()
+    {
+        TestDatabase db;
+        db.addStandardRows();
+        Connection connection;
+        connection.open(db.path());
+        Recordset rs;
+        rs.open(connection, connection.dialect().browseCommand());
+        QCOMPARE(rs.absolutePosition(), 1);
+        rs.movePrevious();
+        QVERIFY(rs.bof());
+        QVERIFY(!rs.eof());
+        QCOMPARE(rs.absolutePosition(), 0);
+        QVERIFY_THROWS_EXCEPTION(Failure, rs.movePrevious());
+        QVERIFY_THROWS_EXCEPTION(Failure, rs.value(QStringLiteral("OrderID")));
+        rs.moveLast();
+        QCOMPARE(rs.bookmark(), 3);
+        rs.moveNext();
+        QVERIFY(rs.eof());
+        QVERIFY_THROWS_EXCEPTION(Failure, rs.moveNext());
+        QVERIFY_THROWS_EXCEPTION(Failure, rs.bookmark());
+        rs.moveToBookmark(2);
+        QCOMPARE(rs.absolutePosition(), 2);
+        QVERIFY_THROWS_EXCEPTION(Failure, rs.moveToBookmark(4));
+        QVERIFY_THROWS_EXCEPTION(Failure, rs.moveToBookmark(0));
+        int moves = 0;
+        rs.setMoveObserver([&] { ++moves; });
+        rs.moveFirst();
+        rs.moveNext();
+        QCOMPARE(moves, 2);
+    }
+
+    void findsForward()
+    {
+        TestDatabase db;
+        db.addStandardRows();
+        Connection connection;
+        connection.open(db.path());
+        Recordset rs;
+        rs.open(connection, connection.dialect().browseCommand());
+        rs.moveFirst();
+        QVERIFY(rs.find(FindCriterion::equals(QStringLiteral("OrderID"), 1)));
+        QCOMPARE(rs.absolutePosition(), 3);
+        rs.moveFirst();
+        QVERIFY(!rs.find(FindCriterion::equals(QStringLiteral("OrderID"), 250)));
+        QVERIFY(rs.eof());
+        rs.moveFirst();
+        QVERIFY(rs.find(FindCriterion::like(QStringLiteral("CompanyName"), QStringLiteral("vins%"))));
+        QCOMPARE(rs.value(QStringLiteral("OrderID")).toInt(), 1);
+        // From the current row on: the current row itself counts.
+        QVERIFY(rs.find(FindCriterion::like(QStringLiteral("CompanyName"), QStringLiteral("%"))));
+        QCOMPARE(rs.absolutePosition(), 3);
+        QVERIFY_THROWS_EXCEPTION(Failure, rs.find(FindCriterion::equals(QStringLiteral("NoSuchField"), 1)));
+    }
+
+    // The LIKE of finds agrees with SQLite's own LIKE.
+    void likeAgreesWithSqlite_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        const QStringList texts = {QStringLiteral("Alfreds Futterkiste"), QStringLiteral("Ana Trujillo"),
+                                   QStringLiteral("Bon app'"), QStringLiteral("Éclair Ltd"),
+                                   QStringLiteral("éclair ltd"), QStringLiteral("100% Pure"),
+                                   QStringLiteral("a_b"), QStringLiteral(""), QStringLiteral("مؤسسة النور")};
+        const QStringList patterns = {QStringLiteral("alf%"), QStringLiteral("ALFREDS FUTTERKISTE%"),
+                                      QStringLiteral("_lf%"), QStringLiteral("%kiste"), QStringLiteral("%"),
+                                      QStringLiteral("%%"), QStringLiteral("A%a%"), QStringLiteral("_clair%"),
+                                      QStringLiteral("éclair%"), QStringLiteral("100%%"), QStringLiteral("a_b%"),
+                                      QStringLiteral("___"), QStringLiteral("مؤسسة%"), QStringLiteral("م_سسة%"),
+                                      QStringLiteral("%t%t%"), QStringLiteral("x%")};
+        for (const QString &t : texts)
+            for (const QString &p : patterns)
+                QTest::addRow("%s LIKE %s", qPrintable(t), qPrintable(p)) << t << p;
+    }
+    void likeAgreesWithSqlite()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        TestDatabase db(TestDatabase::Empty);
+        const bool sqlite = db.scalar(QStringLiteral("SELECT ? LIKE ?"), {text, pattern}).toBool();
+        const QByteArray t = text.toUtf8();
+        const QByteArray p = pattern.toUtf8();
+        QCOMPARE(likeMatches(t.constData(), t.size(), p.constData(), p.size()), sqlite);
+    }
+
+    void threeLevelShape()
+    {
+        TestDatabase db;
+        db.addStandardRows();
+        Connection connection;
+        connection.open(db.path());
+        Recordset customers;
+        customers.open(connection, connection.dialect().customerInvoicesSource(QStringLiteral("Alfreds Futterkiste")));
+        QCOMPARE(customers.recordCount(), 1);
+        Recordset orders = customers.chapter(QStringLiteral("rstOrders"));
+        QCOMPARE(orderIds(orders), std::vector<int>({2, 3}));
+        orders.moveLast();
+        Recordset lines = orders.chapter(QStringLiteral("rstOrderDetails"));
+        QCOMPARE(lines.recordCount(), 2);
+        // Four decimals: 14 x 2 x 0.75.
+        lines.moveLast();
+        QCOMPARE(lines.value(QStringLiteral("Amount")).toDouble(), 21.0);
+    }
+
+    // A child statement in any order is related all the same.
+    void shapeRelatesUnsortedChildren()
+    {
+        TestDatabase db;
+        db.addStandardRows();
+        Connection connection;
+        connection.open(db.path());
+        ShapeCommand command;
+        command.statement = QStringLiteral("SELECT OrderID FROM Orders ORDER BY OrderID DESC");
+        ShapeCommand child;
+        child.statement = QStringLiteral("SELECT OrderID, ProductID FROM [Order Details] ORDER BY ProductID DESC");
+        command.append(QStringLiteral("Lines"), QStringLiteral("OrderID"), QStringLiteral("OrderID"), child);
+        Recordset rs;
+        rs.open(connection, command);
+        QCOMPARE(orderIds(rs), std::vector<int>({3, 2, 1}));
+        std::vector<int> counts;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            Recordset lines = rs.chapter(QStringLiteral("Lines"));
+            counts.push_back(lines.recordCount());
+            for (lines.moveFirst(); !lines.eof(); lines.moveNext())
+                QCOMPARE(lines.value(QStringLiteral("OrderID")), rs.value(QStringLiteral("OrderID")));
+        }
+        QCOMPARE(counts, std::vector<int>({2, 1, 3}));
+    }
+
+    void requeryShowsTheRowsAnew()
+    {
+        TestDatabase db;
+        db.addStandardRows();
+        Connection connection;
+        connection.open(db.path());
+        Recordset rs;
+        rs.open(connection, connection.dialect().browseCommand());
+        rs.moveLast();
+        connection.execute(connection.dialect().deleteOrderLinesStatement(), {1});
+        connection.execute(connection.dialect().deleteOrderStatement(), {1});
+        QCOMPARE(rs.recordCount(), 3); // static: the deletion does not show until requeried
+        rs.requery(connection);
+        QCOMPARE(rs.recordCount(), 2);
+        QCOMPARE(rs.absolutePosition(), 1);
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        TestDatabase db;
+        db.addStandardRows();
+        Connection connection;
+        connection.open(db.path());
+        try {
+            Transaction transaction(connection);
+            connection.execute(connection.dialect().deleteOrderLinesStatement(), {1});
+            connection.execute(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)"));
+            transaction.commit();
+            QFAIL("the insert should have failed");
+        } catch (const Failure &) {
+        }
+        QVERIFY(!connection.inTransaction());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM [Order Details] WHERE OrderID = 1")).toInt(), 3);
+        {
+            Transaction transaction(connection);
+            const QVariant id = connection.insert(connection.dialect().insertOrderStatement(),
+                                                  {QStringLiteral("ALFKI"), 1, QDate(2024, 2, 29), QDate(2024, 3, 1), 12.5});
+            QVERIFY(id.toInt() > 3);
+            transaction.commit();
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT OrderDate FROM Orders ORDER BY OrderID DESC LIMIT 1")).toString(),
+                 QStringLiteral("2024-02-29"));
+    }
+
+    void storedDates_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("date") << QVariant(QStringLiteral("1996-07-04")) << QDateTime(QDate(1996, 7, 4), QTime(0, 0));
+        QTest::newRow("date time") << QVariant(QStringLiteral("1996-07-04 10:30:00")) << QDateTime(QDate(1996, 7, 4), QTime(10, 30));
+        QTest::newRow("T and fraction") << QVariant(QStringLiteral("1996-07-04T10:30:00.123"))
+                                        << QDateTime(QDate(1996, 7, 4), QTime(10, 30, 0, 123));
+        QTest::newRow("zone") << QVariant(QStringLiteral("1996-07-04T10:30Z")) << QDateTime(QDate(1996, 7, 4), QTime(10, 30));
+        QTest::newRow("julian day") << QVariant(2450268.5) << QDateTime(QDate(1996, 7, 4), QTime(0, 0));
+        QTest::newRow("unix time") << QVariant(qlonglong(836438400)) << QDateTime(QDate(1996, 7, 4), QTime(0, 0));
+        QTest::newRow("garbage") << QVariant(QStringLiteral("soon")) << QDateTime();
+        QTest::newRow("impossible day") << QVariant(QStringLiteral("1996-02-30")) << QDateTime();
+    }
+    void storedDates()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QDateTime, expected);
+        const auto parsed = parseStoredDate(stored);
+        QCOMPARE(parsed.has_value(), expected.isValid());
+        if (parsed)
+            QCOMPARE(*parsed, expected);
+    }
+
+    void displayedDatesKeepTheirCentury_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("C") << "C";
+        QTest::newRow("en_US") << "en_US";
+        QTest::newRow("de_DE") << "de_DE";
+        QTest::newRow("ar_EG") << "ar_EG";
+        QTest::newRow("ja_JP") << "ja_JP";
+    }
+    void displayedDatesKeepTheirCentury()
+    {
+        QFETCH(QString, locale);
+        const QLocale previous;
+        QLocale::setDefault(QLocale(locale));
+        for (const QDate date : {QDate(1996, 7, 4), QDate(1929, 12, 31), QDate(2041, 1, 2)}) {
+            const QString text = displayDate(date);
+            QCOMPARE(parseDisplayDate(text), date);
+        }
+        QLocale::setDefault(previous);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_DataLayer)
+#include "tst_datalayer.moc"

@@ -1,0 +1,574 @@
+#include "control/invoicesettings.h"
+#include "control/processstate.h"
+#include "editions/edition.h"
+#include "orders/frmfind.h"
+#include "orders/frmorders.h"
+#include "orders/frmrem.h"
+#include "orders/linegridmodel.h"
+#include "orders/ordersentry.h"
+#include "platform/data/connection.h"
+#include "platform/data/datevalues.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/windowplacement.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/support/testdatabase.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Brellin;
+using Brellin::Test::ScriptedInteraction;
+using Brellin::Test::TestDatabase;
+
+namespace {
+
+const QString kCompatibility = QStringLiteral(
+    "Some Tables in your database file are not compatible,\r\n"
+    "or some Fields in this Tables are not compatible.\r\n"
+    "the application can't continue.");
+const QString kEmptyNotice = QStringLiteral("Empty Order, use [Edit] to edit this order.");
+const QString kQuote = QStringLiteral("Search not support single quotes (') or double quotes(\").");
+
+} // namespace
+
+// The orders window driven as the user drives it, offscreen, over real SQLite files, in
+// both editions.
+class tst_frmOrders : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScriptedInteraction> ui;
+    std::unique_ptr<TestDatabase> db;
+
+    QString separator() const { return editionValue(QStringLiteral(" من "), QStringLiteral(" of ")); }
+    QString status(int n, int m) const
+    {
+        return u' ' + QString::number(n) + separator() + u' ' + QString::number(m);
+    }
+
+    frmOrders *open()
+    {
+        InvoiceSettings().InvoiceDatabaseFile = db->path();
+        auto *w = qobject_cast<frmOrders *>(loadOrdersWindow());
+        if (w && !isTrue(ProcessState().LoadFailed))
+            w->show();
+        return w;
+    }
+
+    static void flushDeletes()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Schema of the demo database with one table replaced.
+    void createSchemaWith(const QString &table, const QString &definition)
+    {
+        db = std::make_unique<TestDatabase>(TestDatabase::Empty);
+        const QStringList tables = {
+            QStringLiteral("Customers (CustomerID TEXT PRIMARY KEY, CompanyName TEXT, City TEXT, Phone TEXT)"),
+            QStringLiteral("Employees (EmployeeID INTEGER PRIMARY KEY, FirstName TEXT, LastName TEXT)"),
+            QStringLiteral("Products (ProductID INTEGER PRIMARY KEY, ProductName TEXT)"),
+            QStringLiteral("Orders (OrderID INTEGER PRIMARY KEY AUTOINCREMENT, CustomerID TEXT, EmployeeID INTEGER, "
+                           "OrderDate DATETIME, RequiredDate DATETIME, Freight REAL)"),
+            QStringLiteral("[Order Details] (OrderID INTEGER, ProductID INTEGER, UnitPrice REAL, Quantity INTEGER, "
+                           "Discount REAL)")};
+        for (const QString &t : tables) {
+            const QString name = t.section(u' ', 0, t.startsWith(u'[') ? 1 : 0);
+            if (name == table) {
+                if (!definition.isEmpty())
+                    db->exec(QStringLiteral("CREATE TABLE ") + table + u' ' + definition);
+            } else {
+                db->exec(QStringLiteral("CREATE TABLE ") + t);
+            }
+        }
+    }
+
+    void checkBrowseMode(frmOrders *w, bool browse)
+    {
+        const QList<QWidget *> browseOnly = {w->datGrid, w->lblOrderID, w->lblCustomerName, w->lblSalesName,
+                                             w->lblFreight, w->lblCity, w->lblPhone, w->lblOrderDate,
+                                             w->lblRequiredDate, w->cmdAdd, w->cmdEdit, w->cmdDelInvoice};
+        const QList<QWidget *> editOnly = {w->flxGrid, w->lblAutoNum, w->cmbCustomer, w->cmbEmployee,
+                                           w->txtFreight, w->tmpCity, w->tmpPhone, w->OrdDate, w->WantedDate,
+                                           w->cmdUpdate, w->cmdCancel, w->cmdDelRow};
+        const QList<QWidget *> enabledInBrowse = {w->cmdPreview, w->cmdExport, w->cmdPrint, w->cmdClose,
+                                                  w->cmdFind, w->cmdNext, w->cmdFirst, w->cmdLast, w->cmdPrevious};
+        for (QWidget *c : browseOnly)
+            QVERIFY2(c->isVisibleTo(w) == browse, qPrintable(c->objectName()));
+        for (QWidget *c : editOnly)
+            QVERIFY2(c->isVisibleTo(w) == !browse, qPrintable(c->objectName()));
+        for (QWidget *c : enabledInBrowse)
+            QVERIFY2(c->isEnabled() == browse, qPrintable(c->objectName()));
+        // Left alone by the mode switch.
+        for (QWidget *c : {static_cast<QWidget *>(w->lblStatus), static_cast<QWidget *>(w->lblSUbtotal),
+                           static_cast<QWidget *>(w->lblTotal)})
+            QVERIFY2(c->isVisibleTo(w), qPrintable(c->objectName()));
+        QVERIFY(!w->cmbProducts->isVisibleTo(w));
+        QVERIFY(!w->txtCell->isVisibleTo(w));
+    }
+
+    // The find dialog answered with one of its options, or cancelled (option -1).
+    void scriptFind(int option)
+    {
+        ui->modalScripts[QStringLiteral("frmFind")] = [option](QWidget *window) {
+            auto *dialog = qobject_cast<frmFind *>(window);
+            QVERIFY(dialog);
+            QVERIFY(dialog->option(0)->isChecked());
+            if (option < 0) {
+                QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+                return;
+            }
+            dialog->option(option)->setChecked(true);
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        };
+    }
+
+private Q_SLOTS:
+    void initTestCase_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::newRow("en") << "en";
+        QTest::newRow("ar") << "ar";
+    }
+
+    void init()
+    {
+        QFETCH_GLOBAL(QString, edition);
+        selectEdition(edition == QLatin1String("ar") ? EditionId::Arabic : EditionId::English);
+        ui = std::make_unique<ScriptedInteraction>();
+        db = std::make_unique<TestDatabase>();
+        db->addStandardRows();
+        ProcessState().OrderTotal = 0;
+    }
+
+    void cleanup()
+    {
+        if (auto *w = qobject_cast<frmOrders *>(ordersWindow())) {
+            w->isAdding = w->isEditing = False;
+            unloadOrdersWindow();
+        }
+        flushDeletes();
+        QVERIFY(!ordersWindow());
+        QVERIFY(!isTrue(ProcessState().OrdersWindowOpen));
+        QVERIFY(!ProcessState().Connection);
+        ui.reset();
+        db.reset();
+    }
+
+    void wrongPathShowsThePathMessageAndCreatesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Nwind's copy.mdb"));
+        InvoiceSettings().InvoiceDatabaseFile = path;
+        QWidget *w = loadOrdersWindow();
+        QVERIFY(w);
+        QVERIFY(isTrue(ProcessState().LoadFailed));
+        QCOMPARE(ui->messageTexts(),
+                 QStringList{u'\'' + path + QStringLiteral("'file is not valid path.\nMake sure that the path name is spelled correctly.")});
+        QCOMPARE(ui->messages.first().request.buttons, MessageButtons::Ok);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!w->isVisible());
+        unloadOrdersWindow();
+        flushDeletes();
+        QVERIFY(!ordersWindow());
+    }
+
+    void incompatibleDatabaseShowsTheCompatibilityMessage_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("definition");
+        QTest::newRow("no Orders table") << "Orders" << "";
+        QTest::newRow("no Discount field") << "[Order Details]"
+                                           << "(OrderID INTEGER, ProductID INTEGER, UnitPrice REAL, Quantity INTEGER)";
+        QTest::newRow("no Customers.City") << "Customers" << "(CustomerID TEXT, CompanyName TEXT, Phone TEXT)";
+    }
+    void incompatibleDatabaseShowsTheCompatibilityMessage()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, definition);
+        createSchemaWith(table, definition);
+        frmOrders *w = open();
+        QVERIFY(w);
+        QVERIFY(isTrue(ProcessState().LoadFailed));
+        QCOMPARE(ui->messageTexts(), QStringList{kCompatibility});
+        QVERIFY(!w->isVisible());
+    }
+
+    void customerKeyType_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("numeric");
+        QTest::newRow("text") << "TEXT" << false;
+        QTest::newRow("varchar") << "VARCHAR(5)" << false;
+        QTest::newRow("integer") << "INTEGER" << true;
+        QTest::newRow("long") << "LONG" << true;
+        QTest::newRow("currency leaves it") << "CURRENCY" << false;
+    }
+    void customerKeyType()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, numeric);
+        createSchemaWith(QStringLiteral("Orders"),
+                         QStringLiteral("(OrderID INTEGER PRIMARY KEY, CustomerID %1, EmployeeID INTEGER, "
+                                        "OrderDate DATETIME, RequiredDate DATETIME, Freight REAL)").arg(type));
+        db->exec(QStringLiteral("INSERT INTO Customers VALUES ('7', 'Seven', 'Town', '1')"));
+        db->exec(QStringLiteral("INSERT INTO Employees VALUES (1, 'A', 'B')"));
+        db->exec(QStringLiteral("INSERT INTO Products VALUES (1, 'P')"));
+        db->exec(QStringLiteral("INSERT INTO Orders VALUES (1, 7, 1, '1996-07-04', '1996-08-01', 1)"));
+        db->exec(QStringLiteral("INSERT INTO [Order Details] VALUES (1, 1, 2, 3, 0)"));
+        frmOrders *w = open();
+        QVERIFY(!isTrue(ProcessState().LoadFailed));
+        QCOMPARE(isTrue(w->customerIdIsNumeric), numeric);
+    }
+
+    void loadShowsTheFirstOrder()
+    {
+        frmOrders *w = open();
+        QVERIFY(!isTrue(ProcessState().LoadFailed));
+        QVERIFY(ui->messages.isEmpty());
+        QCOMPARE(w->objectName(), QStringLiteral("frmOrders"));
+        QCOMPARE(w->windowTitle(), editionValue(QStringLiteral("الطلبـــات"), QStringLiteral("Orders")));
+        QCOMPARE(w->layoutDirection(), editionValue(Qt::RightToLeft, Qt::LeftToRight));
+        QCOMPARE(w->size(), twipsToPixels(7815, 4950));
+        QCOMPARE(w->orderCount, 3);
+        QCOMPARE(w->lblStatus->text(), status(1, 3));
+        QCOMPARE(w->statusText, status(1, 3));
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
+        QCOMPARE(w->lblCustomerName->text(), QStringLiteral("Alfreds Futterkiste"));
+        QCOMPARE(w->lblSalesName->text(), QStringLiteral("Andrew Fuller"));
+        QCOMPARE(w->lblCity->text(), QStringLiteral("Berlin"));
+        QCOMPARE(w->lblPhone->text(), QStringLiteral("030-0074321"));
+        QCOMPARE(w->lblOrderDate->text(), displayDate(QDate(1996, 7, 5)));
+        QCOMPARE(w->lblRequiredDate->text(), displayDate(QDate(1996, 8, 16)));
+        QCOMPARE(w->lblFreight->text(), QStringLiteral("11.61"));
+        QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("46.55"));
+        QCOMPARE(w->lblTotal->text(), QStringLiteral("58.16"));
+        QCOMPARE(w->lblAutoNum->text(), QStringLiteral("Auto number"));
+        QCOMPARE(w->cmbCustomer->count(), 3);
+        QCOMPARE(w->cmbEmployee->itemText(1), QStringLiteral("Andrew Fuller"));
+        QCOMPARE(w->defaultProductName, QStringLiteral("Singaporean Hokkien Fried Mee"));
+        QCOMPARE(w->cmbProducts->currentText(), w->defaultProductName);
+        QCOMPARE(loadOrdersWindow(), static_cast<QWidget *>(w)); // one window per process
+        checkBrowseMode(w, true);
+    }
+
+    void designedPlaces()
+    {
+        frmOrders *w = open();
+        QCOMPARE(w->cmdFind->geometry(), twipsToPixels(editionValue(Twips{6720, 4440, 855, 315}, Twips{240, 4440, 855, 315})));
+        QCOMPARE(w->cmdFind->text(), editionValue(QStringLiteral("بحــــث"), QStringLiteral("&Find")));
+        QCOMPARE(w->cmdFirst->geometry(), twipsToPixels(editionValue(Twips{7155, 3660, 420, 315}, Twips{240, 3660, 420, 315})));
+        QCOMPARE(w->Picture1->geometry(), twipsToPixels(editionValue(Twips{240, 3660, 2415, 1095}, Twips{5160, 3660, 2415, 1095})));
+        QCOMPARE(w->lblLabels[4]->text(), editionValue(QStringLiteral("أجرة الشحن"), QStringLiteral("Freight:")));
+        QCOMPARE(w->lblLabels[4]->parentWidget(), w->Picture1);
+        // The overlays of the layout preparation.
+        QCOMPARE(w->flxGrid->geometry(), w->datGrid->geometry());
+        QCOMPARE(w->lblAutoNum->geometry(), w->lblOrderID->geometry());
+        QCOMPARE(w->txtFreight->geometry(), w->lblFreight->geometry());
+        QCOMPARE(w->tmpCity->geometry(), w->lblCity->geometry());
+        QCOMPARE(w->lblCustomerName->geometry(), w->cmbCustomer->geometry());
+        QCOMPARE(w->lblSalesName->geometry(), w->cmbEmployee->geometry());
+        QCOMPARE(w->cmdUpdate->geometry(), w->cmdEdit->geometry());
+        QCOMPARE(w->cmdDelRow->geometry(), w->cmdAdd->geometry());
+    }
+
+    void lineGridShowsTheLines()
+    {
+        frmOrders *w = open();
+        QTableView *grid = w->datGrid;
+        QVERIFY(grid->isColumnHidden(0));
+        QCOMPARE(grid->model()->headerData(6, Qt::Horizontal).toString(),
+                 editionValue(QStringLiteral("صافى الثمن"), QStringLiteral("Extended Price")));
+        QCOMPARE(w->browseColumnWidth(3), pixelsToTwipsX(twipsToPixelsX(editionValue(900, 840))));
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(w->browseLineTexts(0),
+                 QStringList({"2", "42", "Singaporean Hokkien Fried Mee", "9.8", "5", "5.00%", "46.55"}));
+        QCOMPARE(grid->verticalHeader()->defaultSectionSize(),
+                 twipsToPixelsY(pixelsToTwipsY(w->cmbProducts->height()) - 30));
+        w->cmdNext_Click();
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(w->browseLineTexts(1).at(5), QStringLiteral("25.00%"));
+    }
+
+    void movesStopAtTheEnds()
+    {
+        frmOrders *w = open();
+        QTest::mouseClick(w->cmdNext, Qt::LeftButton);
+        QTest::mouseClick(w->cmdNext, Qt::LeftButton);
+        QCOMPARE(w->lblStatus->text(), status(3, 3));
+        QTest::mouseClick(w->cmdNext, Qt::LeftButton);
+        QCOMPARE(w->lblStatus->text(), status(3, 3));
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
+        QTest::mouseClick(w->cmdFirst, Qt::LeftButton);
+        QTest::mouseClick(w->cmdPrevious, Qt::LeftButton);
+        QCOMPARE(w->lblStatus->text(), status(1, 3));
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
+        QTest::mouseClick(w->cmdLast, Qt::LeftButton);
+        QCOMPARE(w->lblStatus->text(), status(3, 3));
+        QVERIFY(ui->messages.isEmpty());
+    }
+
+    void totalsOfTheShownOrder()
+    {
+        frmOrders *w = open();
+        w->cmdLast_Click();
+        QCOMPARE(w->lblFreight->text(), QStringLiteral("32.38"));
+        QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("440"));
+        QCOMPARE(w->lblTotal->text(), QStringLiteral("472.38"));
+        QCOMPARE(ProcessState().OrderTotal, 472.38);
+    }
+
+    void emptyOrderShowsTheNotice()
+    {
+        db->addOrder(QStringLiteral("VINET"), 2, QStringLiteral("1996-07-10"), QStringLiteral("1996-08-07"), 4.5);
+        frmOrders *w = open();
+        w->rsBrowse->moveToBookmark(3); // order 1 of VINET
+        w->showOrderTotals();
+        QCOMPARE(ProcessState().OrderTotal, 472.38);
+        QVERIFY(ui->messages.isEmpty());
+        w->cmdNext_Click(); // order 4, no lines
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("4"));
+        QCOMPARE(w->lblStatus->text(), status(4, 4));
+        QCOMPARE(ui->messageTexts(), QStringList{kEmptyNotice});
+        QCOMPARE(w->lblSUbtotal->text(), QString());
+        QCOMPARE(w->lblTotal->text(), QString());
+        QCOMPARE(w->datGrid->model()->rowCount(), 0);
+        QCOMPARE(ProcessState().OrderTotal, 472.38);
+        w->cmdNext_Click(); // stays, and tells again
+        QCOMPARE(ui->messageTexts(), QStringList({kEmptyNotice, kEmptyNotice}));
+        w->cmdPrevious_Click();
+        QCOMPARE(ui->messages.size(), 2);
+        QCOMPARE(w->lblTotal->text(), QStringLiteral("472.38"));
+    }
+
+    void emptyFirstOrderIsToldOnLoad()
+    {
+        db = std::make_unique<TestDatabase>();
+        db->addCustomer(QStringLiteral("A"), QStringLiteral("Aa"));
+        db->addEmployee(1, QStringLiteral("X"), QStringLiteral("Y"));
+        db->addProduct(1, QStringLiteral("P"));
+        db->addOrder(QStringLiteral("A"), 1);
+        frmOrders *w = open();
+        QVERIFY(!isTrue(ProcessState().LoadFailed));
+        QCOMPARE(ui->messageTexts(), QStringList{kEmptyNotice});
+        QCOMPARE(w->defaultProductName, QString());
+        QCOMPARE(w->cmbProducts->currentText(), QString());
+    }
+
+    void modeTableBothWays()
+    {
+        frmOrders *w = open();
+        w->setBrowseMode(False);
+        checkBrowseMode(w, false);
+        w->setBrowseMode(True);
+        checkBrowseMode(w, true);
+    }
+
+    void keyboardShortcuts_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0 << 1 << 2;
+        QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << 1 << 3;
+        QTest::newRow("Ctrl+Shift+Down") << int(Qt::Key_Down) << int(Qt::ControlModifier | Qt::ShiftModifier) << 1 << 2;
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 0 << 1 << 2;
+        QTest::newRow("Ctrl+Page Down") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 1 << 3;
+        QTest::newRow("End") << int(Qt::Key_End) << 0 << 1 << 3;
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << 1 << 3;
+        QTest::newRow("Up") << int(Qt::Key_Up) << 0 << 3 << 2;
+        QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << 3 << 1;
+        QTest::newRow("Alt+Up") << int(Qt::Key_Up) << int(Qt::AltModifier) << 3 << 2;
+        QTest::newRow("Home") << int(Qt::Key_Home) << 0 << 3 << 1;
+        QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 0 << 3 << 2;
+    }
+    void keyboardShortcuts()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, start);
+        QFETCH(int, expected);
+        frmOrders *w = open();
+        w->rsBrowse->moveToBookmark(start);
+        // Sent to a control inside the window: the window sees it first, and only once.
+        w->cmdClose->setFocus();
+        QTest::keyClick(w->cmdClose, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(w->rsBrowse->absolutePosition(), expected);
+        QCOMPARE(w->lblStatus->text(), status(expected, 3));
+    }
+
+    void shortcutsAreOffWhileEditing()
+    {
+        frmOrders *w = open();
+        w->isEditing = True;
+        w->setBrowseMode(False);
+        QTest::keyClick(w, Qt::Key_Down);
+        QTest::keyClick(w, Qt::Key_Escape);
+        flushDeletes();
+        QCOMPARE(ordersWindow(), static_cast<QWidget *>(w));
+        QCOMPARE(w->rsBrowse->absolutePosition(), 1);
+        QVERIFY(ui->messages.isEmpty());
+    }
+
+    void escapeClosesInBrowseMode()
+    {
+        frmOrders *w = open();
+        QTest::keyClick(w, Qt::Key_Escape);
+        flushDeletes();
+        QVERIFY(!ordersWindow());
+        QVERIFY(!isTrue(ProcessState().OrdersWindowOpen));
+        QVERIFY(!ProcessState().Connection);
+    }
+
+    void closeIsRefusedWhileEditing()
+    {
+        frmOrders *w = open();
+        w->isAdding = True;
+        w->setBrowseMode(False);
+        QVERIFY(!w->close());
+        QCOMPARE(ui->messages.size(), 1);
+        const MessageRequest &r = ui->messages.first().request;
+        QCOMPARE(r.text, QStringLiteral("Please click <Save> or click <Cancel>"));
+        QCOMPARE(r.title, QStringLiteral("Save invoice..."));
+        QCOMPARE(r.icon, MessageIcon::Warning);
+        QCOMPARE(r.buttons, MessageButtons::Ok);
+        flushDeletes();
+        QCOMPARE(ordersWindow(), static_cast<QWidget *>(w));
+        QVERIFY(w->isVisible());
+        QVERIFY(isTrue(ProcessState().OrdersWindowOpen));
+        checkBrowseMode(w, false);
+        w->isAdding = False;
+        w->setBrowseMode(True);
+        QVERIFY(w->close());
+        flushDeletes();
+        QVERIFY(!ordersWindow());
+        // The next load connects anew.
+        QVERIFY(open());
+        QVERIFY(ProcessState().Connection && ProcessState().Connection->isOpen());
+    }
+
+    void requeryAfterADeletion()
+    {
+        frmOrders *w = open();
+        w->cmdLast_Click();
+        ProcessState().Connection->execute(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = 3"));
+        ProcessState().Connection->execute(QStringLiteral("DELETE FROM Orders WHERE OrderID = 3"));
+        w->requeryBrowseSet();
+        QCOMPARE(w->lblStatus->text(), status(1, 2));
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
+        QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("46.55"));
+        QVERIFY(w->datGrid->isColumnHidden(0));
+    }
+
+    void find_data()
+    {
+        QTest::addColumn<int>("option");          // -1 cancels the dialog
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("expectedOrder"); // order shown afterwards
+        QTest::addColumn<QStringList>("messages");
+        const QStringList none;
+        QTest::newRow("cancelled") << -1 << "" << "1" << none;
+        QTest::newRow("number then letters") << 0 << "250abc" << "250" << none;
+        QTest::newRow("letters only") << 0 << "abc" << "1" << QStringList{"This invoice is not found."};
+        QTest::newRow("half up to even") << 0 << "249.5" << "250" << none;
+        QTest::newRow("half down to even") << 0 << " 248.5" << "248" << none;
+        QTest::newRow("out of range") << 0 << "40000" << "1" << QStringList{"Overflow"};
+        QTest::newRow("empty number") << 0 << "" << "1" << none;
+        QTest::newRow("name prefix") << 1 << "alf" << "2" << none;
+        QTest::newRow("name with wildcard") << 1 << "%kiste" << "2" << none;
+        QTest::newRow("name with one-character wildcard") << 1 << "B_n" << "248" << none;
+        QTest::newRow("apostrophe") << 1 << "Bon app'" << "1" << QStringList{kQuote};
+        QTest::newRow("double quote") << 1 << "Bon \"app" << "1" << QStringList{kQuote};
+        QTest::newRow("no such customer") << 1 << "Nobody" << "1" << QStringList{"This customer is not found."};
+    }
+    void find()
+    {
+        QFETCH(int, option);
+        QFETCH(QString, answer);
+        QFETCH(QString, expectedOrder);
+        QFETCH(QStringList, messages);
+        db->exec(QStringLiteral("INSERT INTO Orders (OrderID, CustomerID, EmployeeID, OrderDate, RequiredDate, Freight) "
+                                "VALUES (248, 'BONAP', 1, '1996-07-10', '1996-08-07', 1), "
+                                "(250, 'BONAP', 2, '1996-07-11', '1996-08-08', 2)"));
+        db->addLine(248, 11, 14.0, 1);
+        db->addLine(250, 72, 34.8, 2);
+        frmOrders *w = open();
+        w->cmdLast_Click(); // order 1, the last (VINET)
+        const QString statusBefore = w->lblStatus->text();
+        const QString totalBefore = w->lblTotal->text();
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
+
+        scriptFind(option);
+        ui->promptAnswers.push_back(answer);
+        QTest::mouseClick(w->cmdFind, Qt::LeftButton);
+
+        QCOMPARE(ui->modalWindows, QStringList{"frmFind"});
+        QCOMPARE(ui->prompts.size(), option < 0 ? 0 : 1);
+        if (option >= 0)
+            QCOMPARE(ui->prompts.first(), option == 0 ? QStringLiteral("Enter Order ID:") : QStringLiteral("Enter customer name:"));
+        QCOMPARE(ProcessState().FindChoice, std::int16_t(option < 0 ? -1 : option + 1));
+        QCOMPARE(ui->messageTexts(), messages);
+        QCOMPARE(w->lblOrderID->text(), expectedOrder);
+        if (expectedOrder == QLatin1String("1")) {
+            QCOMPARE(w->lblStatus->text(), statusBefore);
+            QCOMPARE(w->lblTotal->text(), totalBefore);
+        } else {
+            QCOMPARE(w->lblStatus->text(), status(w->rsBrowse->absolutePosition(), 5));
+            QVERIFY(w->lblStatus->text() != statusBefore);
+        }
+        if (option == 1 && !messages.contains(kQuote))
+            QCOMPARE(ProcessState().CustomerName, answer + u'%');
+        if (expectedOrder == QLatin1String("250"))
+            QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("69.6"));
+    }
+
+    void autoFillTip()
+    {
+        frmOrders *w = open();
+        // In browse mode a click on the total shows no tip.
+        QTest::mouseClick(w->lblTotal, Qt::LeftButton);
+        QVERIFY(!frmRem::current());
+
+        w->isEditing = True;
+        w->setBrowseMode(False);
+        QRect seen;
+        bool shown = false;
+        QString text;
+        QTimer::singleShot(300, [&] {
+            if (frmRem *tip = frmRem::current()) {
+                shown = tip->isVisible();
+                seen = tip->frameGeometry();
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(w->tmpCity, Qt::LeftButton);
+        QVERIFY(clock.elapsed() >= 1500);
+        QVERIFY(shown);
+        QCOMPARE(seen.size(), twipsToPixels(1665, 270));
+        const int left = leftInTwips(w) + (widthInTwips(w) - 1665) / 2;
+        QVERIFY(qAbs(seen.left() - twipsToPixelsX(left)) <= 1);
+        QVERIFY(qAbs(seen.top() - twipsToPixelsY(topInTwips(w) + 60)) <= 1);
+        flushDeletes();
+        QVERIFY(!frmRem::current());
+        w->isEditing = False;
+        w->setBrowseMode(True);
+    }
+};
+
+QTEST_MAIN(tst_frmOrders)
+#include "tst_frmorders.moc"
