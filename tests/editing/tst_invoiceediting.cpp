@@ -1,0 +1,482 @@
+#include "apps/demodb/demoschema.h"
+#include "control/invoicesettings.h"
+#include "control/processstate.h"
+#include "editions/edition.h"
+#include "orders/flexgrid.h"
+#include "orders/frmorders.h"
+#include "orders/lineeditor.h"
+#include "orders/linegridmodel.h"
+#include "orders/ordersentry.h"
+#include "platform/data/connection.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/support/testdatabase.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace Brellin;
+using Brellin::Test::ScriptedInteraction;
+using Brellin::Test::TestDatabase;
+
+namespace {
+
+// How a fixture's database refuses some writes.
+enum class Refusal { None, KeyOnOrderAndProduct, DiscountAtMostHalf, OrderDeletion };
+
+const QString kQueso = QStringLiteral("Queso Cabrales");          // 11
+const QString kMee = QStringLiteral("Singaporean Hokkien Fried Mee"); // 42, the default product
+const QString kMozzarella = QStringLiteral("Mozzarella di Giovanni");  // 72
+
+} // namespace
+
+// Adding, editing, saving, cancelling and deleting invoices in the orders window, driven with
+// keys and clicks offscreen over real SQLite files, in both editions.
+//
+// The standard rows give the browse order: 1 order 2 (ALFKI, Andrew Fuller, one line of 42),
+// 2 order 3 (ALFKI, Nancy Davolio, lines 72 and 11), 3 order 1 (VINET, lines 11, 42, 72).
+class tst_InvoiceEditing : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScriptedInteraction> ui;
+    std::unique_ptr<TestDatabase> db;
+    frmOrders *w = nullptr;
+
+    void createDatabase(Refusal refusal)
+    {
+        db = std::make_unique<TestDatabase>(TestDatabase::Empty);
+        for (QString statement : Demo::demoSchemaStatements()) {
+            if (statement.startsWith(u"CREATE TABLE [Order Details]")) {
+                if (refusal == Refusal::KeyOnOrderAndProduct)
+                    statement.replace(QStringLiteral("DEFAULT 0)"), QStringLiteral("DEFAULT 0, PRIMARY KEY (OrderID, ProductID))"));
+                if (refusal == Refusal::DiscountAtMostHalf)
+                    statement.replace(QStringLiteral("DEFAULT 0)"), QStringLiteral("DEFAULT 0, CHECK (Discount <= 0.5))"));
+            }
+            db->exec(statement);
+        }
+        if (refusal == Refusal::OrderDeletion)
+            db->exec(QStringLiteral("CREATE TRIGGER KeepOrders BEFORE DELETE ON Orders "
+                                    "BEGIN SELECT RAISE(ABORT, 'orders are kept'); END"));
+        db->addStandardRows();
+    }
+
+    void open(Refusal refusal = Refusal::None)
+    {
+        createDatabase(refusal);
+        InvoiceSettings().InvoiceDatabaseFile = db->path();
+        w = qobject_cast<frmOrders *>(loadOrdersWindow());
+        QVERIFY(w);
+        QVERIFY(!isTrue(ProcessState().LoadFailed));
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        ui->messages.clear();
+    }
+
+    QString status(int n, int m) const
+    {
+        return u' ' + QString::number(n) + editionValue(QStringLiteral(" من "), QStringLiteral(" of ")) + u' '
+             + QString::number(m);
+    }
+
+    FlexGrid *grid() const { return static_cast<FlexGrid *>(w->flxGrid); }
+    QTableWidget *table() const { return grid()->findChild<QTableWidget *>(); }
+    void click(int row, int col, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QRect cell = table()->visualRect(table()->model()->index(row - 1, col - 1));
+        QTest::mouseClick(table()->viewport(), button, {}, cell.center());
+    }
+    static void key(int key) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); }
+    static void type(const QString &text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    // Picks a product in the list opened on the row: the default one moved by steps (+ down).
+    void pickProduct(int row, int steps)
+    {
+        click(row, 3);
+        for (int i = 0; i < std::abs(steps); ++i)
+            key(steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+        key(Qt::Key_Return);
+    }
+    void typeCell(int row, int col, const QString &text)
+    {
+        click(row, col);
+        type(text);
+        key(Qt::Key_Return);
+    }
+    void enterLine(int row, int productSteps, const QString &price, const QString &quantity, const QString &discount)
+    {
+        pickProduct(row, productSteps);
+        typeCell(row, 4, price);
+        typeCell(row, 5, quantity);
+        typeCell(row, 6, discount);
+    }
+    void clickButton(QPushButton *button)
+    {
+        QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    QStringList rows(const QString &sql)
+    {
+        QStringList result;
+        QSqlQuery query(db->db());
+        if (!query.exec(sql))
+            return {QStringLiteral("query failed")};
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < query.record().count(); ++i)
+                values << query.value(i).toString();
+            result << values.join(u'|');
+        }
+        return result;
+    }
+    QStringList orders() { return rows(QStringLiteral("SELECT * FROM Orders ORDER BY OrderID")); }
+    QStringList lines() { return rows(QStringLiteral("SELECT * FROM [Order Details] ORDER BY rowid")); }
+    QStringList linesOf(int order)
+    {
+        return rows(QStringLiteral("SELECT ProductID, UnitPrice, Quantity, Discount FROM [Order Details] "
+                                   "WHERE OrderID = %1 ORDER BY rowid").arg(order));
+    }
+    bool inBrowseMode() const
+    {
+        return !isTrue(w->isAdding) && !isTrue(w->isEditing) && w->datGrid->isVisible() && !w->flxGrid->isVisible()
+            && w->cmdAdd->isVisible() && !w->cmdUpdate->isVisible();
+    }
+
+private Q_SLOTS:
+    void initTestCase_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::newRow("en") << "en";
+        QTest::newRow("ar") << "ar";
+    }
+    void init()
+    {
+        QFETCH_GLOBAL(QString, edition);
+        selectEdition(edition == u"ar" ? EditionId::Arabic : EditionId::English);
+        ui = std::make_unique<ScriptedInteraction>();
+    }
+    void cleanup()
+    {
+        if (auto *window = qobject_cast<frmOrders *>(ordersWindow())) {
+            window->isAdding = window->isEditing = False;
+            unloadOrdersWindow();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = nullptr;
+        ui.reset();
+        db.reset();
+    }
+
+    void addStartsFromTheShownInvoice()
+    {
+        open();
+        clickButton(w->cmdNext);
+        clickButton(w->cmdAdd);
+        QVERIFY(isTrue(w->isAdding));
+        QCOMPARE(w->lblStatus->text(), editionValue(QStringLiteral("إضــافة"), QStringLiteral("Add...")));
+        QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Alfreds Futterkiste"));
+        QCOMPARE(w->cmbEmployee->currentText(), QStringLiteral("Nancy Davolio"));
+        QCOMPARE(w->OrdDate->date(), QDate::currentDate());
+        QCOMPARE(w->WantedDate->date(), QDate::currentDate());
+        QCOMPARE(w->txtFreight->text(), QString());
+        QVERIFY(w->lblAutoNum->isVisible());
+        QCOMPARE(grid()->rows(), 2);
+        QCOMPARE(grid()->textMatrix(0, 3), QStringLiteral("Product Name"));
+        QCOMPARE(grid()->textMatrix(1, 0), QStringLiteral(">>"));
+        QCOMPARE(grid()->textMatrix(1, 2), QString());
+        QVERIFY(!w->rsBrowse);
+        QVERIFY(ui->messages.isEmpty());
+    }
+
+    void savingANewInvoice_data()
+    {
+        QTest::addColumn<QString>("freight");
+        QTest::addColumn<QString>("storedFreight");
+        QTest::newRow("freight 12.5") << "12.5" << "12.5";
+        QTest::newRow("no freight") << "" << "0";
+    }
+    void savingANewInvoice()
+    {
+        QFETCH(QString, freight);
+        QFETCH(QString, storedFreight);
+        open();
+        clickButton(w->cmdNext);
+        const QString shownBefore = w->lblOrderID->text();
+        clickButton(w->cmdAdd);
+        enterLine(1, 1, QStringLiteral("34.8"), QStringLiteral("3"), QStringLiteral("12.5")); // Mozzarella
+        enterLine(2, -1, QStringLiteral("14"), QStringLiteral("2"), QStringLiteral("0"));      // Queso
+        QCOMPARE(grid()->textMatrix(1, 7), QStringLiteral(" 91.35"));
+        w->txtFreight->setFocus();
+        type(freight);
+        QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("119.35"));
+        QCOMPARE(w->lblTotal->text(), freight.isEmpty() ? QStringLiteral("119.35") : QStringLiteral("131.85"));
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts(), QStringList());
+
+        const int id = db->scalar(QStringLiteral("SELECT max(OrderID) FROM Orders")).toInt();
+        QCOMPARE(id, 4);
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        QCOMPARE(rows(QStringLiteral("SELECT CustomerID, EmployeeID, OrderDate, RequiredDate, Freight FROM Orders "
+                                     "WHERE OrderID = 4")),
+                 QStringList{"ALFKI|1|" + today + u'|' + today + u'|' + storedFreight});
+        QCOMPARE(linesOf(4), (QStringList{"72|34.8|3|0.125", "11|14|2|0"}));
+        QCOMPARE(orders().size(), 4);
+        // Back at the place shown before Add, the new invoice counted.
+        QVERIFY(inBrowseMode());
+        QCOMPARE(w->lblStatus->text(), status(2, 4));
+        QCOMPARE(w->rsBrowse->absolutePosition(), 2);
+        QVERIFY(!w->lblOrderID->text().isEmpty());
+        Q_UNUSED(shownBefore);
+    }
+
+    void validationRefusesAndSelectsTheCell()
+    {
+        open();
+        clickButton(w->cmdAdd);
+        enterLine(1, 0, QStringLiteral("10"), QStringLiteral("3"), QStringLiteral("10"));
+        pickProduct(2, 1); // a product, no price
+        const QStringList before = orders();
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts(), QStringList{"Unit price must greater than 0\r\nin line # 2"});
+        QCOMPARE(grid()->row(), 2);
+        QCOMPARE(grid()->col(), 4);
+        QVERIFY(isTrue(w->isAdding));
+        QCOMPARE(orders(), before);
+        QCOMPARE(grid()->textMatrix(1, 7), QStringLiteral(" 27"));
+    }
+
+    void editReplacesTheLinesInTheEditorsOrder()
+    {
+        open();
+        clickButton(w->cmdLast); // order 1: lines 11, 42, 72
+        clickButton(w->cmdEdit);
+        QVERIFY(isTrue(w->isEditing));
+        QCOMPARE(w->lblStatus->text(), editionValue(QStringLiteral("تعــديل"), QStringLiteral("Edit...")));
+        QCOMPARE(grid()->rows(), 4);
+        QCOMPARE(grid()->textMatrix(2, 3), kMee);
+        QCOMPARE(w->origLineLast, std::int16_t(2));
+        click(1, 2);
+        ui->messageAnswers = {MessageAnswer::Yes};
+        clickButton(w->cmdDelRow); // line of 11 goes
+        QCOMPARE(ui->messageTexts(), QStringList{"Are you sure you want to delete this row?"});
+        QCOMPARE(grid()->rows(), 3);
+        typeCell(2, 5, QStringLiteral("7")); // 72: quantity 7, and a blank row appears below
+        enterLine(3, 0, QStringLiteral("1.5"), QStringLiteral("4"), QStringLiteral("5"));
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts().size(), 1);
+        QCOMPARE(linesOf(1), (QStringList{"42|9.8|10|0", "72|34.8|7|0", "42|1.5|4|0.05"}));
+        QVERIFY(inBrowseMode());
+        QCOMPARE(w->lblStatus->text(), status(3, 3));
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
+    }
+
+    void cancelWritesNothing()
+    {
+        open();
+        clickButton(w->cmdLast);
+        const QStringList ordersBefore = orders();
+        const QStringList linesBefore = lines();
+        const QString subtotal = w->lblSUbtotal->text();
+        clickButton(w->cmdEdit);
+        w->txtFreight->setFocus();
+        type(QStringLiteral("9"));
+        typeCell(1, 4, QStringLiteral("99"));
+        click(3, 2);
+        ui->messageAnswers = {MessageAnswer::Yes};
+        key(Qt::Key_Delete);
+        clickButton(w->cmdCancel);
+        QCOMPARE(orders(), ordersBefore);
+        QCOMPARE(lines(), linesBefore);
+        QVERIFY(inBrowseMode());
+        QCOMPARE(w->lblStatus->text(), status(3, 3));
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
+        QCOMPARE(w->lblSUbtotal->text(), subtotal);
+        QCOMPARE(w->lineGridModel->rowCount(), 3);
+    }
+
+    void pickedCustomerShowsCityAndPhoneAndIsSaved()
+    {
+        open();
+        clickButton(w->cmdAdd);
+        w->cmbCustomer->setFocus();
+        key(Qt::Key_End); // the last customer of the list
+        QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Vins et alcools Chevalier"));
+        QCOMPARE(w->tmpCity->text(), QStringLiteral("Reims"));
+        QCOMPARE(w->tmpPhone->text(), QStringLiteral("26.47.15.10"));
+        enterLine(1, 0, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"));
+        clickButton(w->cmdUpdate);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT CustomerID FROM Orders WHERE OrderID = 4")).toString(),
+                 QStringLiteral("VINET"));
+    }
+
+    void freightBoxTakesDigitsAndOnePoint()
+    {
+        open();
+        clickButton(w->cmdAdd);
+        w->txtFreight->setFocus();
+        type(QStringLiteral("1.2.3-a"));
+        QCOMPARE(w->txtFreight->text(), QStringLiteral("1.23"));
+        QCOMPARE(w->lblTotal->text(), QStringLiteral("1.23"));
+    }
+
+    // The sales person is found by the whole name the list shows.
+    void salesPersonByTheWholeName_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("first name with a space") << "Mary Ann" << "Smith" << "Mary Ann Smith" << true;
+        QTest::newRow("last name with a space") << "Jan" << "van Dyke" << "Jan van Dyke" << true;
+        QTest::newRow("one word matches nobody") << "Jan" << "van Dyke" << "Jan" << false;
+    }
+    void salesPersonByTheWholeName()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, shown);
+        QFETCH(bool, found);
+        createDatabase(Refusal::None);
+        db->addEmployee(9, first, last);
+        InvoiceSettings().InvoiceDatabaseFile = db->path();
+        w = qobject_cast<frmOrders *>(loadOrdersWindow());
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        ui->messages.clear();
+        clickButton(w->cmdAdd);
+        if (w->cmbEmployee->findText(shown) < 0)
+            w->cmbEmployee->addItem(shown);
+        w->cmbEmployee->setCurrentIndex(w->cmbEmployee->findText(shown));
+        enterLine(1, 0, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"));
+        const QStringList before = orders();
+        clickButton(w->cmdUpdate);
+        QVERIFY(inBrowseMode());
+        if (found) {
+            QCOMPARE(ui->messageTexts(), QStringList());
+            QCOMPARE(db->scalar(QStringLiteral("SELECT EmployeeID FROM Orders WHERE OrderID = 4")).toInt(), 9);
+        } else {
+            QCOMPARE(ui->messageTexts(), QStringList{"There is no sales person named \"Jan\"."});
+            QCOMPARE(orders(), before);
+        }
+    }
+
+    // A save or deletion that the database refuses midway leaves it exactly as it was.
+    void refusedWritesChangeNothing_data()
+    {
+        QTest::addColumn<Refusal>("refusal");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("edit: two lines with one product") << Refusal::KeyOnOrderAndProduct << "edit" << "UNIQUE constraint failed";
+        QTest::newRow("add: two lines with one product") << Refusal::KeyOnOrderAndProduct << "add" << "UNIQUE constraint failed";
+        QTest::newRow("add: second discount refused") << Refusal::DiscountAtMostHalf << "add" << "CHECK constraint failed";
+        QTest::newRow("edit: second discount refused") << Refusal::DiscountAtMostHalf << "edit" << "CHECK constraint failed";
+        QTest::newRow("add: read-only file") << Refusal::None << "add read-only" << "readonly";
+        QTest::newRow("edit: read-only file") << Refusal::None << "edit read-only" << "readonly";
+        QTest::newRow("delete: read-only file") << Refusal::None << "delete read-only" << "readonly";
+        QTest::newRow("delete: the order refused") << Refusal::OrderDeletion << "delete" << "orders are kept";
+    }
+    void refusedWritesChangeNothing()
+    {
+        QFETCH(Refusal, refusal);
+        QFETCH(QString, action);
+        QFETCH(QString, description);
+        open(refusal);
+        clickButton(w->cmdLast); // order 1: lines 11, 42, 72
+        const QStringList ordersBefore = orders();
+        const QStringList linesBefore = lines();
+        if (action.endsWith(u"read-only")) {
+            QFile::setPermissions(db->path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            // Permissions do not bind every user (root); the connection is told as well.
+            ProcessState().Connection->execute(QStringLiteral("PRAGMA query_only = ON"));
+        }
+        if (action.startsWith(u"delete")) {
+            ui->messageAnswers = {MessageAnswer::Yes};
+            clickButton(w->cmdDelInvoice);
+        } else {
+            const bool adding = action.startsWith(u"add");
+            clickButton(adding ? w->cmdAdd : w->cmdEdit);
+            if (adding) {
+                enterLine(1, -1, QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("10")); // 11
+                enterLine(2, refusal == Refusal::KeyOnOrderAndProduct ? -1 : 1, QStringLiteral("5"),
+                          QStringLiteral("1"), QStringLiteral("75"));
+            } else {
+                pickProduct(2, -1); // line 2 becomes 11 as line 1
+                typeCell(2, 6, QStringLiteral("75"));
+            }
+            clickButton(w->cmdUpdate);
+        }
+        const QStringList shown = ui->messageTexts();
+        QVERIFY2(!shown.isEmpty() && shown.last().contains(description), qPrintable(shown.join(u'/')));
+        QCOMPARE(orders(), ordersBefore);
+        QCOMPARE(lines(), linesBefore);
+        QVERIFY(inBrowseMode());
+        QVERIFY(!ProcessState().Connection->inTransaction());
+        QCOMPARE(w->orderCount, 3);
+    }
+
+    void deletingAnInvoice_data()
+    {
+        QTest::addColumn<MessageAnswer>("answer");
+        QTest::newRow("yes") << MessageAnswer::Yes;
+        QTest::newRow("no") << MessageAnswer::No;
+    }
+    void deletingAnInvoice()
+    {
+        QFETCH(MessageAnswer, answer);
+        open();
+        clickButton(w->cmdNext); // order 3, two lines
+        const QStringList ordersBefore = orders();
+        const QStringList linesBefore = lines();
+        ui->messageAnswers = {answer};
+        clickButton(w->cmdDelInvoice);
+        QCOMPARE(ui->messages.size(), 1);
+        const MessageRequest request = ui->messages.first().request;
+        QCOMPARE(request.text, QStringLiteral("Are you sure you want to delete this invoice?"));
+        QCOMPARE(request.buttons, MessageButtons::YesNo);
+        QCOMPARE(request.icon, MessageIcon::Warning);
+        QCOMPARE(request.defaultButton, 1); // No: Enter answers No
+        if (answer == MessageAnswer::No) {
+            QCOMPARE(orders(), ordersBefore);
+            QCOMPARE(lines(), linesBefore);
+            QCOMPARE(w->lblStatus->text(), status(2, 3));
+            QCOMPARE(w->lblOrderID->text(), QStringLiteral("3"));
+            return;
+        }
+        QVERIFY(linesOf(3).isEmpty());
+        QCOMPARE(orders().size(), 2);
+        QCOMPARE(lines().size(), linesBefore.size() - 2);
+        QCOMPARE(w->lblStatus->text(), status(1, 2));
+    }
+
+    void rightClickOffersTheMenu()
+    {
+        open();
+        clickButton(w->cmdEdit);
+        click(1, 4, Qt::RightButton);
+        QTRY_VERIFY(w->mnuInvoice->isVisible());
+        w->mnuCancel->trigger();
+        w->mnuInvoice->close();
+        QVERIFY(inBrowseMode());
+    }
+};
+
+QTEST_MAIN(tst_InvoiceEditing)
+#include "tst_invoiceediting.moc"
