@@ -1,13 +1,49 @@
 #include "frmorders.h"
 
+#include "reports/invoiceoutput.h"
+
+#include <QLabel>
+
 // Preview, print and export of the shown invoice or of all invoices of its customer.
 
 namespace Brellin {
 
-void frmOrders::cmdPreview_Click() { }
-void frmOrders::cmdPrint_Click() { }
-void frmOrders::cmdExport_Click() { }
-void frmOrders::outputCurrentInvoice() { }
-void frmOrders::outputCustomerInvoices() { }
+namespace {
+
+OutputWindow outputWindowOf(frmOrders *window)
+{
+    OutputWindow output;
+    output.openConnection = [window] { window->openConnection(); };
+    output.customerIdIsNumeric = isTrue(window->customerIdIsNumeric);
+    output.parent = window;
+    return output;
+}
+
+} // namespace
+
+void frmOrders::cmdPreview_Click()
+{
+    runOutputCommand(1, lblOrderID->text(), lblCustomerName->text(), outputWindowOf(this));
+}
+
+void frmOrders::cmdPrint_Click()
+{
+    runOutputCommand(2, lblOrderID->text(), lblCustomerName->text(), outputWindowOf(this));
+}
+
+void frmOrders::cmdExport_Click()
+{
+    runOutputCommand(3, lblOrderID->text(), lblCustomerName->text(), outputWindowOf(this));
+}
+
+void frmOrders::outputCurrentInvoice()
+{
+    Brellin::outputCurrentInvoice(outputWindowOf(this));
+}
+
+void frmOrders::outputCustomerInvoices()
+{
+    Brellin::outputCustomerInvoices(outputWindowOf(this));
+}
 
 } // namespace Brellin

@@ -1,0 +1,149 @@
+#include "invoiceoutput.h"
+
+#include "frmchoice.h"
+#include "invoiceexport.h"
+#include "invoicesources.h"
+#include "rptinvoice.h"
+#include "rptorderinvoice.h"
+
+#include "about/aboutwindows.h"
+#include "control/processstate.h"
+#include "platform/core/failure.h"
+#include "platform/core/numberrules.h"
+#include "platform/data/connection.h"
+#include "platform/ui/interaction.h"
+
+#include <exception>
+#include <optional>
+
+namespace Brellin {
+
+namespace {
+
+Connection &sharedConnection()
+{
+    const auto &connection = ProcessState().Connection;
+    if (!connection || !connection->isOpen())
+        throw Failure(QStringLiteral("The connection is not open."));
+    return *connection;
+}
+
+// The framing common to both outputs: notice, busy pointer, fresh connection, then the
+// output's own steps; the credits window when they ended normally.
+void runOutput(const OutputWindow &window, const std::function<bool()> &steps)
+{
+    try {
+        showNoticeWindow();
+        interaction().setPointer(Pointer::Busy);
+        interaction().processEvents();
+        if (window.openConnection)
+            window.openConnection();
+        if (!steps())
+            return; // the user cancelled the print or export dialog
+        showCreditsWindow();
+    } catch (const Failure &failure) {
+        interaction().setPointer(Pointer::Default);
+        showMessage(window.parent, failure.description());
+    } catch (const std::exception &e) {
+        interaction().setPointer(Pointer::Default);
+        showMessage(window.parent, QString::fromUtf8(e.what()));
+    }
+}
+
+// Previews, prints or exports a set-up report by the output kind; false when the user
+// cancelled a dialog or the report engine reported an error of its own.
+bool produce(InvoiceReport &report, const std::function<void()> &discard)
+{
+    switch (ProcessState().OutputKind) {
+    case 1:
+        report.report().refresh();
+        report.report().show();
+        interaction().setPointer(Pointer::Default);
+        // A preview's report object goes with its window.
+        discard();
+        return true;
+    case 2:
+        interaction().setPointer(Pointer::Default);
+        return report.report().printReport(true) == Report::Outcome::Done;
+    case 3:
+        interaction().setPointer(Pointer::Default);
+        return report.report().exportReport() == Report::Outcome::Done;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+QString orderNumberLimitMessage(double orderNumber)
+{
+    return QStringLiteral("The order number %1 cannot be output: order numbers up to 32767 can be "
+                          "printed, previewed or exported.")
+        .arg(generalNumber(roundHalfEven(orderNumber)));
+}
+
+void runOutputCommand(std::int16_t outputKind, const QString &orderIdCaption,
+                      const QString &customerNameCaption, const OutputWindow &window)
+{
+    const double number = leadingNumber(orderIdCaption);
+    const std::optional<std::int16_t> orderId = toInt16(number);
+    if (!orderId) {
+        showMessage(window.parent, orderNumberLimitMessage(number));
+        return;
+    }
+    ProcessState().ReportOrderId = *orderId;
+    ProcessState().CustomerName = customerNameCaption;
+    ProcessState().OutputKind = outputKind;
+    const int choice = askOutputChoice(window.parent);
+    if (choice == 1)
+        outputCurrentInvoice(window);
+    else if (choice == 2)
+        outputCustomerInvoices(window);
+}
+
+void outputCurrentInvoice(const OutputWindow &window)
+{
+    runOutput(window, [] {
+        Connection &connection = sharedConnection();
+        Recordset source = openSingleInvoiceSource(connection, ProcessState().ReportOrderId);
+        ProcessState().ReportInvoiceCount = invoiceCountInRange(source.recordCount());
+        // An order without lines has no line total: its grand total is its freight alone,
+        // not the total of whichever order was shown before.
+        if (source.hasCurrent() && source.chapter(QStringLiteral("ChildCMD")).recordCount() == 0)
+            ProcessState().OrderTotal = source.value(QStringLiteral("Freight")).toDouble();
+        RptOrderInvoice &report = fetchOrderInvoiceReport();
+        {
+            RecordsetRows rows(source, QStringLiteral("ParentCMD"));
+            report.setDataSource(&rows);
+        }
+        const bool done = produce(report, discardOrderInvoiceReport);
+        source.close();
+        return done;
+    });
+}
+
+void outputCustomerInvoices(const OutputWindow &window)
+{
+    runOutput(window, [&window] {
+        Connection &connection = sharedConnection();
+        Recordset source = openCustomerInvoicesSource(connection, ProcessState().CustomerName);
+        {
+            // The orders of the first customer of that name: its CustomerID, as the database
+            // keeps it.
+            Recordset count = openCustomerOrderCount(connection, source.value(QStringLiteral("CustomerID")),
+                                                     window.customerIdIsNumeric);
+            ProcessState().ReportInvoiceCount = invoiceCountInRange(count.recordCount());
+            count.close();
+        }
+        RptInvoice &report = fetchCustomerInvoicesReport();
+        {
+            RecordsetRows rows(source, QString());
+            report.setDataSource(&rows);
+        }
+        const bool done = produce(report, discardCustomerInvoicesReport);
+        source.close();
+        return done;
+    });
+}
+
+} // namespace Brellin

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+namespace Brellin {
+
+// What the report output takes from the orders window: its connect step (which replaces
+// ProcessState.Connection and shows its own message when the file cannot be opened), whether
+// the database's customer keys are numeric, and the window to put dialogs over.
+struct OutputWindow
+{
+    std::function<void()> openConnection;
+    bool customerIdIsNumeric = false;
+    QWidget *parent = nullptr;
+};
+
+// The click of cmdPreview (kind 1), cmdPrint (2) or cmdExport (3): takes the shown order's
+// number and customer name into ProcessState, asks in frmChoice for the current invoice or all
+// invoices of the customer and runs that output. An order number that 16 bits cannot hold is
+// refused with a message naming it and the limit.
+void runOutputCommand(std::int16_t outputKind, const QString &orderIdCaption,
+                      const QString &customerNameCaption, const OutputWindow &window);
+
+// The two outputs, framed by the notice window before and the credits window after. Any
+// failure restores the pointer, shows its description and skips the credits window; a print
+// or export dialog that the user cancels ends the output quietly.
+void outputCurrentInvoice(const OutputWindow &window);
+void outputCustomerInvoices(const OutputWindow &window);
+
+// The message that refuses an order number beyond 16 bits.
+QString orderNumberLimitMessage(double orderNumber);
+
+} // namespace Brellin
