@@ -4,13 +4,17 @@
 #include "editions/edition.h"
 #include "editions/sorvel/sorvel.h"
 #include "editions/tarvel/tarvel.h"
+#include "orders/ordersentry.h"
 #include "platform/hosting/formfile.h"
 #include "platform/hosting/memorypropertybag.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/windowplacement.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/testdatabase.h"
 
 #include <QLabel>
 #include <QMetaProperty>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -126,7 +130,14 @@ private Q_SLOTS:
         m_form->setFont(fontOf(QStringLiteral("DejaVu Sans"), 9.75, false, false, false, false));
     }
 
-    void cleanup() { m_form.reset(); }
+    void cleanup()
+    {
+        if (QWidget *window = ordersWindow()) { // left open by a failed test
+            unloadOrdersWindow();
+            delete window;
+        }
+        m_form.reset();
+    }
 
     void classAndProperties()
     {
@@ -368,18 +379,72 @@ private Q_SLOTS:
         control->initNew();
         control->setInvoiceDatabaseFile(QStringLiteral("   "));
         Pointer atAbout = Pointer::Busy;
+        Truth openAtAbout = False;
         ui.modalScripts.insert(QStringLiteral("frmAbout"), [&](QWidget *window) {
             atAbout = ui.pointer();
+            openAtAbout = ProcessState().OrdersWindowOpen;
             window->close();
         });
         control->ViewInvoice();
-        QVERIFY(!ui.messageTexts().contains(kNotSet));
-        QVERIFY2(ui.modalWindows.contains(QStringLiteral("frmAbout")), qPrintable(ui.events.join(u'\n')));
+        const QString events = ui.events.join(u'\n');
+        QVERIFY2(!ui.messageTexts().contains(kNotSet), qPrintable(events));
         QCOMPARE(ui.events.first(), QStringLiteral("pointer:busy"));
+        // The load's own connection message, then the about window.
+        const qsizetype about = ui.events.indexOf(QStringLiteral("modal:frmAbout"));
+        QVERIFY2(about > 0, qPrintable(events));
+        QCOMPARE(ui.messages.size(), 1);
+        QVERIFY2(ui.events.indexOf(QStringLiteral("message:") + ui.messages.first().request.text) < about, qPrintable(events));
         QCOMPARE(atAbout, Pointer::Default);
+        QCOMPARE(openAtAbout, True);
+        // The failed window is unloaded, not shown.
+        QCOMPARE(ProcessState().LoadFailed, True);
+        QCOMPARE(ProcessState().OrdersWindowOpen, False);
+        QVERIFY(!ordersWindow());
         QCOMPARE(ui.pointer(), Pointer::Default);
-        if (isTrue(ProcessState().LoadFailed))
-            QCOMPARE(ProcessState().OrdersWindowOpen, False);
+    }
+
+    // With a database: the about window first, then the orders window, modeless and without
+    // an owner. A second ViewInvoice, from another control, only brings it forward.
+    void viewInvoiceOpensAndBringsForward()
+    {
+        Brellin::Test::TestDatabase database;
+        database.addStandardRows();
+        ScriptedInteraction ui;
+        InvoiceControl *first = newControl();
+        first->initNew();
+        first->setInvoiceDatabaseFile(database.path());
+        bool visibleAtAbout = true;
+        ui.modalScripts.insert(QStringLiteral("frmAbout"), [&](QWidget *window) {
+            visibleAtAbout = ordersWindow() && ordersWindow()->isVisible();
+            window->close();
+        });
+        first->ViewInvoice();
+        QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.messageTexts().join(u'\n')));
+        QCOMPARE(ui.modalWindows, QStringList{QStringLiteral("frmAbout")});
+        QVERIFY(!visibleAtAbout);
+        QPointer<QWidget> window = ordersWindow();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->isWindow());
+        QVERIFY(!window->parentWidget());
+        QCOMPARE(ProcessState().OrdersWindowOpen, True);
+
+        window->showMinimized();
+        moveInTwips(window, 0, 0);
+        InvoiceControl *second = newControl();
+        second->setInvoiceDatabaseFile(QStringLiteral("/somewhere/else.db"));
+        ui.events.clear();
+        second->ViewInvoice();
+        QCOMPARE(ui.events, QStringList({QStringLiteral("pointer:busy"), QStringLiteral("pointer:default")}));
+        QCOMPARE(ordersWindow(), window.data());
+        QVERIFY(!(window->windowState() & Qt::WindowMinimized));
+        const QSize screen = screenSizeInTwips();
+        QCOMPARE(window->x(), twipsToPixelsX(centredOffset(screen.width(), widthInTwips(window))));
+        QCOMPARE(window->y(), twipsToPixelsY(centredOffset(screen.height(), heightInTwips(window))));
+
+        unloadOrdersWindow();
+        QCOMPARE(ProcessState().OrdersWindowOpen, False);
+        delete window.data();
     }
 
     // An open orders window is only brought forward, whichever control asks.
