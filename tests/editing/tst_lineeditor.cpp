@@ -534,6 +534,61 @@ private Q_SLOTS:
         QCOMPARE(h.marker(), QStringLiteral(">."));
     }
 
+    void editorsLieOverTheCurrentCell_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::newRow("cell editor") << 5;
+        QTest::newRow("product list") << 3;
+    }
+    void editorsLieOverTheCurrentCell()
+    {
+        QFETCH(int, col);
+        Host &h = startNewInvoice();
+        h.grid->setTextMatrix(1, 2, QStringLiteral("11"));
+        h.click(1, col);
+        QWidget *editor = col == 3 ? static_cast<QWidget *>(h.cmbProducts) : static_cast<QWidget *>(h.txtCell);
+        QVERIFY(editor->isVisible());
+        const QRect cell = h.table()->visualRect(h.table()->model()->index(0, col - 1));
+        const QPoint cellInWindow = h.table()->viewport()->mapTo(&h.window, cell.topLeft());
+        const int topOffset = col == 3 ? twipsToPixelsY(15) : 0;
+        QVERIFY2(std::abs(editor->x() - cellInWindow.x()) <= 1, qPrintable(QString::number(editor->x() - cellInWindow.x())));
+        QVERIFY(std::abs(editor->y() - (cellInWindow.y() - topOffset)) <= 1);
+        QVERIFY(std::abs(editor->width() - (cell.width() - twipsToPixelsX(15))) <= 1);
+    }
+
+    void arrowsInTheEditorsMoveBetweenCells()
+    {
+        Host &h = startNewInvoice();
+        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("10"), QStringLiteral("3"), QStringLiteral("0"));
+        h.grid->setRows(3);
+        h.grid->setTextMatrix(2, 2, QStringLiteral("72"));
+        h.click(1, 5);
+        h.type(QStringLiteral("4"));           // replaces the selected 3
+        h.key(Qt::Key_Right);                  // caret at the end: next column
+        QCOMPARE(h.grid->col(), 6);
+        QCOMPARE(h.cell(1, 5), QStringLiteral("4"));
+        QVERIFY(h.grid->hasFocus());
+        h.click(1, 4);
+        h.key(Qt::Key_Left);                   // whole text selected: caret to 0 only
+        QCOMPARE(h.grid->col(), 4);
+        QCOMPARE(h.txtCell->cursorPosition(), 0);
+        h.key(Qt::Key_Left);                   // caret at 0: previous column
+        QCOMPARE(h.grid->col(), 3);
+        h.click(2, 4);
+        h.type(QStringLiteral("7"));
+        h.key(Qt::Key_Up);                     // up a row, the text written
+        QCOMPARE(h.grid->row(), 1);
+        QCOMPARE(h.cell(2, 4), QStringLiteral("7"));
+        QCOMPARE(h.marker(), QStringLiteral(">.."));
+        h.click(1, 3);
+        h.key(Qt::Key_Down);                   // another product in the list
+        h.key(Qt::Key_Right);                  // to the next column, the name written
+        QCOMPARE(h.grid->col(), 4);
+        QCOMPARE(h.cell(1, 3), QStringLiteral("Singaporean Hokkien Fried Mee"));
+        QCOMPARE(h.cell(1, 2), QStringLiteral("42"));
+        QVERIFY(h.cmbProducts->isHidden());
+    }
+
     void editorsFollowTheScroll()
     {
         Host &h = startNewInvoice();
