@@ -222,7 +222,11 @@ void frmOrders::cmdEdit_Click()
         tmpPhone->setText(lblPhone->text());
         OrdDate->setDate(dateShown(lblOrderDate->text()));
         WantedDate->setDate(dateShown(lblRequiredDate->text()));
-        txtFreight->setText(lblFreight->text());
+        // The freight box takes "." as its decimal point, whatever the system's.
+        QString freight = lblFreight->text();
+        if (const QString point = QLocale().decimalPoint(); point != u".")
+            freight.replace(point, QStringLiteral("."));
+        txtFreight->setText(freight);
         lblStatus->setText(OrdersEdition::editingStatus());
         isEditing = True;
         setBrowseMode(False);

@@ -66,6 +66,14 @@ double wholeNumber(const QString &text)
     return value;
 }
 
+// A number the browse grid shows in the system's form, with "." as its decimal point, as the
+// editor's cells hold numbers.
+QString withDecimalPoint(const QString &text)
+{
+    const QString point = QLocale().decimalPoint();
+    return point == u"." ? text : QString(text).replace(point, QStringLiteral("."));
+}
+
 } // namespace
 
 LineEditor::LineEditor(QWidget *window, FlexGrid *grid, QLineEdit *cellEditor, QComboBox *productList,
@@ -158,7 +166,11 @@ OriginalLines LineEditor::loadLinesForEdit(const QList<BrowseColumn> &columns, c
         m_grid->setTextMatrix(0, k + 1, columns[k].heading);
     }
     for (int i = 0; i < n; ++i) {
-        const QStringList &texts = lines[i];
+        QStringList texts = lines[i];
+        for (int col : {kProductIdCol, kUnitPriceCol, kQuantityCol, kDiscountCol, kAmountCol}) {
+            if (col - 1 < texts.size())
+                texts[col - 1] = withDecimalPoint(texts[col - 1]);
+        }
         original.productIds.append(toInt16OrThrow(roundHalfEven(wholeNumber(texts.value(kProductIdCol - 1)))));
         original.unitPrices.append(wholeNumber(texts.value(kUnitPriceCol - 1)));
         original.quantities.append(wholeNumber(texts.value(kQuantityCol - 1)));

@@ -259,6 +259,19 @@ private Q_SLOTS:
         QCOMPARE(h.cell(1, 5), text);
     }
 
+    void clickingAnotherCellWritesTheOpenEditor()
+    {
+        Host &h = startNewInvoice();
+        h.enterLine(1, QStringLiteral("Queso Cabrales"), {}, {}, {});
+        h.click(1, 4);
+        h.type(QStringLiteral("12"));
+        h.click(1, 5);
+        QCOMPARE(h.cell(1, 4), QStringLiteral("12"));
+        QVERIFY(h.txtCell->isVisible()); // now over the quantity
+        QCOMPARE(h.grid->col(), 5);
+        QCOMPARE(h.txtCell->text(), QString());
+    }
+
     void escapeDropsWhatWasTypedEnterWritesIt()
     {
         Host &h = startNewInvoice();
