@@ -4,6 +4,7 @@
 #include "platform/ui/twips.h"
 #include "tests/support/scriptedinteraction.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -205,6 +206,22 @@ private Q_SLOTS:
         QVERIFY(h.cmbProducts->isHidden());
         QCOMPARE(h.cell(1, 3), QStringLiteral("Singaporean Hokkien Fried Mee"));
         QVERIFY(m_ui->messages.isEmpty());
+    }
+
+    void pickingFromTheOpenList()
+    {
+        Host &h = startNewInvoice();
+        h.click(1, 3);
+        h.cmbProducts->showPopup();
+        QAbstractItemView *view = h.cmbProducts->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect item = view->visualRect(view->model()->index(2, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(h.cmbProducts->currentText(), QStringLiteral("Mozzarella di Giovanni"));
+        QCOMPARE(h.cell(1, 2), QStringLiteral("72"));
+        h.key(Qt::Key_Return);
+        QCOMPARE(h.cell(1, 3), QStringLiteral("Mozzarella di Giovanni"));
     }
 
     void typingIntoTheProductListIsRefused()
