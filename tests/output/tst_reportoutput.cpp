@@ -1,0 +1,372 @@
+// Preview, print and export from the orders window, driven through its buttons over real
+// SQLite files, in both editions: the choice dialog, the framing windows, the invoice count,
+// the data sources' parameters and the failure handling.
+
+#include "control/invoicesettings.h"
+#include "control/processstate.h"
+#include "editions/edition.h"
+#include "orders/frmorders.h"
+#include "orders/ordersentry.h"
+#include "platform/core/numberrules.h"
+#include "reports/frmchoice.h"
+#include "reports/rptinvoice.h"
+#include "reports/rptorderinvoice.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/support/testdatabase.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace Brellin;
+using Brellin::Test::ScriptedInteraction;
+using Brellin::Test::TestDatabase;
+
+namespace {
+
+QStringList textsOf(const LaidOutReport &laid, const QString &section, const QString &control)
+{
+    QStringList texts;
+    for (const auto &[page, placed] : laid.findAll(section, control))
+        texts.append(placed->text);
+    return texts;
+}
+
+} // namespace
+
+class tst_ReportOutput : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScriptedInteraction> ui;
+    std::unique_ptr<TestDatabase> db;
+    QString choiceCurrent;  // the caption frmChoice offered for the current invoice
+    QString choiceCustomer; // and for all invoices of the customer
+
+    frmOrders *open()
+    {
+        InvoiceSettings().InvoiceDatabaseFile = db->path();
+        auto *w = qobject_cast<frmOrders *>(loadOrdersWindow());
+        if (w)
+            w->show();
+        return w;
+    }
+
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // frmChoice answers with the option given (0 or 1), or cancels (-1) or closes (-2).
+    void answerChoice(int option)
+    {
+        ui->modalScripts[QStringLiteral("frmChoice")] = [this, option](QWidget *w) {
+            auto *dialog = qobject_cast<frmChoice *>(w);
+            QVERIFY(dialog);
+            choiceCurrent = dialog->Option1_0->text();
+            choiceCustomer = dialog->Option1_1->text();
+            QVERIFY(dialog->Option1_0->isChecked());
+            if (option == -1) {
+                QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+            } else if (option == -2) {
+                dialog->close();
+            } else {
+                (option == 0 ? dialog->Option1_0 : dialog->Option1_1)->setChecked(true);
+                QTest::mouseClick(dialog->cmdPrint, Qt::LeftButton);
+            }
+        };
+    }
+
+    void showOrder(frmOrders *w, int orderId)
+    {
+        w->cmdFirst_Click();
+        for (int i = 0; i < 50 && int(leadingNumber(w->lblOrderID->text())) != orderId; ++i)
+            w->cmdNext_Click();
+        QCOMPARE(int(leadingNumber(w->lblOrderID->text())), orderId);
+    }
+
+    QStringList framing() const
+    {
+        QStringList names;
+        for (const QString &name : ui->modalWindows)
+            names.append(name);
+        return names;
+    }
+
+private Q_SLOTS:
+    void initTestCase_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::newRow("en") << int(EditionId::English);
+        QTest::newRow("ar") << int(EditionId::Arabic);
+    }
+
+    void init()
+    {
+        QFETCH_GLOBAL(int, edition);
+        selectEdition(EditionId(edition));
+        InvoiceSettings() = InvoiceSettingsRecord();
+        InvoiceSettings().InvoicesNumber = QStringLiteral("Invoices");
+        ui = std::make_unique<ScriptedInteraction>();
+        db = std::make_unique<TestDatabase>();
+        db->addStandardRows();
+        choiceCurrent.clear();
+        choiceCustomer.clear();
+    }
+
+    void cleanup()
+    {
+        unloadOrdersWindow();
+        flushDeletes();
+        discardOrderInvoiceReport();
+        discardCustomerInvoicesReport();
+        ProcessState().Connection.reset();
+        ui.reset();
+        db.reset();
+    }
+
+    void cancelShowsNothing_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("cancel") << -1;
+        QTest::newRow("close box") << -2;
+    }
+
+    void cancelShowsNothing()
+    {
+        QFETCH(int, answer);
+        frmOrders *w = open();
+        answerChoice(answer);
+        ui->modalWindows.clear();
+        ProcessState().ChoiceResult = 5;
+        QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
+        QCOMPARE(ProcessState().ChoiceResult, std::int16_t(-1));
+        QCOMPARE(framing(), QStringList{QStringLiteral("frmChoice")});
+        QCOMPARE(ProcessState().OutputKind, std::int16_t(2));
+        QCOMPARE(ProcessState().ReportOrderId, std::int16_t(2));
+        QCOMPARE(ProcessState().CustomerName, QStringLiteral("Alfreds Futterkiste"));
+        QVERIFY(!orderInvoiceReport() && !customerInvoicesReport());
+        QVERIFY(ui->messages.isEmpty());
+    }
+
+    void previewOfTheCurrentInvoice()
+    {
+        frmOrders *w = open();
+        answerChoice(0);
+        QString countLine;
+        QString pointerDuringPreview;
+        ui->modalScripts[QStringLiteral("rptOrderInvoice")] = [&](QWidget *preview) {
+            QCOMPARE(preview->windowTitle(), QStringLiteral("DataReport1"));
+            const LaidOutReport &laid = orderInvoiceReport()->report().pages();
+            countLine = textsOf(laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")).value(0);
+            QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("OrdID")), QStringList{QStringLiteral("2")});
+            preview->close();
+        };
+        ui->modalWindows.clear();
+        ui->events.clear();
+        QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+        QCOMPARE(choiceCurrent, editionValue(QString::fromUtf16(u"عـرض الفاتورة الحالية"), QStringLiteral("Preview current invoice.")));
+        QCOMPARE(choiceCustomer, editionValue(QString::fromUtf16(u"عـرض كل الفواتير للعميل الحالى"),
+                                              QStringLiteral("Preview all invoices of current customer.")));
+        QCOMPARE(framing(), QStringList({QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout"),
+                                         QStringLiteral("rptOrderInvoice"), QStringLiteral("frmMoving")}));
+        QCOMPARE(countLine, QStringLiteral("Invoices:  1"));
+        // The busy pointer after the notice window, the normal one again by the credits.
+        const qsizetype notice = ui->events.indexOf(QStringLiteral("modal:frmMyAbout"));
+        QCOMPARE(ui->events.value(notice + 1), QStringLiteral("pointer:busy"));
+        QCOMPARE(ui->pointer(), Pointer::Default);
+        // The preview took its report object with it.
+        QVERIFY(!orderInvoiceReport());
+        QVERIFY(ui->messages.isEmpty());
+    }
+
+    void printOfACustomerWithFourOrders()
+    {
+        db->addLine(db->addOrder(QStringLiteral("ALFKI"), 1), 11, 1.0, 1);
+        db->addLine(db->addOrder(QStringLiteral("ALFKI"), 2), 42, 2.0, 2);
+        frmOrders *w = open();
+        answerChoice(1);
+        ui->printAnswers.push_back(false); // the print dialog is cancelled
+        ui->modalWindows.clear();
+        QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
+        QCOMPARE(choiceCustomer, editionValue(QString::fromUtf16(u"طباعة كل الفواتير للعميل الحالى"),
+                                              QStringLiteral("Print all invoices of current customer.")));
+        QCOMPARE(ProcessState().ReportInvoiceCount, std::int16_t(4));
+        QCOMPARE(ui->printRequests, 1);
+        // A cancelled print dialog ends the output quietly; the report object stays.
+        QCOMPARE(framing(), QStringList({QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout")}));
+        QVERIFY(ui->messages.isEmpty());
+        QVERIFY(customerInvoicesReport());
+        const LaidOutReport &laid = customerInvoicesReport()->report().pages();
+        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")), QStringList{QStringLiteral("Invoices:  4")});
+        QCOMPARE(laid.findAll(QStringLiteral("Section6"), QStringLiteral("OrdID")).size(), size_t(4));
+        QCOMPARE(ui->pointer(), Pointer::Default);
+    }
+
+    void shownOrderThatNoLongerExists()
+    {
+        frmOrders *w = open();
+        // Someone else deletes the shown order and renames its customer.
+        db->exec(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = 2"));
+        db->exec(QStringLiteral("DELETE FROM Orders WHERE OrderID = 2"));
+        db->exec(QStringLiteral("UPDATE Customers SET CompanyName = 'Renamed' WHERE CustomerID = 'ALFKI'"));
+        answerChoice(0);
+        ui->printAnswers.push_back(false);
+        QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
+        QCOMPARE(ProcessState().ReportInvoiceCount, std::int16_t(0));
+        QVERIFY(ui->messages.isEmpty());
+        QVERIFY(orderInvoiceReport()->report().pages().findAll(QStringLiteral("Section6"), QStringLiteral("OrdID")).empty());
+
+        // No customer has the shown name any more: the output fails with its message.
+        answerChoice(1);
+        ui->modalWindows.clear();
+        QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
+        QCOMPARE(ui->messageTexts(), QStringList{QStringLiteral("Either BOF or EOF is True, or the current record has been deleted.")});
+        QCOMPARE(ui->messages[0].request.title, QString());
+        QCOMPARE(framing(), QStringList({QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout")}));
+        QCOMPARE(ui->pointer(), Pointer::Default);
+    }
+
+    void companyNamesWithQuotes_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::newRow("apostrophe") << QStringLiteral("Bon app'");
+        QTest::newRow("double quote") << QStringLiteral("Say \"Cheese\" Ltd");
+        QTest::newRow("both") << QStringLiteral("O'Neil's \"Best\"; DROP TABLE Orders --");
+    }
+
+    void companyNamesWithQuotes()
+    {
+        QFETCH(QString, company);
+        db->exec(QStringLiteral("UPDATE Customers SET CompanyName = ? WHERE CustomerID = 'BONAP'"), {company});
+        const int order = db->addOrder(QStringLiteral("BONAP"), 1, QStringLiteral("1997-03-01"), QStringLiteral("1997-04-01"), 4.25);
+        db->addLine(order, 72, 10.0, 3);
+        frmOrders *w = open();
+        showOrder(w, order);
+        QCOMPARE(w->lblCustomerName->text(), company);
+        answerChoice(1);
+        ui->printAnswers.push_back(false);
+        QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
+        QCOMPARE(ProcessState().ReportInvoiceCount, std::int16_t(1));
+        const LaidOutReport &laid = customerInvoicesReport()->report().pages();
+        QCOMPARE(textsOf(laid, QStringLiteral("Section8"), QStringLiteral("CustName")), QStringList{company});
+        QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("OrdID")), QStringList{QString::number(order)});
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 4);
+    }
+
+    void twoCustomersWithOneName()
+    {
+        db->addCustomer(QStringLiteral("ALFK2"), QStringLiteral("Alfreds Futterkiste"), QStringLiteral("Hamburg"));
+        db->addLine(db->addOrder(QStringLiteral("ALFK2"), 1), 11, 5.0, 1);
+        frmOrders *w = open();
+        showOrder(w, 2);
+        answerChoice(1);
+        ui->printAnswers.push_back(false);
+        QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
+        QVERIFY(ui->messages.isEmpty());
+        const LaidOutReport &laid = customerInvoicesReport()->report().pages();
+        // Both customers print, each with its orders; the count covers the first one.
+        QCOMPARE(textsOf(laid, QStringLiteral("Section8"), QStringLiteral("CustID")),
+                 QStringList({QStringLiteral("ALFK2"), QStringLiteral("ALFKI")}));
+        QCOMPARE(laid.findAll(QStringLiteral("Section6"), QStringLiteral("OrdID")).size(), size_t(3));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")), QStringList{QStringLiteral("Invoices:  1")});
+    }
+
+    void failureInTheMiddle()
+    {
+        frmOrders *w = open();
+        // The database goes away: the fresh connection cannot be opened, then the source fails.
+        const QString path = db->path();
+        InvoiceSettings().InvoiceDatabaseFile = path + QStringLiteral(".missing");
+        answerChoice(0);
+        ui->modalWindows.clear();
+        QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+        QCOMPARE(ui->messages.size(), 2);
+        QVERIFY(ui->messages[0].request.text.startsWith(u'\'' + path + QStringLiteral(".missing'file is not valid path.")));
+        QCOMPARE(ui->messages[1].request.text, QStringLiteral("The connection is not open."));
+        QCOMPARE(ui->pointer(), Pointer::Default);
+        QVERIFY(!framing().contains(QStringLiteral("frmMoving")));
+        QVERIFY(!framing().contains(QStringLiteral("rptOrderInvoice")));
+    }
+
+    void exportWritesTheChosenFile_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("starts");
+        QTest::newRow("pdf") << 0 << QStringLiteral("invoice.pdf") << QByteArray("%PDF-");
+        QTest::newRow("html") << 1 << QStringLiteral("invoice.html") << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("text") << 2 << QStringLiteral("invoice.txt") << QByteArray();
+    }
+
+    void exportWritesTheChosenFile()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, starts);
+        const QString path = db->dir() + u'/' + file;
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(50000, '#'));
+        }
+        frmOrders *w = open();
+        answerChoice(0);
+        ui->fileAnswers.push_back(FileAnswer{path, filter});
+        ui->modalWindows.clear();
+        QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
+        QCOMPARE(framing(), QStringList({QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout"), QStringLiteral("frmMoving")}));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QByteArray bytes = out.readAll();
+        QVERIFY(!bytes.contains("##########"));
+        QVERIFY(bytes.startsWith(starts));
+        if (filter == 2) {
+            QVERIFY(bytes.contains("Alfreds Futterkiste"));
+            QVERIFY(bytes.contains("Invoices:  1"));
+        }
+        // The report object stays after an export.
+        QVERIFY(orderInvoiceReport());
+
+        // A cancelled export dialog ends the next output quietly.
+        ui->modalWindows.clear();
+        QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+        QVERIFY(ui->messages.isEmpty());
+        QCOMPARE(framing(), QStringList({QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout")}));
+    }
+
+    void orderNumberBeyondSixteenBits()
+    {
+        frmOrders *w = open();
+        w->lblOrderID->setText(QStringLiteral("40000"));
+        ui->modalWindows.clear();
+        QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages[0].request.text.contains(QStringLiteral("40000")));
+        QVERIFY(ui->messages[0].request.text.contains(QStringLiteral("32767")));
+        QVERIFY(ui->modalWindows.isEmpty());
+    }
+
+    void orderWithoutLinesTotalsItsFreight()
+    {
+        const int empty = db->addOrder(QStringLiteral("ALFKI"), 1, QStringLiteral("1997-05-01"), QStringLiteral("1997-06-01"), 7.5);
+        frmOrders *w = open();
+        showOrder(w, 3); // an order with lines first: its total stands in ProcessState
+        showOrder(w, empty);
+        QVERIFY(ProcessState().OrderTotal != 7.5); // still the other order's total
+        answerChoice(0);
+        ui->printAnswers.push_back(false);
+        ui->messageAnswers.clear();
+        QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
+        const LaidOutReport &laid = orderInvoiceReport()->report().pages();
+        QCOMPARE(textsOf(laid, QStringLiteral("Section7"), QStringLiteral("InvoiceTotal")), QStringList{QStringLiteral("7.5")});
+        QCOMPARE(ProcessState().OrderTotal, 7.5);
+    }
+};
+
+QTEST_MAIN(tst_ReportOutput)
+#include "tst_reportoutput.moc"
