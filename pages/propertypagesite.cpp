@@ -1,9 +1,127 @@
 #include "propertypagesite.h"
 
-// Placeholder until the pages exist.
+#include "editions/pages_edition.h"
+#include "invoicefilepage.h"
+#include "invoiceoptionspage.h"
+#include "platform/core/failure.h"
+#include "platform/ui/interaction.h"
+#include "standardcolorpage.h"
+#include "standardfontpage.h"
+
+#include <QDialogButtonBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace Brellin {
 
-void showPropertyPageSite(const QList<QObject *> &, QWidget *) { }
+PropertyPageSite::PropertyPageSite(const QList<QObject *> &controls, PropertyWriter writer,
+                                   QWidget *parent)
+    : QWidget(parent, Qt::Dialog), m_controls(controls)
+{
+    using namespace PagesEdition;
+    setObjectName(QStringLiteral("PropertyPageSite"));
+    setWindowTitle(siteTitle());
+    setAccessibleName(siteTitle());
+    setLayoutDirection(Qt::LeftToRight);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabPages"));
+    m_pages = {new InvoiceFilePage, new InvoiceOptionsPage, new StandardFontPage,
+               new StandardColorPage};
+    for (PropertyPage *page : m_pages) {
+        page->setPropertyWriter(writer);
+        m_tabs->addTab(page, page->caption());
+        connect(page, &PropertyPage::changedChanged, this, &PropertyPageSite::updateApplyButton);
+        m_told.append(false);
+    }
+
+    auto *buttons = new QDialogButtonBox(this);
+    m_cmdOK = buttons->addButton(okCaption(), QDialogButtonBox::AcceptRole);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK->setDefault(true);
+    m_cmdCancel = buttons->addButton(cancelCaption(), QDialogButtonBox::RejectRole);
+    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cmdApply = buttons->addButton(applyCaption(), QDialogButtonBox::ApplyRole);
+    m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
+    connect(m_cmdOK, &QPushButton::clicked, this, &PropertyPageSite::accept);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &PropertyPageSite::reject);
+    connect(m_cmdApply, &QPushButton::clicked, this, &PropertyPageSite::applyChanges);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_tabs, &QTabWidget::currentChanged, this, &PropertyPageSite::pageShown);
+    pageShown(m_tabs->currentIndex());
+    updateApplyButton();
+}
+
+PropertyPage *PropertyPageSite::page(const QString &objectName) const
+{
+    for (PropertyPage *page : m_pages)
+        if (page->objectName() == objectName)
+            return page;
+    return nullptr;
+}
+
+void PropertyPageSite::pageShown(int index)
+{
+    if (index < 0 || index >= m_pages.size() || m_told.at(index))
+        return;
+    m_told[index] = true;
+    m_pages.at(index)->setSelectedControls(m_controls);
+}
+
+void PropertyPageSite::updateApplyButton()
+{
+    bool anyChanged = false;
+    for (const PropertyPage *page : m_pages)
+        anyChanged = anyChanged || page->changed();
+    m_cmdApply->setEnabled(anyChanged);
+}
+
+bool PropertyPageSite::applyChanges()
+{
+    for (PropertyPage *page : m_pages) {
+        try {
+            page->apply();
+        } catch (const Failure &failure) {
+            showMessage(this, failure.description());
+            return false;
+        } catch (const std::exception &failure) {
+            showMessage(this, QString::fromLocal8Bit(failure.what()));
+            return false;
+        }
+    }
+    return true;
+}
+
+void PropertyPageSite::accept()
+{
+    if (applyChanges())
+        close();
+}
+
+void PropertyPageSite::reject()
+{
+    close();
+}
+
+void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent)
+{
+    showPropertyPageSite(controls, parent, {});
+}
+
+void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, PropertyWriter writer)
+{
+    if (controls.isEmpty() || !controls.first())
+        return;
+    const QPointer<PropertyPageSite> site = new PropertyPageSite(controls, std::move(writer), parent);
+    interaction().showModal(site.data());
+    delete site.data();
+}
 
 } // namespace Brellin

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "propertypage.h"
+
 #include <QList>
+#include <QWidget>
 
 class QObject;
-class QWidget;
+class QPushButton;
+class QTabWidget;
 
 namespace Brellin {
 
@@ -12,5 +16,40 @@ namespace Brellin {
 // Cancel and Apply. Every applied value goes through the controls' property setters.
 // Returns when the site is closed.
 void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent);
+// The same, writing every applied value through the given writer (a form designer records
+// the change with its form that way).
+void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, PropertyWriter writer);
+
+// The window that holds the control's pages in their order, one tab each. A page is told the
+// selection when its tab is first shown; OK and Apply apply every page that is marked changed,
+// Cancel and the title-bar close button leave the controls as they are.
+class PropertyPageSite : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PropertyPageSite(const QList<QObject *> &controls, PropertyWriter writer, QWidget *parent = nullptr);
+
+    QList<PropertyPage *> pages() const { return m_pages; }
+    PropertyPage *page(const QString &objectName) const;
+
+    // The buttons' actions. Applying returns false when a control refused a value (the
+    // failure was shown).
+    bool applyChanges();
+    void accept();
+    void reject();
+
+private:
+    void pageShown(int index);
+    void updateApplyButton();
+
+    QList<QObject *> m_controls;
+    QList<PropertyPage *> m_pages;
+    QList<bool> m_told; // whether each page has been told the selection
+    QTabWidget *m_tabs;
+    QPushButton *m_cmdOK;
+    QPushButton *m_cmdCancel;
+    QPushButton *m_cmdApply;
+};
 
 } // namespace Brellin

@@ -1,0 +1,123 @@
+#include "invoiceoptionspage.h"
+
+#include "editions/pages_edition.h"
+#include "platform/ui/twips.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaProperty>
+
+namespace Brellin {
+
+namespace {
+
+// A box is checked when the property's value has its lowest bit set (true, or the truth
+// value -1); unchecked otherwise.
+Qt::CheckState checkStateOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? Qt::Checked : Qt::Unchecked;
+    return (value.toLongLong() & 1) ? Qt::Checked : Qt::Unchecked;
+}
+
+// Only a checked box gives true; unchecked and greyed both give false. A property held as
+// a number takes the truth values -1 and 0.
+QVariant valueOf(const QCheckBox *box, const QObject *control, const char *name)
+{
+    const bool checked = box->checkState() == Qt::Checked;
+    const QMetaObject *meta = control ? control->metaObject() : nullptr;
+    const int index = meta ? meta->indexOfProperty(name) : -1;
+    if (index >= 0 && meta->property(index).typeId() != QMetaType::Bool)
+        return QVariant(checked ? -1 : 0);
+    return QVariant(checked);
+}
+
+} // namespace
+
+InvoiceOptionsPage::InvoiceOptionsPage(QWidget *parent) : PropertyPage(parent)
+{
+    using namespace PagesEdition;
+    setObjectName(QStringLiteral("InvoiceOptions"));
+    setAccessibleName(caption());
+    setLayoutDirection(Qt::LeftToRight);
+    setFixedSize(twipsToPixels(pageWidth, pageHeight));
+
+    QLabel *lastLabel = nullptr;
+    for (const PageControl &control : invoiceOptionsControls()) {
+        const QString name = QLatin1String(control.name);
+        const QString caption = QString::fromUtf16(control.caption);
+        QWidget *widget = nullptr;
+        if (name.startsWith(QLatin1String("lbl"))) {
+            lastLabel = new QLabel(caption, this);
+            widget = lastLabel;
+        } else if (name.startsWith(QLatin1String("chk"))) {
+            auto *box = new QCheckBox(caption, this);
+            // A click or an assignment marks the page changed.
+            connect(box, &QCheckBox::stateChanged, this, [this] { setChanged(true); });
+            widget = box;
+        } else {
+            auto *text = new QLineEdit(this);
+            connect(text, &QLineEdit::textChanged, this, [this] { setChanged(true); });
+            if (lastLabel) {
+                lastLabel->setBuddy(text);
+                text->setAccessibleName(lastLabel->text());
+            }
+            widget = text;
+        }
+        widget->setObjectName(name);
+        placeInTwips(widget, control.place);
+    }
+    fitFontToCaptions();
+    m_txtInvoiceTitle = findChild<QLineEdit *>(QStringLiteral("txtInvoiceTitle"));
+    m_txtInvoiceSubTitle1 = findChild<QLineEdit *>(QStringLiteral("txtInvoiceSubTitle1"));
+    m_txtInvoiceSubTitle2 = findChild<QLineEdit *>(QStringLiteral("txtInvoiceSubTitle2"));
+    m_txtInvoiceSubTitle3 = findChild<QLineEdit *>(QStringLiteral("txtInvoiceSubTitle3"));
+    m_txtInvoicePageNumber = findChild<QLineEdit *>(QStringLiteral("txtInvoicePageNumber"));
+    m_txtInvoicesNumber = findChild<QLineEdit *>(QStringLiteral("txtInvoicesNumber"));
+    m_chkShowInvoiceDate = findChild<QCheckBox *>(QStringLiteral("chkShowInvoiceDate"));
+    m_chkHeadlinesBackground = findChild<QCheckBox *>(QStringLiteral("chkHeadlinesBackground"));
+    Q_ASSERT(m_txtInvoiceTitle && m_txtInvoiceSubTitle1 && m_txtInvoiceSubTitle2
+             && m_txtInvoiceSubTitle3 && m_txtInvoicePageNumber && m_txtInvoicesNumber
+             && m_chkShowInvoiceDate && m_chkHeadlinesBackground);
+}
+
+QString InvoiceOptionsPage::caption() const
+{
+    return PagesEdition::invoiceOptionsCaption();
+}
+
+void InvoiceOptionsPage::selectionChanged()
+{
+    if (QObject *control = firstControl()) {
+        m_txtInvoiceSubTitle3->setText(control->property("InvoiceSubTitle3").toString());
+        m_txtInvoiceSubTitle2->setText(control->property("InvoiceSubTitle2").toString());
+        m_txtInvoiceSubTitle1->setText(control->property("InvoiceSubTitle1").toString());
+        m_txtInvoiceTitle->setText(control->property("InvoiceTitle").toString());
+        m_chkHeadlinesBackground->setCheckState(checkStateOf(control->property("HeadlinesBackground")));
+        m_txtInvoicesNumber->setText(control->property("InvoicesNumber").toString());
+        m_txtInvoicePageNumber->setText(control->property("InvoicePageNumber").toString());
+        m_chkShowInvoiceDate->setCheckState(checkStateOf(control->property("InvoiceDate")));
+    }
+    // Filling raised the boxes' change notifications; the page itself has not changed.
+    setChanged(false);
+}
+
+void InvoiceOptionsPage::applyChanges()
+{
+    QObject *control = firstControl();
+    if (!control)
+        return;
+    // Texts exactly as typed; an empty text hides its line on the reports.
+    writeProperty(control, "InvoiceSubTitle3", m_txtInvoiceSubTitle3->text());
+    writeProperty(control, "InvoiceSubTitle2", m_txtInvoiceSubTitle2->text());
+    writeProperty(control, "InvoiceSubTitle1", m_txtInvoiceSubTitle1->text());
+    writeProperty(control, "InvoiceTitle", m_txtInvoiceTitle->text());
+    writeProperty(control, "HeadlinesBackground",
+                  valueOf(m_chkHeadlinesBackground, control, "HeadlinesBackground"));
+    writeProperty(control, "InvoicesNumber", m_txtInvoicesNumber->text());
+    writeProperty(control, "InvoicePageNumber", m_txtInvoicePageNumber->text());
+    writeProperty(control, "InvoiceDate", valueOf(m_chkShowInvoiceDate, control, "InvoiceDate"));
+}
+
+} // namespace Brellin
