@@ -101,13 +101,17 @@ QString labelText(const QVariant &value, bool isDate)
 }
 
 // The leading number of a label that shows a number in the general number form, whatever
-// the system's decimal separator.
+// the system's decimal separator and digits.
 double labelNumber(const QString &text)
 {
     QString t = text;
     const QString point = QLocale().decimalPoint();
     if (point != QStringLiteral("."))
         t.replace(point, QStringLiteral("."));
+    for (QChar &c : t) {
+        if (c.unicode() > 0x7F && c.digitValue() >= 0)
+            c = QChar(u'0' + c.digitValue());
+    }
     return leadingNumber(t);
 }
 
@@ -131,8 +135,9 @@ bool exactlyCtrl(Qt::KeyboardModifiers modifiers)
 // ---------------------------------------------------------------------------------------------
 // Creation
 
+// A fixed frame with a close box only, kept out of the task bar (a tool window).
 frmOrders::frmOrders(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     interaction().setPointer(Pointer::Busy);
