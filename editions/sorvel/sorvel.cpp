@@ -3,4 +3,5 @@
 Sorvel::Sorvel(QWidget *parent) : Brellin::InvoiceControl(parent)
 {
     setObjectName(QStringLiteral("Sorvel"));
+    setAccessibleName(QStringLiteral("Sorvel"));
 }

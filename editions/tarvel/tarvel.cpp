@@ -3,4 +3,5 @@
 Tarvel::Tarvel(QWidget *parent) : Brellin::InvoiceControl(parent)
 {
     setObjectName(QStringLiteral("Tarvel"));
+    setAccessibleName(QStringLiteral("Tarvel"));
 }

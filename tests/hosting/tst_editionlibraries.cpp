@@ -7,7 +7,13 @@
 #include <QMetaObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include "tests/support/testdatabase.h"
+
+#include <functional>
 
 #include <dlfcn.h>
 
@@ -198,6 +204,45 @@ private Q_SLOTS:
         QCOMPARE(sorvel2->property("InvoiceDatabaseFile").toString(), QStringLiteral("/english.db"));
         QVERIFY(tarvel->metaObject() != sorvel->metaObject()->superClass());
         QCOMPARE(QString::fromLatin1(tarvel->metaObject()->superClass()->className()), QStringLiteral("Brellin::InvoiceControl"));
+    }
+
+    // The orders window counts as a window of the library while it is open.
+    void ordersWindowKeepsTheLibrary()
+    {
+        Brellin::Test::TestDatabase database;
+        database.addStandardRows();
+        QWidget form;
+        QWidget *control = newControl(m_sorvel, BRELLIN_CLSID_SORVEL, &form);
+        QVERIFY(control->setProperty("InvoiceDatabaseFile", database.path()));
+        // The about window comes first; close it as the user would.
+        bool aboutSeen = false;
+        std::function<void()> closeAbout = [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == QLatin1String("frmAbout") && window->isVisible()) {
+                    aboutSeen = true;
+                    window->close();
+                    return;
+                }
+            }
+            QTimer::singleShot(10, closeAbout);
+        };
+        QTimer::singleShot(0, closeAbout);
+        QVERIFY(QMetaObject::invokeMethod(control, "ViewInvoice"));
+        QVERIFY(aboutSeen);
+        QWidget *orders = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QLatin1String("frmOrders") && window->isVisible())
+                orders = window;
+        }
+        QVERIFY(orders);
+        delete control;
+        QCOMPARE(m_sorvel.canUnloadNow(), BRELLIN_S_FALSE);
+        QPointer<QWidget> guard(orders);
+        orders->close();
+        QTest::qWait(0);
+        if (guard) // not discarded on close: the host's last reference goes
+            delete guard.data();
+        QCOMPARE(m_sorvel.canUnloadNow(), BRELLIN_S_OK);
     }
 
     void canUnload()
