@@ -432,22 +432,21 @@ void relate(RecordsetData &parent, const QString &chapterName, const QString &pa
             chapter.ranges[std::size_t(r)] = {0, 0};
             continue;
         }
-        auto less = [&](std::int32_t i, int) {
-            return compareCells(*child, ccol, childAt(i), parent, pcol, std::size_t(r)) < 0;
+        // Compares the child row at a position of the relation order with this parent's key.
+        auto compareAt = [&](std::int32_t position) {
+            return compareCells(*child, ccol, childAt(position), parent, pcol, std::size_t(r));
         };
-        auto greater = [&](int, std::int32_t i) {
-            return compareCells(parent, pcol, std::size_t(r), *child, ccol, childAt(i)) < 0;
-        };
-        // Binary search over positions 0..rowCount-1 of the relation order.
+        // First position not below the key, then first position above it.
         std::int32_t lo = 0, hi = child->rowCount;
         while (lo < hi) {
             const std::int32_t mid = lo + (hi - lo) / 2;
-            if (less(mid, 0)) lo = mid + 1; else hi = mid;
+            if (compareAt(mid) < 0) lo = mid + 1; else hi = mid;
         }
-        std::int32_t end = lo, top = child->rowCount;
-        while (end < top) {
-            const std::int32_t mid = end + (top - end) / 2;
-            if (!greater(0, mid)) end = mid + 1; else top = mid;
+        std::int32_t end = lo;
+        hi = child->rowCount;
+        while (end < hi) {
+            const std::int32_t mid = end + (hi - end) / 2;
+            if (compareAt(mid) <= 0) end = mid + 1; else hi = mid;
         }
         chapter.ranges[std::size_t(r)] = {lo, end - lo};
     }

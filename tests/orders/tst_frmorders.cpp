@@ -263,6 +263,28 @@ private Q_SLOTS:
         QCOMPARE(w->cmbProducts->currentText(), w->defaultProductName);
         QCOMPARE(loadOrdersWindow(), static_cast<QWidget *>(w)); // one window per process
         checkBrowseMode(w, true);
+        // The hourglass from the window's creation on.
+        QCOMPARE(ui->pointerChanges.value(0), Pointer::Busy);
+    }
+
+    void findDialog()
+    {
+        frmFind dialog;
+        QCOMPARE(dialog.objectName(), QStringLiteral("frmFind"));
+        QCOMPARE(dialog.windowTitle(), editionValue(QStringLiteral("بحث عن فاتورة..."), QStringLiteral("Find Invoice...")));
+        QCOMPARE(dialog.layoutDirection(), editionValue(Qt::RightToLeft, Qt::LeftToRight));
+        QCOMPARE(dialog.size(), twipsToPixels(3750, 1695));
+        QCOMPARE(dialog.option(1)->text(), editionValue(QStringLiteral("البحث عن الفاتورة بإسم العميل"),
+                                                       QStringLiteral("Find invoice by customer name.")));
+        QCOMPARE(dialog.option(1)->geometry(), twipsToPixels(editionValue(Twips{360, 720, 3135, 255}, Twips{360, 720, 2775, 255})));
+        QCOMPARE(dialog.okButton()->text(), editionValue(QStringLiteral("موافــق"), QStringLiteral("OK")));
+        // OK lies to the right of Cancel in the Arabic edition, to its left in the English one.
+        QCOMPARE(dialog.okButton()->x() > dialog.cancelButton()->x(), editionIsRightToLeft());
+        QVERIFY(dialog.option(0)->isChecked());
+        ProcessState().FindChoice = -1;
+        dialog.show();
+        dialog.close(); // the close box
+        QCOMPARE(ProcessState().FindChoice, std::int16_t(-1));
     }
 
     void designedPlaces()
