@@ -135,6 +135,7 @@ void InvoiceReport::setUp()
     for (const std::function<void()> &step : steps())
         attempt(step);
     attempt([] { interaction().setPointer(Pointer::Default); });
+    m_report.invalidate();
 }
 
 void InvoiceReport::setDataSource(const ReportRows *source)

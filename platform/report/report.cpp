@@ -26,10 +26,8 @@ ReportSection &Report::addSection(const QString &name, SectionKind kind, int hei
 ReportSection &Report::section(const QString &name)
 {
     for (ReportSection &s : m_sections)
-        if (s.Name.compare(name, Qt::CaseInsensitive) == 0) {
-            m_pages.reset(); // the caller may change it
+        if (s.Name.compare(name, Qt::CaseInsensitive) == 0)
             return s;
-        }
     throw Failure(QStringLiteral("Section '") + name + QStringLiteral("' not found"));
 }
 
@@ -68,6 +66,11 @@ QPageSize Report::systemPageSize()
 void Report::refresh()
 {
     m_pages = layoutReport(m_sections, DefaultFont, m_data.get(), m_pageSize, Geometry);
+}
+
+void Report::invalidate()
+{
+    m_pages.reset();
 }
 
 const LaidOutReport &Report::pages()

@@ -59,7 +59,11 @@ public:
 
     // Lays the pages out again from the current design and data.
     void refresh();
-    // The laid-out pages (laid out first when the design or data changed since).
+    // Forgets the laid-out pages, so that the next use lays them out again (after the
+    // design's controls were changed).
+    void invalidate();
+    // The laid-out pages: laid out first when none are held (after binding data, changing
+    // the paper or invalidate()); a design change alone keeps the pages until then.
     const LaidOutReport &pages();
 
     enum class Outcome { Done, Cancelled, Failed };

@@ -8,7 +8,9 @@
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"
 #include "platform/core/numberrules.h"
+#include "platform/data/connection.h"
 #include "reports/frmchoice.h"
+#include "reports/invoiceoutput.h"
 #include "reports/rptinvoice.h"
 #include "reports/rptorderinvoice.h"
 #include "tests/support/scriptedinteraction.h"
@@ -349,6 +351,30 @@ private Q_SLOTS:
         QVERIFY(ui->messages[0].request.text.contains(QStringLiteral("40000")));
         QVERIFY(ui->messages[0].request.text.contains(QStringLiteral("32767")));
         QVERIFY(ui->modalWindows.isEmpty());
+    }
+
+    void invoiceCountBeyondSixteenBits()
+    {
+        db->db().transaction();
+        for (int i = 0; i < 32768; ++i)
+            db->exec(QStringLiteral("INSERT INTO Orders (CustomerID, EmployeeID, Freight) VALUES ('VINET', 1, 1)"));
+        db->db().commit();
+        InvoiceSettings().InvoiceDatabaseFile = db->path();
+        ProcessState().CustomerName = QStringLiteral("Vins et alcools Chevalier");
+        ProcessState().OutputKind = 3;
+        OutputWindow window;
+        window.openConnection = [this] {
+            ProcessState().Connection = std::make_shared<Connection>();
+            ProcessState().Connection->open(db->path());
+        };
+        ui->modalWindows.clear();
+        outputCustomerInvoices(window);
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages[0].request.text.contains(QStringLiteral("32769")));
+        QVERIFY(ui->messages[0].request.text.contains(QStringLiteral("32767")));
+        QVERIFY(ui->fileRequests.isEmpty());
+        QCOMPARE(framing(), QStringList{QStringLiteral("frmMyAbout")});
+        QCOMPARE(ui->pointer(), Pointer::Default);
     }
 
     void orderWithoutLinesTotalsItsFreight()

@@ -6,7 +6,13 @@
 #include "platform/report/reportexport.h"
 #include "tests/support/scriptedinteraction.h"
 
+#include "platform/report/reportpreview.h"
+#include "platform/ui/twips.h"
+
 #include <QBuffer>
+#include <QLabel>
+#include <QPrinter>
+#include <QToolButton>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -317,6 +323,65 @@ private Q_SLOTS:
         ui.printAnswers.push_back(false);
         QCOMPARE(report.printReport(true), Report::Outcome::Cancelled);
         QCOMPARE(ui.printRequests, 1);
+    }
+
+    void previewWindowNavigatesPages()
+    {
+        Test::ScriptedInteraction ui;
+        Report report;
+        report.Name = QStringLiteral("rptTest");
+        design(report);
+        report.setPageSize(QPageSize(QPageSize::A4));
+        QList<double> many(150, 1.0);
+        const auto source = data({{QStringLiteral("A"), {many}}});
+        report.setDataSource(source.get());
+        const int pages = report.pages().pageCount();
+        QVERIFY(pages >= 3);
+        QStringList seen;
+        ui.modalScripts[QStringLiteral("rptTest")] = [&](QWidget *w) {
+            auto *preview = qobject_cast<ReportPreview *>(w);
+            QVERIFY(preview);
+            QCOMPARE(preview->windowTitle(), QStringLiteral("DataReport1"));
+            QCOMPARE(preview->size(), twipsToPixels(11600, 9000));
+            auto *label = preview->findChild<QLabel *>(QStringLiteral("lblPage"));
+            seen.append(label->text());
+            preview->findChild<QToolButton *>(QStringLiteral("cmdNext"))->click();
+            seen.append(label->text());
+            preview->findChild<QToolButton *>(QStringLiteral("cmdLast"))->click();
+            seen.append(label->text());
+            QVERIFY(!preview->findChild<QToolButton *>(QStringLiteral("cmdNext"))->isEnabled());
+            preview->setZoom(0.5);
+            QCOMPARE(preview->zoom(), 0.5);
+            preview->grab(); // paints the page through the painting routine
+            preview->close();
+        };
+        report.show();
+        QCOMPARE(ui.modalWindows, QStringList{QStringLiteral("rptTest")});
+        QCOMPARE(seen, QStringList({QStringLiteral("Page 1 of %1").arg(pages), QStringLiteral("Page 2 of %1").arg(pages),
+                                    QStringLiteral("Page %1 of %1").arg(pages)}));
+    }
+
+    void printsEveryPageOnThePrintersPaper()
+    {
+        Report report;
+        design(report);
+        QList<double> many(150, 1.0);
+        const auto source = data({{QStringLiteral("A"), {many}}});
+        report.setDataSource(source.get());
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        report.printTo(printer);
+        // Laid out again on the printer's paper.
+        QCOMPARE(report.pageSize().id(), QPageSize::Letter);
+        QCOMPARE(report.pages().paperTwips, QSize(12240, 15840));
+        QFile out(dir.filePath(QStringLiteral("printed.pdf")));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QByteArray bytes = out.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QCOMPARE(int(bytes.count("/Type /Page\n")), report.pages().pageCount());
     }
 
     void pdfHoldsTheTexts()

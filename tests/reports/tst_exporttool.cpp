@@ -1,0 +1,148 @@
+// brellin-export run as a program: its options, the settings from a saved form file, the
+// formats, and its answers to bad input.
+
+#include "platform/hosting/formfile.h"
+#include "tests/support/testdatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+using namespace Brellin;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run run(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the tool forces offscreen itself
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(BRELLIN_EXPORT_TOOL), arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestExportTool : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void oneOrderToText()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        const QString out = db.dir() + QStringLiteral("/order.txt");
+        const Run r = run({QStringLiteral("--database"), db.path(), QStringLiteral("--edition"), QStringLiteral("en"),
+                           QStringLiteral("--order"), QStringLiteral("3"), QStringLiteral("--format"), QStringLiteral("txt"),
+                           QStringLiteral("--output"), out, QStringLiteral("--title"), QStringLiteral("Brellin Trading"),
+                           QStringLiteral("--invoices-number"), QStringLiteral("Invoices")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(out), qPrintable(r.out));
+        const QString text = QString::fromUtf8(contents(out));
+        QVERIFY2(text.contains(QStringLiteral("Brellin Trading")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Alfreds Futterkiste")));
+        QVERIFY(text.contains(QStringLiteral("Invoices:  1")));
+        // The invoice total is the lines plus the freight: 125.4 + 65.83.
+        QVERIFY2(text.contains(QStringLiteral("191.23")), qPrintable(text));
+    }
+
+    void customerWithSettingsFromAFormFile_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("en html") << QStringLiteral("en") << QStringLiteral("html");
+        QTest::newRow("ar pdf") << QStringLiteral("ar") << QStringLiteral("pdf");
+    }
+
+    void customerWithSettingsFromAFormFile()
+    {
+        QFETCH(QString, edition);
+        QFETCH(QString, format);
+        Test::TestDatabase db;
+        db.addStandardRows();
+        FormControl control;
+        control.className = QStringLiteral("Sorvel");
+        control.name = QStringLiteral("Sorvel1");
+        control.bag.setValue(QStringLiteral("InvoiceTitle"), QStringLiteral("From the form"));
+        control.bag.setValue(QStringLiteral("InvoicesNumber"), QStringLiteral("Count"));
+        control.bag.setValue(QStringLiteral("InvoiceDatabaseFile"), QStringLiteral("/elsewhere/other.db"));
+        const QString form = db.dir() + QStringLiteral("/host.frm");
+        QVERIFY(saveFormFile(form, {control}));
+        const QString out = db.dir() + QStringLiteral("/customer.") + format;
+        QFile old(out);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old contents");
+        old.close();
+        const Run r = run({QStringLiteral("--database"), db.path(), QStringLiteral("--edition"), edition,
+                           QStringLiteral("--customer"), QStringLiteral("Alfreds Futterkiste"),
+                           QStringLiteral("--format"), format, QStringLiteral("--output"), out,
+                           QStringLiteral("--settings"), form});
+        QCOMPARE(r.exitCode, 0);
+        const QByteArray bytes = contents(out);
+        QVERIFY(!bytes.contains("old contents"));
+        if (format == u"pdf") {
+            QVERIFY(bytes.startsWith("%PDF-"));
+        } else {
+            QVERIFY(bytes.contains("From the form"));
+            QVERIFY(bytes.contains("Count:  2"));
+        }
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no scope") << QStringList{QStringLiteral("--output"), QStringLiteral("x.pdf")} << 2 << QStringLiteral("--order");
+        QTest::newRow("both scopes") << QStringList{QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--customer"), QStringLiteral("A"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 2 << QStringLiteral("--customer");
+        QTest::newRow("bad edition") << QStringList{QStringLiteral("--edition"), QStringLiteral("fr"), QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 2 << QStringLiteral("fr");
+        QTest::newRow("bad format") << QStringList{QStringLiteral("--format"), QStringLiteral("doc"), QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 2 << QStringLiteral("doc");
+        QTest::newRow("unknown order") << QStringList{QStringLiteral("--order"), QStringLiteral("999"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 1 << QStringLiteral("999");
+        QTest::newRow("unknown customer") << QStringList{QStringLiteral("--customer"), QStringLiteral("Nobody's \"Shop\""), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 1 << QStringLiteral("Nobody's \"Shop\"");
+    }
+
+    void badInput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        Test::TestDatabase db;
+        db.addStandardRows();
+        QStringList args = arguments;
+        const qsizetype out = args.indexOf(QStringLiteral("--output"));
+        args[out + 1] = db.dir() + u'/' + args[out + 1];
+        const Run r = run(QStringList{QStringLiteral("--database"), db.path()} + args);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFile::exists(args[out + 1]));
+    }
+
+    void missingDatabase()
+    {
+        QTemporaryDir dir;
+        const Run r = run({QStringLiteral("--database"), dir.filePath(QStringLiteral("none.db")), QStringLiteral("--order"),
+                           QStringLiteral("1"), QStringLiteral("--output"), dir.filePath(QStringLiteral("x.pdf"))});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.db"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExportTool)
+#include "tst_exporttool.moc"
