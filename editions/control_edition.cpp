@@ -1,6 +1,9 @@
 #include "control_edition.h"
 
 #include "edition.h"
+#include "productinfo.h"
+
+#include <QByteArray>
 
 #include <array>
 #include <cstring>
@@ -11,7 +14,7 @@ namespace {
 
 const ControlIdentities kArabic = {
     {"Pandrel", "{89888C05-B899-4D7F-8325-8FB8BA6F1F8B}"},
-    "Brellin invoice control, Arabic edition (Brellin Software)",
+    nullptr, // the description is made from the product information
     {"Tarvel", BRELLIN_CLSID_TARVEL},
     {"_Tarvel", "{89C939A9-E1AF-447F-AB19-E48ADCFFFE62}"},
     {"__Tarvel", "{044332B3-43BD-4D1A-809E-1024DD1438B4}"},
@@ -23,7 +26,7 @@ const ControlIdentities kArabic = {
 
 const ControlIdentities kEnglish = {
     {"Wistrel", "{F62DB74E-27D6-46CB-92E1-6FE0B9045156}"},
-    "Brellin invoice control, English edition (Brellin Software)",
+    nullptr,
     {"Sorvel", BRELLIN_CLSID_SORVEL},
     {"_Sorvel", "{58F20D10-3D26-46F3-A2D0-A42801FC181B}"},
     {"__Sorvel", "{C52A5BCD-87A0-4116-AB41-6F75E162B5B9}"},
@@ -150,12 +153,30 @@ constexpr std::array<BrowsePage, 10> kBrowsePages = {{
 constexpr std::array<const char *, 4> kPropertyPages = {
     "InvoiceFile", "InvoiceOptions", "StandardFont", "StandardColor"};
 
+// The type library's one-line description names the product and its maker (in English, the
+// type library's locale).
+ControlIdentities withDescription(ControlIdentities ids, const char *edition, QByteArray *storage)
+{
+    const ProductInfo &product = productInfo();
+    *storage = (product.productName + QStringLiteral(" invoice control, ") + QLatin1String(edition)
+                + QStringLiteral(" edition (") + QString::fromUtf16(product.makerName.english)
+                + u')')
+                   .toUtf8();
+    ids.typeLibraryDescription = storage->constData();
+    return ids;
+}
+
 } // namespace
 
 const ControlIdentities &controlIdentities()
 {
-    return editionValue(kArabic, kEnglish);
+    static QByteArray arabicDescription;
+    static QByteArray englishDescription;
+    static const ControlIdentities arabic = withDescription(kArabic, "Arabic", &arabicDescription);
+    static const ControlIdentities english = withDescription(kEnglish, "English", &englishDescription);
+    return editionValue(arabic, english);
 }
+
 
 std::span<const BrellinMember> controlMembers()
 {
