@@ -9,6 +9,7 @@
 #include "orders/ordersentry.h"
 #include "platform/core/numberrules.h"
 #include "platform/data/connection.h"
+#include "platform/ui/twips.h"
 #include "reports/frmchoice.h"
 #include "reports/invoiceoutput.h"
 #include "reports/rptinvoice.h"
@@ -127,6 +128,49 @@ private Q_SLOTS:
         ProcessState().Connection.reset();
         ui.reset();
         db.reset();
+    }
+
+    void choiceDialog_data()
+    {
+        // Both editions' captions; the test picks its edition's.
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("current");
+        QTest::addColumn<QStringList>("customer");
+        QTest::newRow("preview") << 1
+            << QStringList{QString::fromUtf16(u"عـرض الفاتورة الحالية"), QStringLiteral("Preview current invoice.")}
+            << QStringList{QString::fromUtf16(u"عـرض كل الفواتير للعميل الحالى"), QStringLiteral("Preview all invoices of current customer.")};
+        QTest::newRow("print") << 2
+            << QStringList{QString::fromUtf16(u"طباعة الفاتورة الحالية"), QStringLiteral("Print current invoice.")}
+            << QStringList{QString::fromUtf16(u"طباعة كل الفواتير للعميل الحالى"), QStringLiteral("Print all invoices of current customer.")};
+        QTest::newRow("export") << 3
+            << QStringList{QString::fromUtf16(u"تصـدير الفاتورة الحالية"), QStringLiteral("Export current invoice.")}
+            << QStringList{QString::fromUtf16(u"تصـدير كل الفواتير للعميل الحالى"), QStringLiteral("Export all invoices of current customer.")};
+        QTest::newRow("other") << 0 << QStringList{QString(), QString()} << QStringList{QString(), QString()};
+    }
+
+    void choiceDialog()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, current);
+        QFETCH(QStringList, customer);
+        const bool ar = currentEdition() == EditionId::Arabic;
+        ProcessState().OutputKind = std::int16_t(kind);
+        frmChoice dialog;
+        QCOMPARE(dialog.objectName(), QStringLiteral("frmChoice"));
+        QCOMPARE(dialog.windowTitle(), ar ? QString::fromUtf16(u"طباعة فاتورة...") : QStringLiteral("Print Invoice..."));
+        QCOMPARE(dialog.size(), twipsToPixels(3750, 1695));
+        QCOMPARE(dialog.layoutDirection(), ar ? Qt::RightToLeft : Qt::LeftToRight);
+        QCOMPARE(dialog.Option1_0->objectName(), QStringLiteral("Option1(0)"));
+        QCOMPARE(dialog.Option1_0->text(), current[ar ? 0 : 1]);
+        QCOMPARE(dialog.Option1_1->text(), customer[ar ? 0 : 1]);
+        QVERIFY(dialog.Option1_0->isChecked());
+        QCOMPARE(dialog.Option1_0->geometry(), twipsToPixels(ar ? Twips{360, 240, 3135, 255} : Twips{240, 240, 3375, 255}));
+        QCOMPARE(dialog.Option1_1->geometry(), twipsToPixels(ar ? Twips{360, 720, 3135, 255} : Twips{240, 720, 3375, 255}));
+        QCOMPARE(dialog.cmdPrint->geometry(), twipsToPixels(ar ? Twips{1200, 1200, 855, 315} : Twips{1680, 1200, 855, 315}));
+        QCOMPARE(dialog.cmdCancel->geometry(), twipsToPixels(ar ? Twips{240, 1200, 855, 315} : Twips{2640, 1200, 855, 315}));
+        QCOMPARE(dialog.cmdPrint->text(), ar ? QString::fromUtf16(u"موافــق") : QStringLiteral("OK"));
+        QCOMPARE(dialog.cmdCancel->text(), ar ? QString::fromUtf16(u"إلغــــاء") : QStringLiteral("Cancel"));
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
     }
 
     void cancelShowsNothing_data()
