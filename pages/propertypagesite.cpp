@@ -34,7 +34,6 @@ PropertyPageSite::PropertyPageSite(const QList<QObject *> &controls, PropertyWri
         page->setPropertyWriter(writer);
         m_tabs->addTab(page, page->caption());
         connect(page, &PropertyPage::changedChanged, this, &PropertyPageSite::updateApplyButton);
-        m_told.append(false);
     }
 
     auto *buttons = new QDialogButtonBox(this);
@@ -54,8 +53,10 @@ PropertyPageSite::PropertyPageSite(const QList<QObject *> &controls, PropertyWri
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_tabs, &QTabWidget::currentChanged, this, &PropertyPageSite::pageShown);
-    pageShown(m_tabs->currentIndex());
+    // Every page is told the selection as the site opens, so each one shows and applies the
+    // same control whichever tabs the developer visits.
+    for (PropertyPage *page : m_pages)
+        page->setSelectedControls(m_controls);
     updateApplyButton();
 }
 
@@ -65,14 +66,6 @@ PropertyPage *PropertyPageSite::page(const QString &objectName) const
         if (page->objectName() == objectName)
             return page;
     return nullptr;
-}
-
-void PropertyPageSite::pageShown(int index)
-{
-    if (index < 0 || index >= m_pages.size() || m_told.at(index))
-        return;
-    m_told[index] = true;
-    m_pages.at(index)->setSelectedControls(m_controls);
 }
 
 void PropertyPageSite::updateApplyButton()

@@ -20,8 +20,8 @@ void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent);
 // the change with its form that way).
 void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, PropertyWriter writer);
 
-// The window that holds the control's pages in their order, one tab each. A page is told the
-// selection when its tab is first shown; OK and Apply apply every page that is marked changed,
+// The window that holds the control's pages in their order, one tab each. Every page is told
+// the selection when the site opens; OK and Apply apply every page that is marked changed,
 // Cancel and the title-bar close button leave the controls as they are.
 class PropertyPageSite : public QWidget
 {
@@ -40,12 +40,10 @@ public:
     void reject();
 
 private:
-    void pageShown(int index);
     void updateApplyButton();
 
     QList<QObject *> m_controls;
     QList<PropertyPage *> m_pages;
-    QList<bool> m_told; // whether each page has been told the selection
     QTabWidget *m_tabs;
     QPushButton *m_cmdOK;
     QPushButton *m_cmdCancel;
