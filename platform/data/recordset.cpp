@@ -395,6 +395,67 @@ int compareCells(const RecordsetData &a, const ColumnData &ca, std::size_t ra,
     }
 }
 
+bool allOfKind(const ColumnData &c, CellKind kind, bool nullsToo)
+{
+    for (CellKind k : c.kinds) {
+        if (k != kind && !(nullsToo && k == CellKind::Null))
+            return false;
+    }
+    return true;
+}
+
+// The common case of keys that are whole numbers on both sides: the child's distinct keys
+// in one sorted array, each parent key looked up in it. False when the keys are not all whole
+// numbers, and the general way must be taken.
+bool relateWholeNumbers(RecordsetData &parent, const ColumnData &pcol, RecordsetData &child,
+                        const ColumnData &ccol, const QString &chapterName,
+                        std::shared_ptr<RecordsetData> &childData)
+{
+    if (!allOfKind(ccol, CellKind::Integer, false) || !allOfKind(pcol, CellKind::Integer, true))
+        return false;
+    const auto key = [&](std::size_t row) { return std::int64_t(ccol.cells[row]); };
+    bool sorted = true;
+    for (std::size_t r = 1; r < std::size_t(child.rowCount) && sorted; ++r)
+        sorted = key(r - 1) <= key(r);
+    if (!sorted) {
+        child.relationOrder.resize(std::size_t(child.rowCount));
+        for (int r = 0; r < child.rowCount; ++r)
+            child.relationOrder[std::size_t(r)] = r;
+        std::stable_sort(child.relationOrder.begin(), child.relationOrder.end(),
+                         [&](std::int32_t x, std::int32_t y) { return key(std::size_t(x)) < key(std::size_t(y)); });
+    }
+    const auto keyAt = [&](std::size_t position) {
+        return key(child.relationOrder.empty() ? position : std::size_t(child.relationOrder[position]));
+    };
+    // Distinct keys with the position where each begins; one more entry marks the end.
+    std::vector<std::int64_t> keys;
+    std::vector<std::int32_t> begins;
+    for (std::size_t p = 0; p < std::size_t(child.rowCount); ++p) {
+        if (keys.empty() || keyAt(p) != keys.back()) {
+            keys.push_back(keyAt(p));
+            begins.push_back(std::int32_t(p));
+        }
+    }
+    begins.push_back(child.rowCount);
+
+    ChapterData chapter;
+    chapter.name = chapterName;
+    chapter.ranges.assign(std::size_t(parent.rowCount), {0, 0});
+    for (std::size_t r = 0; r < std::size_t(parent.rowCount); ++r) {
+        if (pcol.kinds[r] == CellKind::Null)
+            continue;
+        const auto wanted = std::int64_t(pcol.cells[r]);
+        const auto it = std::lower_bound(keys.begin(), keys.end(), wanted);
+        if (it == keys.end() || *it != wanted)
+            continue;
+        const auto i = std::size_t(it - keys.begin());
+        chapter.ranges[r] = {begins[i], begins[i + 1] - begins[i]};
+    }
+    chapter.child = std::move(childData);
+    parent.chapters.push_back(std::move(chapter));
+    return true;
+}
+
 // Relates the child rows to the parent rows by the two fields.
 void relate(RecordsetData &parent, const QString &chapterName, const QString &parentField,
             const QString &childField, std::shared_ptr<RecordsetData> child)
@@ -411,6 +472,9 @@ void relate(RecordsetData &parent, const QString &chapterName, const QString &pa
     auto childAt = [&](std::int32_t i) -> std::size_t {
         return child->relationOrder.empty() ? std::size_t(i) : std::size_t(child->relationOrder[std::size_t(i)]);
     };
+    if (relateWholeNumbers(parent, pcol, *child, ccol, chapterName, child))
+        return;
+
     bool sorted = true;
     for (int r = 1; r < child->rowCount && sorted; ++r)
         sorted = compareCells(*child, ccol, std::size_t(r - 1), *child, ccol, std::size_t(r)) <= 0;
