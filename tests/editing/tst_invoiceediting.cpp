@@ -242,8 +242,7 @@ private Q_SLOTS:
         QVERIFY(inBrowseMode());
         QCOMPARE(w->lblStatus->text(), status(2, 4));
         QCOMPARE(w->rsBrowse->absolutePosition(), 2);
-        QVERIFY(!w->lblOrderID->text().isEmpty());
-        Q_UNUSED(shownBefore);
+        QCOMPARE(w->lblOrderID->text(), shownBefore); // not the new invoice
     }
 
     void validationRefusesAndSelectsTheCell()
