@@ -155,6 +155,18 @@ struct ControlInfo
     bool hasPageTokens = false;
     QString fixedText; // labels: the caption with %d filled in
     const QFontMetricsF *metrics = nullptr;
+    double widestCharacter = 0.0;
+    mutable int fixedTextWide = -1; // labels: whether the fixed text is wider than the box, once known
+
+    // Whether a text is wider than the control's box; a short text needs no measuring.
+    bool isWide(const QString &text) const
+    {
+        if (!metrics || text.isEmpty())
+            return false;
+        if (text.size() * widestCharacter <= control->Width)
+            return false;
+        return metrics->horizontalAdvance(text) > control->Width;
+    }
 };
 
 struct SectionInfo
@@ -286,6 +298,7 @@ private:
             ci.control = &c;
             if (c.isText()) {
                 ci.metrics = metricsFor(c);
+                ci.widestCharacter = ci.metrics->maxWidth();
                 m_out.fonts.insert(&c, qfontFor(c));
             }
             if (c.Kind == ControlKind::Label) {
@@ -428,13 +441,24 @@ private:
     {
         m_texts.clear();
         m_growth.clear();
+        m_clipped.clear();
         bool anyGrowth = false;
         for (const ControlInfo &ci : si.controls) {
             QString text = textOf(ci, ctx, si.scopeLevel);
             int growth = 0;
+            bool clipped = false;
             const ReportControl &c = *ci.control;
-            if (c.CanGrow && ci.metrics && !text.isEmpty()
-                && ci.metrics->horizontalAdvance(text) > c.Width) {
+            bool wide = false;
+            if (c.Kind == ControlKind::Label && !ci.hasPageTokens) {
+                if (ci.fixedTextWide < 0)
+                    ci.fixedTextWide = ci.isWide(text) ? 1 : 0;
+                wide = ci.fixedTextWide == 1;
+            } else {
+                wide = ci.isWide(text);
+            }
+            if (wide && !c.CanGrow)
+                clipped = true;
+            if (wide && c.CanGrow) {
                 const QRectF bounds = ci.metrics->boundingRect(
                     QRectF(0, 0, c.Width, 1e7), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
                 const int needed = int(std::ceil(bounds.height()));
@@ -443,6 +467,7 @@ private:
             }
             m_texts.push_back(std::move(text));
             m_growth.push_back(growth);
+            m_clipped.push_back(clipped);
         }
         m_shift.assign(si.controls.size(), 0);
         int extra = 0;
@@ -480,6 +505,7 @@ private:
             placed.section = si.section;
             placed.rect = QRect(left + c.Left, top + c.Top + m_shift[i], c.Width, c.Height + m_growth[i]);
             placed.text = std::move(m_texts[i]);
+            placed.clipped = m_clipped[i];
             if (si.controls[i].hasPageTokens)
                 m_tokenPlacements.emplace_back(int(m_out.pages.size()) - 1, int(page.controls.size()));
             page.controls.push_back(std::move(placed));
@@ -536,6 +562,7 @@ private:
     int m_lastHeight = 0;
     std::vector<QString> m_texts;
     std::vector<int> m_growth;
+    std::vector<bool> m_clipped;
     std::vector<int> m_shift;
     std::vector<std::pair<int, int>> m_tokenPlacements;
 };

@@ -23,6 +23,7 @@ struct PlacedControl
     const ReportSection *section = nullptr;
     QRect rect;
     QString text;
+    bool clipped = false; // a text wider than its box that may not grow: cut at the box
 };
 
 // One band as it prints on a page.

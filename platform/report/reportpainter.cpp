@@ -135,7 +135,16 @@ void paintReportPage(QPainter &painter, const LaidOutReport &report, int page)
             QTextOption option(alignmentOf(c.Alignment) | Qt::AlignTop);
             option.setTextDirection(c.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
             option.setWrapMode(c.CanGrow ? QTextOption::WordWrap : QTextOption::NoWrap);
-            painter.drawText(QRectF(r), placed.text, option);
+            if (placed.clipped) {
+                painter.save();
+                painter.setClipRect(r);
+                painter.drawText(QRectF(r), placed.text, option);
+                painter.restore();
+                currentFont = nullptr; // restore() brought the earlier font back
+                haveColor = false;
+            } else {
+                painter.drawText(QRectF(r), placed.text, option);
+            }
             break;
         }
         }

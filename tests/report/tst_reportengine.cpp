@@ -211,6 +211,22 @@ private Q_SLOTS:
         QCOMPARE(below[0]->rect.top() - bands[0]->top, 250 + names[0]->rect.height() - 240);
     }
 
+    void wideTextThatMayNotGrowIsCut()
+    {
+        Report report;
+        design(report);
+        report.control(QStringLiteral("Customer"), QStringLiteral("CustName")).CanGrow = false;
+        const auto source = data({{QStringLiteral("A company name far too long for its box of 1500 twips"), {{1}}},
+                                  {QStringLiteral("Short"), {{1}}}});
+        report.setDataSource(source.get());
+        const LaidOutReport &laid = report.pages();
+        const auto names = laid.find(0, QStringLiteral("Customer"), QStringLiteral("CustName"));
+        QVERIFY(names[0]->clipped);
+        QCOMPARE(names[0]->rect.height(), 240);
+        QCOMPARE(laid.findSections(0, QStringLiteral("Customer"))[0]->height, 300);
+        QVERIFY(!names[1]->clipped);
+    }
+
     void pagesBreakWithFootersOnEach()
     {
         Report report;
