@@ -194,6 +194,7 @@ private Q_SLOTS:
         QTest::newRow("no Discount field") << "[Order Details]"
                                            << "(OrderID INTEGER, ProductID INTEGER, UnitPrice REAL, Quantity INTEGER)";
         QTest::newRow("no Customers.City") << "Customers" << "(CustomerID TEXT, CompanyName TEXT, Phone TEXT)";
+        QTest::newRow("no order at all") << "none" << "";
     }
     void incompatibleDatabaseShowsTheCompatibilityMessage()
     {
@@ -431,6 +432,18 @@ private Q_SLOTS:
         QTest::keyClick(w->cmdClose, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(w->rsBrowse->absolutePosition(), expected);
         QCOMPARE(w->lblStatus->text(), status(expected, 3));
+    }
+
+    // A key that no inner control takes travels up to the window; it still moves once.
+    void keyTravellingToTheWindowMovesOnce()
+    {
+        frmOrders *w = open();
+        QTest::keyClick(w->lblLabels[4], Qt::Key_Down);
+        QCOMPARE(w->rsBrowse->absolutePosition(), 2);
+        QTest::keyClick(w->lblLabels[4], Qt::Key_Down);
+        QCOMPARE(w->rsBrowse->absolutePosition(), 3);
+        QTest::keyClick(w, Qt::Key_Up);
+        QCOMPARE(w->rsBrowse->absolutePosition(), 2);
     }
 
     void shortcutsAreOffWhileEditing()
