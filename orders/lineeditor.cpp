@@ -239,9 +239,7 @@ void LineEditor::openProductList()
 void LineEditor::onProductListGotFocus()
 {
     const QString text = !m_cellOldText.isEmpty() ? m_cellOldText : m_defaultProductName;
-    const int index = m_products->findText(text);
-    if (index >= 0)
-        m_products->setCurrentIndex(index);
+    m_products->setCurrentIndex(m_products->findText(text));
     m_products->setEditText(text);
     if (isActive()) {
         m_pickedProductName = m_products->currentText();
@@ -261,6 +259,10 @@ void LineEditor::onProductListClick()
 void LineEditor::lookupProductId()
 {
     if (!isActive())
+        return;
+    // No name offered yet (an empty cell while no default product is known): nothing to look
+    // up, and nothing of the invoice is lost over it; the pick that follows fills the number.
+    if (m_pickedProductName.isEmpty())
         return;
     try {
         if (!findProductId)

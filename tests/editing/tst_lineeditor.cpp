@@ -241,10 +241,24 @@ private Q_SLOTS:
     void failedLookupAsksToCancel()
     {
         Host &h = startNewInvoice();
-        h.editor->setDefaultProductName(QString());
+        h.cmbProducts->addItem(QStringLiteral("Discontinued"));
+        h.editor->setDefaultProductName(QStringLiteral("Discontinued"));
         h.click(1, 3);
         QCOMPARE(m_ui->messageTexts(), QStringList{"No product of that name."});
         QCOMPARE(h.cancels, 1);
+    }
+
+    void noDefaultProductLooksNothingUp()
+    {
+        Host &h = startNewInvoice();
+        h.editor->setDefaultProductName(QString());
+        h.click(1, 3);
+        QVERIFY(h.cmbProducts->isVisible());
+        QVERIFY(m_ui->messages.isEmpty());
+        QCOMPARE(h.cancels, 0);
+        QCOMPARE(h.cell(1, 2), QString());
+        h.key(Qt::Key_Down); // the first product of the list
+        QCOMPARE(h.cell(1, 2), QStringLiteral("11"));
     }
 
     void cellEditorCharacters_data()
