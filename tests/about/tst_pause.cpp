@@ -34,7 +34,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("seconds");
         QTest::newRow("a tenth") << 0.1;
         QTest::newRow("a third") << 0.33;
-        QTest::newRow("fraction of a millisecond") << 0.0004;
+        QTest::newRow("fifteen hundredths") << 0.15;
     }
 
     void waitsAtLeastTheDuration()
@@ -45,7 +45,7 @@ private Q_SLOTS:
         clock.start();
         pauseSeconds(seconds);
         QVERIFY(clock.nsecsElapsed() >= qint64(seconds * 1e9) - 1'000'000);
-        QVERIFY(interaction.pumps > 0 || seconds < 0.001);
+        QVERIFY(interaction.pumps > 0);
     }
 
     void windowEventsRunDuringThePause()

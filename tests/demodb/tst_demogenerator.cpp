@@ -264,6 +264,21 @@ private Q_SLOTS:
             QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), orders);
         }
     }
+
+    void commandLineArabicNames()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("cli-arabic.db"));
+        QProcess tool;
+        tool.start(QStringLiteral(BRELLIN_GENDB),
+                   {QStringLiteral("--output"), path, QStringLiteral("--arabic"), QStringLiteral("--orders"),
+                    QStringLiteral("3"), QStringLiteral("--seed"), QStringLiteral("7")});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        Reader reader(path);
+        const QString name = reader.scalar(QStringLiteral("SELECT ProductName FROM Products WHERE ProductID = 1")).toString();
+        QVERIFY2(name.front().script() == QChar::Script_Arabic, qPrintable(name));
+        QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 3);
+    }
 #endif
 
 private:
