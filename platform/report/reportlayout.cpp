@@ -53,6 +53,15 @@ const QFont &LaidOutReport::fontOf(const ReportControl *control) const
     return it == fonts.constEnd() ? defaultFont : it.value();
 }
 
+QString reportShortDate(const QDate &date)
+{
+    const QLocale locale;
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return locale.toString(date, format);
+}
+
 QString formatReportValue(const QVariant &value, const QString &format)
 {
     if (!value.isValid() || value.isNull())
@@ -75,12 +84,12 @@ QString formatReportValue(const QVariant &value, const QString &format)
         return QString::number(value.toLongLong());
     }
     if (type == QMetaType::QDate)
-        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+        return reportShortDate(value.toDate());
     if (type == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
         if (dt.time() == QTime(0, 0))
-            return QLocale().toString(dt.date(), QLocale::ShortFormat);
-        return QLocale().toString(dt, QLocale::ShortFormat);
+            return reportShortDate(dt.date());
+        return reportShortDate(dt.date()) + u' ' + QLocale().toString(dt.time(), QLocale::ShortFormat);
     }
     if (type == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
@@ -185,7 +194,7 @@ public:
     {
         m_out.defaultFont = reportQFont(defaultFont);
         m_defaultFont = defaultFont;
-        m_date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        m_date = reportShortDate(QDate::currentDate());
         collectLevels();
     }
 

@@ -3,6 +3,7 @@
 #include "reportdata.h"
 #include "reportmodel.h"
 
+#include <QDate>
 #include <QFont>
 #include <QHash>
 #include <QPageSize>
@@ -89,6 +90,10 @@ std::unique_ptr<LaidOutReport> layoutReport(const std::deque<ReportSection> &sec
 // The text of a value in the given data format: "0%" writes a fraction as a whole percentage,
 // no format writes the value's ordinary text form.
 QString formatReportValue(const QVariant &value, const QString &format);
+
+// A date in the system's short form, its year always written in full (so that 1996 and 2096
+// stay apart): what %d prints and how date values print.
+QString reportShortDate(const QDate &date);
 
 // The caption tokens: %p the page number, %P the page count, %d today's date (short form).
 QString expandCaptionTokens(const QString &caption, int page, int pageCount, const QString &date);

@@ -181,6 +181,8 @@ private Q_SLOTS:
         QTest::newRow("integer") << QVariant(qlonglong(10248)) << QString() << QStringLiteral("10248");
         QTest::newRow("text") << QVariant(QStringLiteral("Bon app'")) << QString() << QStringLiteral("Bon app'");
         QTest::newRow("null") << QVariant() << QStringLiteral("0%") << QString();
+        QTest::newRow("date") << QVariant(QDateTime(QDate(1996, 7, 4), QTime(0, 0))) << QString()
+                              << reportShortDate(QDate(1996, 7, 4));
     }
 
     void formats()
@@ -189,6 +191,17 @@ private Q_SLOTS:
         QFETCH(QString, format);
         QFETCH(QString, text);
         QCOMPARE(formatReportValue(value, format), text);
+    }
+
+    void datesKeepTheirCentury()
+    {
+        for (const char *locale : {"C", "en_US", "en_GB", "ar_EG", "de_DE"}) {
+            QLocale::setDefault(QLocale(QLatin1String(locale)));
+            QVERIFY2(reportShortDate(QDate(2096, 7, 4)).contains(u"2096")
+                         || reportShortDate(QDate(2096, 7, 4)).contains(QString::fromUtf16(u"٢٠٩٦")),
+                     locale);
+        }
+        QLocale::setDefault(QLocale::system());
     }
 
     void growingTextMakesItsBandTaller()

@@ -190,7 +190,7 @@ private Q_SLOTS:
             QCOMPARE(*rptDateCaption(QDate(2009, 3, 5)), QString::fromUtf16(u"التـاريخ: ") + QStringLiteral("2009/03/05"));
         } else {
             QCOMPARE(date[0]->control->Caption, QStringLiteral("Date: %d"));
-            QCOMPARE(date[0]->text, QStringLiteral("Date: ") + QLocale().toString(today, QLocale::ShortFormat));
+            QCOMPARE(date[0]->text, QStringLiteral("Date: ") + reportShortDate(today));
         }
     }
 
