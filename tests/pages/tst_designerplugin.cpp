@@ -1,10 +1,14 @@
 #include <QtDesigner/QDesignerFormEditorInterface>
 #include <QtDesigner/QDesignerTaskMenuExtension>
 #include <QtDesigner/QExtensionManager>
+#include <QtDesigner/QFormBuilder>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QScopeGuard>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPluginLoader>
 #include <QPushButton>
@@ -125,6 +129,59 @@ private Q_SLOTS:
             QCOMPARE(control->property("InvoiceTitle").toString(), title);
         }
         QVERIFY(qt_extension<QDesignerTaskMenuExtension *>(core.extensionManager(), &core) == nullptr);
+    }
+
+    // A form that holds the control keeps its properties in the .ui file and gets them back
+    // when it is opened (the form builder finds the control through the plugins).
+    void propertiesSavedWithTheForm_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("Sorvel") << SORVEL_PLUGIN;
+        QTest::newRow("Tarvel") << TARVEL_PLUGIN;
+    }
+
+    void propertiesSavedWithTheForm()
+    {
+        QFETCH(QString, path);
+        QPluginLoader loader;
+        QDesignerCustomWidgetInterface *plugin = load(loader, path);
+        QVERIFY(plugin);
+        QWidget form;
+        form.setObjectName(QStringLiteral("Form"));
+        QWidget *control = plugin->createWidget(&form);
+        control->setObjectName(QStringLiteral("invoice"));
+        control->setProperty("InvoiceTitle", QStringLiteral("Sales 'North'"));
+        control->setProperty("InvoiceDate", false);
+        control->setProperty("TitleForeColor", 0x00400000u);
+
+        // The form builder writes the control's own child (its icon) too and tells of every
+        // enumeration it cannot write; Designer itself saves only what the form manages.
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
+                                             const QString &text) {
+            if (!text.startsWith(QLatin1String("Designer: The property")))
+                previous(type, context, text);
+        });
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+        QFormBuilder builder;
+        builder.setPluginPath({QFileInfo(path).absolutePath()});
+        QBuffer ui;
+        ui.open(QIODevice::WriteOnly);
+        builder.save(&ui, &form);
+        ui.close();
+        const QString xml = QString::fromUtf8(ui.data());
+        QVERIFY2(xml.contains(QStringLiteral("class=\"%1\"").arg(plugin->name())), qPrintable(xml));
+        QVERIFY(xml.contains(QStringLiteral("InvoiceTitle")));
+
+        ui.open(QIODevice::ReadOnly);
+        std::unique_ptr<QWidget> opened(builder.load(&ui));
+        QVERIFY(opened);
+        QWidget *again = opened->findChild<QWidget *>(QStringLiteral("invoice"));
+        QVERIFY(again);
+        QCOMPARE(QString::fromLatin1(again->metaObject()->className()), plugin->name());
+        QCOMPARE(again->property("InvoiceTitle").toString(), QStringLiteral("Sales 'North'"));
+        QCOMPARE(again->property("InvoiceDate").toBool(), false);
+        QCOMPARE(again->property("TitleForeColor").toUInt(), 0x00400000u);
     }
 };
 
