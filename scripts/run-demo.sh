@@ -58,6 +58,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   fi
   order=$(sqlite3 "$database" "SELECT MIN(o.OrderID) FROM Orders o WHERE EXISTS (SELECT 1 FROM [Order Details] d WHERE d.OrderID = o.OrderID);")
   customer=$(sqlite3 "$database" "SELECT c.CompanyName FROM Customers c JOIN Orders o ON o.CustomerID = c.CustomerID GROUP BY c.CustomerID ORDER BY COUNT(*) DESC, c.CustomerID LIMIT 1;")
+  if [ -z "$order" ] || [ -z "$customer" ]; then
+    echo "run-demo.sh: $database holds no invoice to export; delete it to have it created again." >&2
+    exit 1
+  fi
   settings_args=()
   [ -f "$form" ] && settings_args=(--settings "$form")
   "$exporter" --database "$database" --edition "$edition" "${settings_args[@]}" \

@@ -302,6 +302,19 @@ std::optional<QList<FormControl>> readForm(const QByteArray &text, QString *erro
 
 bool saveFormFile(const QString &path, const QList<FormControl> &controls, QString *error)
 {
+    // Only what reads back is written.
+    for (const FormControl &control : controls) {
+        QStringList names{control.className, control.name};
+        for (const MemoryPropertyBag::Entry &entry : control.bag.entries())
+            names << entry.first;
+        for (const QString &name : names) {
+            if (!isName(name)) {
+                if (error)
+                    *error = QStringLiteral("\"%1\" cannot be saved in a form file: names are letters, digits and \"_\".").arg(name);
+                return false;
+            }
+        }
+    }
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
         if (error)

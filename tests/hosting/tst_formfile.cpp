@@ -1,5 +1,6 @@
 #include "platform/hosting/formfile.h"
 
+#include <QFile>
 #include <QFont>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,6 +126,15 @@ private Q_SLOTS:
         QCOMPARE(form->first().bag.readProperty(QStringLiteral("InvoiceTitle"), {}).toString(), QStringLiteral("Invoice"));
         QVERIFY(!loadFormFile(dir.filePath(QStringLiteral("missing.frm")), &error));
         QVERIFY(error.contains(QStringLiteral("missing.frm")));
+
+        // A name that would not read back is refused, and the saved file stays as it was.
+        const QByteArray before = writeForm({control});
+        control.name = QStringLiteral("Sorvel 1");
+        QVERIFY(!saveFormFile(path, {control}, &error));
+        QVERIFY(error.contains(QStringLiteral("Sorvel 1")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     // A value equal to its default is not kept; reading gives the default back.
