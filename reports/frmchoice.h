@@ -10,8 +10,7 @@ namespace Brellin {
 // frmChoice: asks whether to output the current invoice or all invoices of the current
 // customer. Its OK button puts 1 or 2 into ProcessState.ChoiceResult; Cancel and the close box
 // leave it as it was (-1). The option captions follow ProcessState.OutputKind.
-class frmChoice : public QDialog
-{
+class frmChoice : public QDialog {
     Q_OBJECT
 public:
     explicit frmChoice(QWidget *parent = nullptr);

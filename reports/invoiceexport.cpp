@@ -15,11 +15,13 @@ namespace Brellin {
 double orderGrandTotal(Connection &connection, qint64 orderId)
 {
     Recordset header;
-    header.open(connection, connection.dialect().orderHeaderStatement(), {orderId});
-    const double freight = header.recordCount() > 0 ? header.value(QStringLiteral("Freight")).toDouble() : 0.0;
+    header.open(connection, connection.dialect().orderHeaderStatement(), { orderId });
+    const double freight
+        = header.recordCount() > 0 ? header.value(QStringLiteral("Freight")).toDouble() : 0.0;
     Recordset totals;
-    totals.open(connection, connection.dialect().orderTotalStatement(), {orderId});
-    const double lines = totals.recordCount() > 0 ? totals.value(QStringLiteral("OrderTotal")).toDouble() : 0.0;
+    totals.open(connection, connection.dialect().orderTotalStatement(), { orderId });
+    const double lines
+        = totals.recordCount() > 0 ? totals.value(QStringLiteral("OrderTotal")).toDouble() : 0.0;
     return lines + freight;
 }
 
@@ -50,7 +52,8 @@ InvoiceReport &prepareCustomerInvoices(Connection &connection, const QString &co
     if (!source.hasCurrent())
         throw Failure(QStringLiteral("No customer has the company name '%1'.").arg(companyName));
     const bool numeric = isNumericProviderType(source.fieldType(QStringLiteral("CustomerID")));
-    Recordset count = openCustomerOrderCount(connection, source.value(QStringLiteral("CustomerID")), numeric);
+    Recordset count
+        = openCustomerOrderCount(connection, source.value(QStringLiteral("CustomerID")), numeric);
     ProcessState().ReportInvoiceCount = invoiceCountInRange(count.recordCount());
     count.close();
     RptInvoice &report = fetchCustomerInvoicesReport();
@@ -63,18 +66,18 @@ InvoiceReport &prepareCustomerInvoices(Connection &connection, const QString &co
 namespace {
 
 InvoiceBatchResult write(InvoiceReport &report, ExportFormat format, const QString &fileName,
-                         const std::optional<QPageSize> &pageSize)
+    const std::optional<QPageSize> &pageSize)
 {
     if (pageSize)
         report.report().setPageSize(*pageSize);
     report.report().exportToFile(fileName, format);
-    return {report.report().pages().pageCount(), ProcessState().ReportInvoiceCount};
+    return { report.report().pages().pageCount(), ProcessState().ReportInvoiceCount };
 }
 
 } // namespace
 
-InvoiceBatchResult exportOrderInvoice(const QString &databaseFile, qint64 orderId, ExportFormat format,
-                                      const QString &fileName, const std::optional<QPageSize> &pageSize)
+InvoiceBatchResult exportOrderInvoice(const QString &databaseFile, qint64 orderId,
+    ExportFormat format, const QString &fileName, const std::optional<QPageSize> &pageSize)
 {
     Connection connection;
     connection.open(databaseFile);
@@ -85,8 +88,7 @@ InvoiceBatchResult exportOrderInvoice(const QString &databaseFile, qint64 orderI
 }
 
 InvoiceBatchResult exportCustomerInvoices(const QString &databaseFile, const QString &companyName,
-                                          ExportFormat format, const QString &fileName,
-                                          const std::optional<QPageSize> &pageSize)
+    ExportFormat format, const QString &fileName, const std::optional<QPageSize> &pageSize)
 {
     Connection connection;
     connection.open(databaseFile);

@@ -15,8 +15,7 @@ class InvoiceReport;
 // The batch path of the invoice reports: one invoice, or all invoices of a company name,
 // from a database file to a file, with whatever InvoiceSettings hold. No window is shown.
 
-struct InvoiceBatchResult
-{
+struct InvoiceBatchResult {
     int pages = 0;
     int invoices = 0;
 };
@@ -36,11 +35,11 @@ InvoiceReport &prepareOrderInvoice(Connection &connection, qint64 orderId);
 // that name.
 InvoiceReport &prepareCustomerInvoices(Connection &connection, const QString &companyName);
 
-InvoiceBatchResult exportOrderInvoice(const QString &databaseFile, qint64 orderId, ExportFormat format,
-                                      const QString &fileName,
-                                      const std::optional<QPageSize> &pageSize = std::nullopt);
+InvoiceBatchResult exportOrderInvoice(const QString &databaseFile, qint64 orderId,
+    ExportFormat format, const QString &fileName,
+    const std::optional<QPageSize> &pageSize = std::nullopt);
 InvoiceBatchResult exportCustomerInvoices(const QString &databaseFile, const QString &companyName,
-                                          ExportFormat format, const QString &fileName,
-                                          const std::optional<QPageSize> &pageSize = std::nullopt);
+    ExportFormat format, const QString &fileName,
+    const std::optional<QPageSize> &pageSize = std::nullopt);
 
 } // namespace Brellin

@@ -83,7 +83,7 @@ QString orderNumberLimitMessage(double orderNumber)
 }
 
 void runOutputCommand(std::int16_t outputKind, const QString &orderIdCaption,
-                      const QString &customerNameCaption, const OutputWindow &window)
+    const QString &customerNameCaption, const OutputWindow &window)
 {
     const double number = leadingNumber(orderIdCaption);
     const std::optional<std::int16_t> orderId = toInt16(number);
@@ -130,8 +130,8 @@ void outputCustomerInvoices(const OutputWindow &window)
         {
             // The orders of the first customer of that name: its CustomerID, as the database
             // keeps it.
-            Recordset count = openCustomerOrderCount(connection, source.value(QStringLiteral("CustomerID")),
-                                                     window.customerIdIsNumeric);
+            Recordset count = openCustomerOrderCount(
+                connection, source.value(QStringLiteral("CustomerID")), window.customerIdIsNumeric);
             ProcessState().ReportInvoiceCount = invoiceCountInRange(count.recordCount());
             count.close();
         }

@@ -12,8 +12,7 @@ namespace Brellin {
 // What the report output takes from the orders window: its connect step (which replaces
 // ProcessState.Connection and shows its own message when the file cannot be opened), whether
 // the database's customer keys are numeric, and the window to put dialogs over.
-struct OutputWindow
-{
+struct OutputWindow {
     std::function<void()> openConnection;
     bool customerIdIsNumeric = false;
     QWidget *parent = nullptr;
@@ -24,7 +23,7 @@ struct OutputWindow
 // invoices of the customer and runs that output. An order number that 16 bits cannot hold is
 // refused with a message naming it and the limit.
 void runOutputCommand(std::int16_t outputKind, const QString &orderIdCaption,
-                      const QString &customerNameCaption, const OutputWindow &window);
+    const QString &customerNameCaption, const OutputWindow &window);
 
 // The two outputs, framed by the notice window before and the credits window after. Any
 // failure restores the pointer, shows its description and skips the credits window; a print

@@ -11,13 +11,20 @@ namespace {
 SectionKind kindOf(RptSectionKind kind)
 {
     switch (kind) {
-    case RptSectionKind::ReportHeader: return SectionKind::ReportHeader;
-    case RptSectionKind::PageHeader: return SectionKind::PageHeader;
-    case RptSectionKind::GroupHeader: return SectionKind::GroupHeader;
-    case RptSectionKind::Detail: return SectionKind::Detail;
-    case RptSectionKind::GroupFooter: return SectionKind::GroupFooter;
-    case RptSectionKind::PageFooter: return SectionKind::PageFooter;
-    case RptSectionKind::ReportFooter: return SectionKind::ReportFooter;
+    case RptSectionKind::ReportHeader:
+        return SectionKind::ReportHeader;
+    case RptSectionKind::PageHeader:
+        return SectionKind::PageHeader;
+    case RptSectionKind::GroupHeader:
+        return SectionKind::GroupHeader;
+    case RptSectionKind::Detail:
+        return SectionKind::Detail;
+    case RptSectionKind::GroupFooter:
+        return SectionKind::GroupFooter;
+    case RptSectionKind::PageFooter:
+        return SectionKind::PageFooter;
+    case RptSectionKind::ReportFooter:
+        return SectionKind::ReportFooter;
     }
     return SectionKind::Detail;
 }
@@ -25,12 +32,18 @@ SectionKind kindOf(RptSectionKind kind)
 ControlKind kindOf(RptControlKind kind)
 {
     switch (kind) {
-    case RptControlKind::Label: return ControlKind::Label;
-    case RptControlKind::TextBox: return ControlKind::TextBox;
-    case RptControlKind::Function: return ControlKind::Function;
-    case RptControlKind::Image: return ControlKind::Image;
-    case RptControlKind::Line: return ControlKind::Line;
-    case RptControlKind::Shape: return ControlKind::Shape;
+    case RptControlKind::Label:
+        return ControlKind::Label;
+    case RptControlKind::TextBox:
+        return ControlKind::TextBox;
+    case RptControlKind::Function:
+        return ControlKind::Function;
+    case RptControlKind::Image:
+        return ControlKind::Image;
+    case RptControlKind::Line:
+        return ControlKind::Line;
+    case RptControlKind::Shape:
+        return ControlKind::Shape;
     }
     return ControlKind::Label;
 }
@@ -38,9 +51,12 @@ ControlKind kindOf(RptControlKind kind)
 TextAlignment alignmentOf(RptAlign align)
 {
     switch (align) {
-    case RptAlign::Left: return TextAlignment::Left;
-    case RptAlign::Right: return TextAlignment::Right;
-    case RptAlign::Center: return TextAlignment::Center;
+    case RptAlign::Left:
+        return TextAlignment::Left;
+    case RptAlign::Right:
+        return TextAlignment::Right;
+    case RptAlign::Center:
+        return TextAlignment::Center;
     }
     return TextAlignment::Left;
 }
@@ -48,10 +64,14 @@ TextAlignment alignmentOf(RptAlign align)
 BorderStyle borderOf(RptBorder border)
 {
     switch (border) {
-    case RptBorder::None: return BorderStyle::Transparent;
-    case RptBorder::Solid: return BorderStyle::Solid;
-    case RptBorder::Dotted: return BorderStyle::Dotted;
-    case RptBorder::DashDotDot: return BorderStyle::DashDotDot;
+    case RptBorder::None:
+        return BorderStyle::Transparent;
+    case RptBorder::Solid:
+        return BorderStyle::Solid;
+    case RptBorder::Dotted:
+        return BorderStyle::Dotted;
+    case RptBorder::DashDotDot:
+        return BorderStyle::DashDotDot;
     }
     return BorderStyle::Solid;
 }

@@ -12,8 +12,7 @@ namespace Brellin {
 // error event (a warning box titled "Invoice Report") and the set-up sequence that styles it
 // from InvoiceSettings and binds its fields. A failing step of the set-up abandons only itself
 // and shows nothing; the next step still runs.
-class InvoiceReport
-{
+class InvoiceReport {
 public:
     virtual ~InvoiceReport();
     InvoiceReport(const InvoiceReport &) = delete;

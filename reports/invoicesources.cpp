@@ -20,8 +20,8 @@ Recordset openCustomerInvoicesSource(Connection &connection, const QString &comp
     return set;
 }
 
-Recordset openCustomerOrderCount(Connection &connection, const QVariant &customerId,
-                                 bool customerIdIsNumeric)
+Recordset openCustomerOrderCount(
+    Connection &connection, const QVariant &customerId, bool customerIdIsNumeric)
 {
     QVariant key;
     if (customerIdIsNumeric)
@@ -31,7 +31,7 @@ Recordset openCustomerOrderCount(Connection &connection, const QVariant &custome
     if (customerIdIsNumeric && !key.isNull() && key.toDouble() == double(key.toLongLong()))
         key = QVariant(key.toLongLong());
     Recordset set;
-    set.open(connection, connection.dialect().customerOrderCountStatement(), {key});
+    set.open(connection, connection.dialect().customerOrderCountStatement(), { key });
     return set;
 }
 

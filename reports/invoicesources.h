@@ -23,14 +23,13 @@ Recordset openSingleInvoiceSource(Connection &connection, int orderId);
 Recordset openCustomerInvoicesSource(Connection &connection, const QString &companyName);
 // The orders of one customer key, the key bound as a number when the database's customer
 // keys are numeric, as text otherwise.
-Recordset openCustomerOrderCount(Connection &connection, const QVariant &customerId,
-                                 bool customerIdIsNumeric);
+Recordset openCustomerOrderCount(
+    Connection &connection, const QVariant &customerId, bool customerIdIsNumeric);
 
 // Lets the report engine read a shaped recordset: the rows of its level with their fields,
 // and for each row the rows of its (first) chapter. The engine copies what it reads when it
 // is bound, so the recordset may be closed afterwards.
-class RecordsetRows final : public ReportRows
-{
+class RecordsetRows final : public ReportRows {
 public:
     RecordsetRows(Recordset recordset, QString member);
     ~RecordsetRows() override;

@@ -18,9 +18,12 @@ const QString kHeader = QStringLiteral("Section4");
 TextAlignment alignmentOf(RptAlign align)
 {
     switch (align) {
-    case RptAlign::Left: return TextAlignment::Left;
-    case RptAlign::Right: return TextAlignment::Right;
-    case RptAlign::Center: return TextAlignment::Center;
+    case RptAlign::Left:
+        return TextAlignment::Left;
+    case RptAlign::Right:
+        return TextAlignment::Right;
+    case RptAlign::Center:
+        return TextAlignment::Center;
     }
     return TextAlignment::Left;
 }
@@ -138,8 +141,8 @@ void styleBand(Report &report, const QString &section, const QString &band)
     report.control(section, band).Visible = isTrue(InvoiceSettings().HeadlinesBackground);
 }
 
-void colourControls(Report &report, const QString &section, const QStringList &controls,
-                    std::uint32_t color)
+void colourControls(
+    Report &report, const QString &section, const QStringList &controls, std::uint32_t color)
 {
     for (const QString &name : controls)
         report.control(section, name).ForeColor = color;

@@ -25,7 +25,7 @@ void applyTitleFont(Report &report);
 // Shows or hides a shaded headline band by InvoiceSettings.HeadlinesBackground.
 void styleBand(Report &report, const QString &section, const QString &band);
 // Gives the controls of a section one colour.
-void colourControls(Report &report, const QString &section, const QStringList &controls,
-                    std::uint32_t color);
+void colourControls(
+    Report &report, const QString &section, const QStringList &controls, std::uint32_t color);
 
 } // namespace Brellin

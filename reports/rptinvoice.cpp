@@ -32,12 +32,12 @@ RptInvoice::RptInvoice() : InvoiceReport(QStringLiteral("rptInvoice"), rptInvoic
 
 void RptInvoice::bindLineFields()
 {
-    const QStringList controls = {QStringLiteral("prdID"), QStringLiteral("prdName"),
-                                  QStringLiteral("prdUnitPrice"), QStringLiteral("prdQuantity"),
-                                  QStringLiteral("prdDiscount"), QStringLiteral("prdAmount")};
-    const QStringList fields = {QStringLiteral("ProductID"), QStringLiteral("ProductName"),
-                                QStringLiteral("UnitPrice"), QStringLiteral("Quantity"),
-                                QStringLiteral("Discount"), QStringLiteral("Amount")};
+    const QStringList controls = { QStringLiteral("prdID"), QStringLiteral("prdName"),
+        QStringLiteral("prdUnitPrice"), QStringLiteral("prdQuantity"),
+        QStringLiteral("prdDiscount"), QStringLiteral("prdAmount") };
+    const QStringList fields
+        = { QStringLiteral("ProductID"), QStringLiteral("ProductName"), QStringLiteral("UnitPrice"),
+              QStringLiteral("Quantity"), QStringLiteral("Discount"), QStringLiteral("Amount") };
     for (const QString &name : controls)
         report().control(kDetail, name).DataMember = QStringLiteral("rstOrderDetails");
     for (qsizetype i = 0; i < controls.size(); ++i)
@@ -53,23 +53,26 @@ void RptInvoice::bindReportTotals()
     freight.DataMember = QStringLiteral("rstOrders");
     freight.DataField = QStringLiteral("Freight");
     styleCountLine(report());
-    colourControls(report(), kReportFooter, {QStringLiteral("Label16"), QStringLiteral("Label17")},
-                   InvoiceSettings().TotalCaptionColor);
+    colourControls(report(), kReportFooter,
+        { QStringLiteral("Label16"), QStringLiteral("Label17") },
+        InvoiceSettings().TotalCaptionColor);
 }
 
 void RptInvoice::bindOrderHeader()
 {
-    const QStringList controls = {QStringLiteral("OrdID"), QStringLiteral("OrdDate"), QStringLiteral("EmpName")};
-    const QStringList fields = {QStringLiteral("OrderID"), QStringLiteral("OrderDate"), QStringLiteral("SalesName")};
+    const QStringList controls
+        = { QStringLiteral("OrdID"), QStringLiteral("OrdDate"), QStringLiteral("EmpName") };
+    const QStringList fields
+        = { QStringLiteral("OrderID"), QStringLiteral("OrderDate"), QStringLiteral("SalesName") };
     for (const QString &name : controls)
         report().control(kOrder, name).DataMember = QStringLiteral("rstOrders");
     for (qsizetype i = 0; i < controls.size(); ++i)
         report().control(kOrder, controls[i]).DataField = fields[i];
     styleBand(report(), kOrder, QStringLiteral("ProductShape"));
     colourControls(report(), kOrder,
-                   {QStringLiteral("Label1"), QStringLiteral("Label2"), QStringLiteral("Label3"),
-                    QStringLiteral("Label4"), QStringLiteral("Label5"), QStringLiteral("Label6")},
-                   InvoiceSettings().FieldsNameColor);
+        { QStringLiteral("Label1"), QStringLiteral("Label2"), QStringLiteral("Label3"),
+            QStringLiteral("Label4"), QStringLiteral("Label5"), QStringLiteral("Label6") },
+        InvoiceSettings().FieldsNameColor);
 }
 
 void RptInvoice::bindOrderTotals()
@@ -80,16 +83,17 @@ void RptInvoice::bindOrderTotals()
     ReportControl &freight = report().control(kOrderTotals, QStringLiteral("txtFreight"));
     freight.DataMember = QStringLiteral("rstOrders");
     freight.DataField = QStringLiteral("Freight");
-    colourControls(report(), kOrderTotals, {QStringLiteral("Label14"), QStringLiteral("Label15")},
-                   InvoiceSettings().TotalCaptionColor);
+    colourControls(report(), kOrderTotals, { QStringLiteral("Label14"), QStringLiteral("Label15") },
+        InvoiceSettings().TotalCaptionColor);
 }
 
 void RptInvoice::bindCustomerHeader()
 {
-    const std::pair<const char *, const char *> bindings[] = {
-        {"CustID", "CustomerID"}, {"CustName", "CompanyName"}, {"CustCity", "City"}, {"CustPhone", "Phone"}};
+    const std::pair<const char *, const char *> bindings[] = { { "CustID", "CustomerID" },
+        { "CustName", "CompanyName" }, { "CustCity", "City" }, { "CustPhone", "Phone" } };
     for (const auto &[control, field] : bindings)
-        report().control(kCustomer, QString::fromLatin1(control)).DataField = QString::fromLatin1(field);
+        report().control(kCustomer, QString::fromLatin1(control)).DataField
+            = QString::fromLatin1(field);
     styleBand(report(), kCustomer, QStringLiteral("CustShape"));
 }
 

@@ -7,8 +7,7 @@ namespace Brellin {
 // rptInvoice: all invoices of a customer, bound to the three-level customer source (the
 // customers, their orders rstOrders, the orders' lines rstOrderDetails), with per-order and
 // grand totals.
-class RptInvoice final : public InvoiceReport
-{
+class RptInvoice final : public InvoiceReport {
 public:
     // Built from the edition's design and set up at once.
     RptInvoice();

@@ -25,19 +25,20 @@ const QString kTotals = QStringLiteral("Section7");
 
 } // namespace
 
-RptOrderInvoice::RptOrderInvoice() : InvoiceReport(QStringLiteral("rptOrderInvoice"), rptOrderInvoiceDesign())
+RptOrderInvoice::RptOrderInvoice()
+    : InvoiceReport(QStringLiteral("rptOrderInvoice"), rptOrderInvoiceDesign())
 {
     setUp();
 }
 
 void RptOrderInvoice::bindLineFields()
 {
-    const QStringList controls = {QStringLiteral("prdID"), QStringLiteral("prdName"),
-                                  QStringLiteral("prdUnitPrice"), QStringLiteral("prdQuantity"),
-                                  QStringLiteral("prdDiscount"), QStringLiteral("prdAmount")};
-    const QStringList fields = {QStringLiteral("ProductID"), QStringLiteral("ProductName"),
-                                QStringLiteral("UnitPrice"), QStringLiteral("Quantity"),
-                                QStringLiteral("Discount"), QStringLiteral("Amount")};
+    const QStringList controls = { QStringLiteral("prdID"), QStringLiteral("prdName"),
+        QStringLiteral("prdUnitPrice"), QStringLiteral("prdQuantity"),
+        QStringLiteral("prdDiscount"), QStringLiteral("prdAmount") };
+    const QStringList fields
+        = { QStringLiteral("ProductID"), QStringLiteral("ProductName"), QStringLiteral("UnitPrice"),
+              QStringLiteral("Quantity"), QStringLiteral("Discount"), QStringLiteral("Amount") };
     for (const QString &name : controls)
         report().control(kDetail, name).DataMember = QStringLiteral("ChildCMD");
     for (qsizetype i = 0; i < controls.size(); ++i)
@@ -46,18 +47,18 @@ void RptOrderInvoice::bindLineFields()
 
 void RptOrderInvoice::bindOrderHeader()
 {
-    const std::pair<const char *, const char *> bindings[] = {
-        {"CustID", "CustomerID"}, {"CustName", "CompanyName"}, {"CustCity", "City"},
-        {"CustPhone", "Phone"},   {"OrdID", "OrderID"},        {"OrdDate", "OrderDate"},
-        {"EmpName", "SalesName"}};
+    const std::pair<const char *, const char *> bindings[] = { { "CustID", "CustomerID" },
+        { "CustName", "CompanyName" }, { "CustCity", "City" }, { "CustPhone", "Phone" },
+        { "OrdID", "OrderID" }, { "OrdDate", "OrderDate" }, { "EmpName", "SalesName" } };
     for (const auto &[control, field] : bindings)
-        report().control(kOrder, QString::fromLatin1(control)).DataField = QString::fromLatin1(field);
+        report().control(kOrder, QString::fromLatin1(control)).DataField
+            = QString::fromLatin1(field);
     styleBand(report(), kOrder, QStringLiteral("ProductShape"));
     styleBand(report(), kOrder, QStringLiteral("CustShape"));
     colourControls(report(), kOrder,
-                   {QStringLiteral("Label1"), QStringLiteral("Label2"), QStringLiteral("Label3"),
-                    QStringLiteral("Label4"), QStringLiteral("Label5"), QStringLiteral("Label6")},
-                   InvoiceSettings().FieldsNameColor);
+        { QStringLiteral("Label1"), QStringLiteral("Label2"), QStringLiteral("Label3"),
+            QStringLiteral("Label4"), QStringLiteral("Label5"), QStringLiteral("Label6") },
+        InvoiceSettings().FieldsNameColor);
 }
 
 void RptOrderInvoice::bindInvoiceTotals()
@@ -66,10 +67,11 @@ void RptOrderInvoice::bindInvoiceTotals()
     subTotal.DataMember = QStringLiteral("ChildCMD");
     subTotal.DataField = QStringLiteral("Amount");
     report().control(kTotals, QStringLiteral("txtFreight")).DataField = QStringLiteral("Freight");
-    report().control(kTotals, QStringLiteral("InvoiceTotal")).Caption = generalNumber(ProcessState().OrderTotal);
+    report().control(kTotals, QStringLiteral("InvoiceTotal")).Caption
+        = generalNumber(ProcessState().OrderTotal);
     colourControls(report(), kTotals,
-                   {QStringLiteral("Label14"), QStringLiteral("Label15"), QStringLiteral("Label16")},
-                   InvoiceSettings().TotalCaptionColor);
+        { QStringLiteral("Label14"), QStringLiteral("Label15"), QStringLiteral("Label16") },
+        InvoiceSettings().TotalCaptionColor);
 }
 
 std::vector<std::function<void()>> RptOrderInvoice::steps()

@@ -6,8 +6,7 @@ namespace Brellin {
 
 // rptOrderInvoice: one invoice, bound to the two-level single-invoice source (ParentCMD with
 // its lines ChildCMD), with the total of the shown order from ProcessState.
-class RptOrderInvoice final : public InvoiceReport
-{
+class RptOrderInvoice final : public InvoiceReport {
 public:
     // Built from the edition's design and set up at once.
     RptOrderInvoice();

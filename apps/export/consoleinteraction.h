@@ -6,21 +6,27 @@ namespace Brellin {
 
 // The interaction of a program without windows: messages go to the error stream, prompts and
 // dialogs are answered as cancelled, modal windows are not shown.
-class ConsoleInteraction final : public Interaction
-{
+class ConsoleInteraction final : public Interaction {
 public:
     MessageAnswer message(QWidget *parent, const MessageRequest &request) override;
-    std::optional<QString> prompt(QWidget *, const QString &, const QString &, const QString &) override
+    std::optional<QString> prompt(
+        QWidget *, const QString &, const QString &, const QString &) override
     {
         return std::nullopt;
     }
-    void showModal(QWidget *) override {}
-    std::optional<FileAnswer> openFile(QWidget *, const FileRequest &) override { return std::nullopt; }
-    std::optional<FileAnswer> saveFile(QWidget *, const FileRequest &) override { return std::nullopt; }
+    void showModal(QWidget *) override { }
+    std::optional<FileAnswer> openFile(QWidget *, const FileRequest &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<FileAnswer> saveFile(QWidget *, const FileRequest &) override
+    {
+        return std::nullopt;
+    }
     bool printDialog(QWidget *, QPrinter *) override { return false; }
     void setPointer(Pointer pointer) override { m_pointer = pointer; }
     Pointer pointer() const override { return m_pointer; }
-    void processEvents() override {}
+    void processEvents() override { }
 
 private:
     Pointer m_pointer = Pointer::Default;

@@ -25,10 +25,9 @@ using namespace Brellin;
 namespace {
 
 // The control's own reading of a property bag puts the settings where the reports read them.
-class SettingsControl final : public InvoiceControl
-{
+class SettingsControl final : public InvoiceControl {
 public:
-    SettingsControl() : InvoiceControl(nullptr) {}
+    SettingsControl() : InvoiceControl(nullptr) { }
 };
 
 void fail(const QString &text)
@@ -53,8 +52,8 @@ bool colourOption(const QString &value, uint *colour)
     bool ok = false;
     const QString v = value.trimmed();
     const uint c = v.startsWith(u"0x", Qt::CaseInsensitive) ? v.mid(2).toUInt(&ok, 16)
-        : v.startsWith(u'#')                                 ? v.mid(1).toUInt(&ok, 16)
-                                                             : v.toUInt(&ok, 10);
+        : v.startsWith(u'#')                                ? v.mid(1).toUInt(&ok, 16)
+                                                            : v.toUInt(&ok, 10);
     if (ok)
         *colour = c;
     return ok;
@@ -72,36 +71,67 @@ int main(int argc, char *argv[])
     setInteraction(&console);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Writes the invoice of an order, or all invoices of a customer, from an order database to a file."));
+    parser.setApplicationDescription(
+        QStringLiteral("Writes the invoice of an order, or all invoices of a customer, from an "
+                       "order database to a file."));
     parser.addHelpOption();
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The order database file."), QStringLiteral("PATH"));
-    const QCommandLineOption edition(QStringLiteral("edition"), QStringLiteral("en (English, default) or ar (Arabic)."), QStringLiteral("EDITION"), QStringLiteral("en"));
-    const QCommandLineOption order(QStringLiteral("order"), QStringLiteral("The invoice of this order number."), QStringLiteral("N"));
-    const QCommandLineOption customer(QStringLiteral("customer"), QStringLiteral("All invoices of the customers of this company name."), QStringLiteral("NAME"));
-    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("pdf, html or txt (default: from the output file's extension, else pdf)."), QStringLiteral("FORMAT"));
-    const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("The file to write (an existing one is replaced)."), QStringLiteral("FILE"));
-    const QCommandLineOption settings(QStringLiteral("settings"), QStringLiteral("A saved form file; the report settings come from its invoice control's property bag."), QStringLiteral("FILE"));
-    const QCommandLineOption control(QStringLiteral("control"), QStringLiteral("The control of the form file to take (default: the first)."), QStringLiteral("NAME"));
-    const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("Report title."), QStringLiteral("T"));
-    const QCommandLineOption sub1(QStringLiteral("subtitle1"), QStringLiteral("First subtitle."), QStringLiteral("T"));
-    const QCommandLineOption sub2(QStringLiteral("subtitle2"), QStringLiteral("Second subtitle."), QStringLiteral("T"));
-    const QCommandLineOption sub3(QStringLiteral("subtitle3"), QStringLiteral("Third subtitle."), QStringLiteral("T"));
-    const QCommandLineOption logo(QStringLiteral("logo"), QStringLiteral("Logo picture file."), QStringLiteral("FILE"));
-    const QCommandLineOption pageCaption(QStringLiteral("page-number"), QStringLiteral("Caption before the page number (empty hides it)."), QStringLiteral("T"));
-    const QCommandLineOption countCaption(QStringLiteral("invoices-number"), QStringLiteral("Caption before the invoice count (empty hides it)."), QStringLiteral("T"));
-    const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("Date line on or off."), QStringLiteral("on|off"));
-    const QCommandLineOption bands(QStringLiteral("bands"), QStringLiteral("Headline background bands on or off."), QStringLiteral("on|off"));
-    const QCommandLineOption titleFont(QStringLiteral("title-font"), QStringLiteral("Title font face."), QStringLiteral("NAME"));
-    const QCommandLineOption titleSize(QStringLiteral("title-size"), QStringLiteral("Title font size in points."), QStringLiteral("POINTS"));
-    const QCommandLineOption titleColor(QStringLiteral("title-color"), QStringLiteral("Title colour, 0x00BBGGRR."), QStringLiteral("COLOUR"));
-    const QCommandLineOption pageSize(QStringLiteral("page-size"), QStringLiteral("Paper: A4 or Letter (default: the system's)."), QStringLiteral("SIZE"));
-    parser.addOptions({database, edition, order, customer, format, output, settings, control, title, sub1, sub2,
-                       sub3, logo, pageCaption, countCaption, date, bands, titleFont, titleSize, titleColor, pageSize});
+    const QCommandLineOption database(QStringLiteral("database"),
+        QStringLiteral("The order database file."), QStringLiteral("PATH"));
+    const QCommandLineOption edition(QStringLiteral("edition"),
+        QStringLiteral("en (English, default) or ar (Arabic)."), QStringLiteral("EDITION"),
+        QStringLiteral("en"));
+    const QCommandLineOption order(QStringLiteral("order"),
+        QStringLiteral("The invoice of this order number."), QStringLiteral("N"));
+    const QCommandLineOption customer(QStringLiteral("customer"),
+        QStringLiteral("All invoices of the customers of this company name."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption format(QStringLiteral("format"),
+        QStringLiteral("pdf, html or txt (default: from the output file's extension, else pdf)."),
+        QStringLiteral("FORMAT"));
+    const QCommandLineOption output(QStringLiteral("output"),
+        QStringLiteral("The file to write (an existing one is replaced)."), QStringLiteral("FILE"));
+    const QCommandLineOption settings(QStringLiteral("settings"),
+        QStringLiteral(
+            "A saved form file; the report settings come from its invoice control's property bag."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption control(QStringLiteral("control"),
+        QStringLiteral("The control of the form file to take (default: the first)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption title(
+        QStringLiteral("title"), QStringLiteral("Report title."), QStringLiteral("T"));
+    const QCommandLineOption sub1(
+        QStringLiteral("subtitle1"), QStringLiteral("First subtitle."), QStringLiteral("T"));
+    const QCommandLineOption sub2(
+        QStringLiteral("subtitle2"), QStringLiteral("Second subtitle."), QStringLiteral("T"));
+    const QCommandLineOption sub3(
+        QStringLiteral("subtitle3"), QStringLiteral("Third subtitle."), QStringLiteral("T"));
+    const QCommandLineOption logo(
+        QStringLiteral("logo"), QStringLiteral("Logo picture file."), QStringLiteral("FILE"));
+    const QCommandLineOption pageCaption(QStringLiteral("page-number"),
+        QStringLiteral("Caption before the page number (empty hides it)."), QStringLiteral("T"));
+    const QCommandLineOption countCaption(QStringLiteral("invoices-number"),
+        QStringLiteral("Caption before the invoice count (empty hides it)."), QStringLiteral("T"));
+    const QCommandLineOption date(
+        QStringLiteral("date"), QStringLiteral("Date line on or off."), QStringLiteral("on|off"));
+    const QCommandLineOption bands(QStringLiteral("bands"),
+        QStringLiteral("Headline background bands on or off."), QStringLiteral("on|off"));
+    const QCommandLineOption titleFont(
+        QStringLiteral("title-font"), QStringLiteral("Title font face."), QStringLiteral("NAME"));
+    const QCommandLineOption titleSize(QStringLiteral("title-size"),
+        QStringLiteral("Title font size in points."), QStringLiteral("POINTS"));
+    const QCommandLineOption titleColor(QStringLiteral("title-color"),
+        QStringLiteral("Title colour, 0x00BBGGRR."), QStringLiteral("COLOUR"));
+    const QCommandLineOption pageSize(QStringLiteral("page-size"),
+        QStringLiteral("Paper: A4 or Letter (default: the system's)."), QStringLiteral("SIZE"));
+    parser.addOptions({ database, edition, order, customer, format, output, settings, control,
+        title, sub1, sub2, sub3, logo, pageCaption, countCaption, date, bands, titleFont, titleSize,
+        titleColor, pageSize });
     parser.process(app);
 
-    if (!parser.isSet(database) || !parser.isSet(output) || parser.isSet(order) == parser.isSet(customer)) {
-        fail(QStringLiteral("give --database, --output and one of --order or --customer (see --help)."));
+    if (!parser.isSet(database) || !parser.isSet(output)
+        || parser.isSet(order) == parser.isSet(customer)) {
+        fail(QStringLiteral(
+            "give --database, --output and one of --order or --customer (see --help)."));
         return 2;
     }
     const QString editionName = parser.value(edition).toLower();
@@ -127,7 +157,8 @@ int main(int argc, char *argv[])
         else if (p == u"letter")
             paper = QPageSize(QPageSize::Letter);
         else {
-            fail(QStringLiteral("--page-size is A4 or Letter, not '%1'.").arg(parser.value(pageSize)));
+            fail(QStringLiteral("--page-size is A4 or Letter, not '%1'.")
+                     .arg(parser.value(pageSize)));
             return 2;
         }
     }
@@ -139,7 +170,8 @@ int main(int argc, char *argv[])
         QString error;
         const auto form = loadFormFile(parser.value(settings), &error);
         if (!form) {
-            fail(QStringLiteral("cannot read the settings file '%1': %2").arg(parser.value(settings), error));
+            fail(QStringLiteral("cannot read the settings file '%1': %2")
+                     .arg(parser.value(settings), error));
             return 1;
         }
         const FormControl *chosen = nullptr;
@@ -151,7 +183,8 @@ int main(int argc, char *argv[])
         if (!chosen) {
             fail(QStringLiteral("the settings file '%1' holds no control%2.")
                      .arg(parser.value(settings),
-                          parser.isSet(control) ? QStringLiteral(" named ") + parser.value(control) : QString()));
+                         parser.isSet(control) ? QStringLiteral(" named ") + parser.value(control)
+                                               : QString()));
             return 1;
         }
         bag = chosen->bag;
@@ -219,16 +252,19 @@ int main(int argc, char *argv[])
         if (parser.isSet(order)) {
             const qint64 orderId = parser.value(order).toLongLong(&ok);
             if (!ok) {
-                fail(QStringLiteral("--order is an order number, not '%1'.").arg(parser.value(order)));
+                fail(QStringLiteral("--order is an order number, not '%1'.")
+                         .arg(parser.value(order)));
                 return 2;
             }
-            result = exportOrderInvoice(InvoiceSettings().InvoiceDatabaseFile, orderId, exportFormat, outputFile, paper);
+            result = exportOrderInvoice(
+                InvoiceSettings().InvoiceDatabaseFile, orderId, exportFormat, outputFile, paper);
         } else {
-            result = exportCustomerInvoices(InvoiceSettings().InvoiceDatabaseFile, parser.value(customer),
-                                            exportFormat, outputFile, paper);
+            result = exportCustomerInvoices(InvoiceSettings().InvoiceDatabaseFile,
+                parser.value(customer), exportFormat, outputFile, paper);
         }
-        std::printf("%s: %d page(s), %d invoice(s)\n", QFileInfo(outputFile).absoluteFilePath().toLocal8Bit().constData(),
-                    result.pages, result.invoices);
+        std::printf("%s: %d page(s), %d invoice(s)\n",
+            QFileInfo(outputFile).absoluteFilePath().toLocal8Bit().constData(), result.pages,
+            result.invoices);
     } catch (const Failure &failure) {
         fail(failure.description());
         return 1;

@@ -40,7 +40,9 @@ double residentMegabytes()
     if (!statm.open(QIODevice::ReadOnly))
         return 0.0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0.0;
+    return fields.size() > 1
+        ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+        : 0.0;
 }
 
 // The floor: the laid-out texts, rules and bands painted at their places, one call each,
@@ -66,7 +68,8 @@ QByteArray paintBare(const LaidOutReport &laid)
                 break;
             case ControlKind::Line:
                 painter.setPen(QPen(Qt::black, 15));
-                painter.drawLine(placed.rect.topLeft(), QPoint(placed.rect.left() + placed.rect.width(), placed.rect.top()));
+                painter.drawLine(placed.rect.topLeft(),
+                    QPoint(placed.rect.left() + placed.rect.width(), placed.rect.top()));
                 break;
             case ControlKind::Image:
                 break;
@@ -74,7 +77,8 @@ QByteArray paintBare(const LaidOutReport &laid)
                 if (!placed.text.isEmpty()) {
                     painter.setFont(laid.fontOf(&c));
                     painter.setPen(Qt::black);
-                    painter.drawText(QPointF(placed.rect.left(), placed.rect.top() + 190), placed.text);
+                    painter.drawText(
+                        QPointF(placed.rect.left(), placed.rect.top() + 190), placed.text);
                 }
             }
         }
@@ -91,11 +95,17 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption ordersOption(QStringLiteral("orders"), QStringLiteral("Orders in the generated database."), QStringLiteral("N"), QStringLiteral("30000"));
-    const QCommandLineOption invoicesOption(QStringLiteral("invoices"), QStringLiteral("Invoices of the measured customer."), QStringLiteral("N"), QStringLiteral("2000"));
-    const QCommandLineOption databaseOption(QStringLiteral("database"), QStringLiteral("Use this database (a copy is changed)."), QStringLiteral("PATH"));
-    const QCommandLineOption editionOption(QStringLiteral("edition"), QStringLiteral("en or ar."), QStringLiteral("E"), QStringLiteral("en"));
-    parser.addOptions({ordersOption, invoicesOption, databaseOption, editionOption});
+    const QCommandLineOption ordersOption(QStringLiteral("orders"),
+        QStringLiteral("Orders in the generated database."), QStringLiteral("N"),
+        QStringLiteral("30000"));
+    const QCommandLineOption invoicesOption(QStringLiteral("invoices"),
+        QStringLiteral("Invoices of the measured customer."), QStringLiteral("N"),
+        QStringLiteral("2000"));
+    const QCommandLineOption databaseOption(QStringLiteral("database"),
+        QStringLiteral("Use this database (a copy is changed)."), QStringLiteral("PATH"));
+    const QCommandLineOption editionOption(QStringLiteral("edition"), QStringLiteral("en or ar."),
+        QStringLiteral("E"), QStringLiteral("en"));
+    parser.addOptions({ ordersOption, invoicesOption, databaseOption, editionOption });
     parser.process(app);
     selectEdition(parser.value(editionOption) == u"ar" ? EditionId::Arabic : EditionId::English);
     const int invoices = parser.value(invoicesOption).toInt();
@@ -110,16 +120,19 @@ int main(int argc, char *argv[])
             options.orders = parser.value(ordersOption).toInt();
             options.linesPerOrder = 3.0;
             const Demo::GeneratedCounts counts = Demo::generateDemoDatabase(path, options);
-            std::printf("database: %d customers, %d orders, %lld lines\n", counts.customers, counts.orders, counts.lines);
+            std::printf("database: %d customers, %d orders, %lld lines\n", counts.customers,
+                counts.orders, counts.lines);
         }
         // One customer of the large database takes the first N orders as its own.
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+            QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
             db.setDatabaseName(path);
             db.open();
             QSqlQuery q(db);
-            q.exec(QStringLiteral("INSERT INTO Customers (CustomerID, CompanyName, City, Phone) "
-                                  "VALUES ('BENCH', 'Benchmark Wholesale Company', 'Leeds', '0113 496 0000')"));
+            q.exec(QStringLiteral(
+                "INSERT INTO Customers (CustomerID, CompanyName, City, Phone) "
+                "VALUES ('BENCH', 'Benchmark Wholesale Company', 'Leeds', '0113 496 0000')"));
             q.prepare(QStringLiteral("UPDATE Orders SET CustomerID = 'BENCH' WHERE OrderID IN "
                                      "(SELECT OrderID FROM Orders ORDER BY OrderID LIMIT ?)"));
             q.addBindValue(invoices);
@@ -130,7 +143,8 @@ int main(int argc, char *argv[])
 
         InvoiceSettingsRecord &s = InvoiceSettings();
         s.InvoiceTitle = QStringLiteral("Benchmark Trading");
-        s.SubTitles = {QStringLiteral("1 Harbour Road"), QStringLiteral("Leeds"), QStringLiteral("Tel 0113 496 0001")};
+        s.SubTitles = { QStringLiteral("1 Harbour Road"), QStringLiteral("Leeds"),
+            QStringLiteral("Tel 0113 496 0001") };
         s.InvoiceDate = True;
         s.InvoicePageNumber = QStringLiteral("Page");
         s.InvoicesNumber = QStringLiteral("Invoices");
@@ -142,7 +156,8 @@ int main(int argc, char *argv[])
         timer.start();
         Connection connection;
         connection.open(path);
-        Recordset source = openCustomerInvoicesSource(connection, QStringLiteral("Benchmark Wholesale Company"));
+        Recordset source
+            = openCustomerInvoicesSource(connection, QStringLiteral("Benchmark Wholesale Company"));
         ProcessState().ReportInvoiceCount = std::int16_t(invoices);
         RptInvoice &report = fetchCustomerInvoicesReport();
         report.report().setPageSize(QPageSize(QPageSize::A4));
@@ -155,7 +170,7 @@ int main(int argc, char *argv[])
 
         // Warm the fonts once so that neither side pays for loading them.
         paintBare(*layoutReport(report.report().sections(), report.report().DefaultFont, nullptr,
-                                QPageSize(QPageSize::A4), report.report().Geometry));
+            QPageSize(QPageSize::A4), report.report().Geometry));
 
         const double rssBefore = residentMegabytes();
         timer.restart();
@@ -184,11 +199,13 @@ int main(int argc, char *argv[])
         std::printf("layout + PDF export:   %8.1f ms  -> %6.1f pages/s\n", totalMs, pagesPerSecond);
         std::printf("bare QPainter PDF:     %8.1f ms  -> %6.1f pages/s\n", bareMs, barePerSecond);
         std::printf("ratio against bare:    %8.2f\n", pagesPerSecond / barePerSecond);
-        std::printf("memory growth:         %8.4f MB/page (%.1f MB)\n", (rssAfter - rssBefore) / pages, rssAfter - rssBefore);
+        std::printf("memory growth:         %8.4f MB/page (%.1f MB)\n",
+            (rssAfter - rssBefore) / pages, rssAfter - rssBefore);
         std::printf("PDF size:              %8.2f KB/page (%.0f KB; bare %.2f KB/page)\n",
-                    pdf.size() / 1024.0 / pages, pdf.size() / 1024.0, bare.size() / 1024.0 / pages);
+            pdf.size() / 1024.0 / pages, pdf.size() / 1024.0, bare.size() / 1024.0 / pages);
     } catch (const Failure &failure) {
-        std::fprintf(stderr, "bench_customerreport: %s\n", failure.description().toLocal8Bit().constData());
+        std::fprintf(
+            stderr, "bench_customerreport: %s\n", failure.description().toLocal8Bit().constData());
         return 1;
     }
     return 0;

@@ -13,7 +13,7 @@
 
 namespace Brellin {
 
-Report::Report() : m_pageSize(systemPageSize()) {}
+Report::Report() : m_pageSize(systemPageSize()) { }
 
 Report::~Report() = default;
 

@@ -21,8 +21,7 @@ namespace Brellin {
 // of the data it is bound to, and its outputs: a modal preview window, printing through the
 // print dialog and export to a file the user picks. Errors met while producing an output are
 // reported through onError (the report's error event).
-class Report
-{
+class Report {
 public:
     Report();
     ~Report();
@@ -30,7 +29,7 @@ public:
     Report &operator=(const Report &) = delete;
 
     // Report-level settings, in twips.
-    QString Name;                                  // the preview window's object name
+    QString Name; // the preview window's object name
     QString Caption = QStringLiteral("DataReport1"); // the preview window's caption
     int WindowLeft = 0;
     int WindowTop = 0;

@@ -22,7 +22,7 @@ std::unique_ptr<ReportDataSet> ReportDataSet::copyOf(const ReportRows &source)
         values.reserve(fieldCount);
         for (int f = 0; f < fieldCount; ++f)
             values.append(source.value(r, f));
-        Row row{std::move(values), nullptr};
+        Row row { std::move(values), nullptr };
         if (const ReportRows *children = source.children(r))
             row.children = copyOf(*children);
         copy->m_rows.push_back(std::move(row));
@@ -34,7 +34,7 @@ int ReportDataSet::addRow(QVariantList values)
 {
     while (values.size() < m_fields.size())
         values.append(QVariant());
-    m_rows.push_back(Row{std::move(values), nullptr});
+    m_rows.push_back(Row { std::move(values), nullptr });
     return int(m_rows.size()) - 1;
 }
 

@@ -12,8 +12,7 @@ namespace Brellin {
 // What the report engine reads from a record set: rows of named values at one record level,
 // each row optionally carrying the rows of the next level below it (a chapter). The level's
 // member name is what a control's DataMember names; the top level may have any name.
-class ReportRows
-{
+class ReportRows {
 public:
     virtual ~ReportRows();
     virtual QString member() const = 0;
@@ -26,8 +25,7 @@ public:
 
 // The engine's own copy of a shaped record set: taken when a report is given its data, so
 // the source may be closed at once, and kept for every later layout, print and export.
-class ReportDataSet final : public ReportRows
-{
+class ReportDataSet final : public ReportRows {
 public:
     ReportDataSet(QString member, QStringList fields);
     ~ReportDataSet() override;
@@ -51,8 +49,7 @@ public:
     int fieldIndex(const QString &name) const;
 
 private:
-    struct Row
-    {
+    struct Row {
         QVariantList values;
         std::unique_ptr<ReportDataSet> children;
     };

@@ -17,8 +17,8 @@ namespace Brellin {
 
 QStringList exportFilters()
 {
-    return {QStringLiteral("PDF document (*.pdf)"), QStringLiteral("HTML page (*.html *.htm)"),
-            QStringLiteral("Text file (*.txt)")};
+    return { QStringLiteral("PDF document (*.pdf)"), QStringLiteral("HTML page (*.html *.htm)"),
+        QStringLiteral("Text file (*.txt)") };
 }
 
 ExportFormat exportFormatOfFile(const QString &fileName, ExportFormat fallback)
@@ -99,12 +99,13 @@ QString imageData(const QImage &image)
 void writeHtml(const LaidOutReport &report, QIODevice *device)
 {
     QString html;
-    html += QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Report</title>\n"
-                           "<style>body{background:#808080;margin:0}"
-                           ".page{position:relative;background:#fff;margin:12pt auto;overflow:hidden;"
-                           "page-break-after:always}"
-                           ".page>*{position:absolute;margin:0;padding:0;white-space:pre}"
-                           ".grow{white-space:pre-wrap}</style></head><body>\n");
+    html += QStringLiteral(
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Report</title>\n"
+        "<style>body{background:#808080;margin:0}"
+        ".page{position:relative;background:#fff;margin:12pt auto;overflow:hidden;"
+        "page-break-after:always}"
+        ".page>*{position:absolute;margin:0;padding:0;white-space:pre}"
+        ".grow{white-space:pre-wrap}</style></head><body>\n");
     const QSize paper = report.paperTwips;
     for (int p = 0; p < report.pageCount(); ++p) {
         html += QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3\">\n")
@@ -126,27 +127,29 @@ void writeHtml(const LaidOutReport &report, QIODevice *device)
                     break;
                 const char *style = c.Border == BorderStyle::Solid ? "solid"
                     : c.Border == BorderStyle::Dotted              ? "dotted"
-                                                                    : "dashed";
+                                                                   : "dashed";
                 html += QStringLiteral("<div style=\"%1height:0;border-top:0.75pt %2 %3\"></div>\n")
                             .arg(box, QLatin1String(style), cssColor(c.ForeColor));
                 break;
             }
             case ControlKind::Image:
                 if (!c.Picture.isNull())
-                    html += QStringLiteral("<img style=\"%1height:%2;object-fit:%3\" src=\"%4\" alt=\"\">\n")
+                    html += QStringLiteral(
+                        "<img style=\"%1height:%2;object-fit:%3\" src=\"%4\" alt=\"\">\n")
                                 .arg(box, pt(r.height()),
-                                     c.PictureSizeMode == SizeMode::Zoom      ? QStringLiteral("contain")
-                                         : c.PictureSizeMode == SizeMode::Stretch ? QStringLiteral("fill")
-                                                                                  : QStringLiteral("none"),
-                                     imageData(c.Picture));
+                                    c.PictureSizeMode == SizeMode::Zoom ? QStringLiteral("contain")
+                                        : c.PictureSizeMode == SizeMode::Stretch
+                                        ? QStringLiteral("fill")
+                                        : QStringLiteral("none"),
+                                    imageData(c.Picture));
                 break;
             default: {
                 if (placed.text.isEmpty())
                     break;
                 const QFont &font = report.fontOf(&c);
                 const QString align = c.Alignment == TextAlignment::Left ? QStringLiteral("left")
-                    : c.Alignment == TextAlignment::Right               ? QStringLiteral("right")
-                                                                        : QStringLiteral("center");
+                    : c.Alignment == TextAlignment::Right                ? QStringLiteral("right")
+                                                                         : QStringLiteral("center");
                 QString decoration;
                 if (font.underline())
                     decoration += QStringLiteral(" underline");
@@ -156,11 +159,13 @@ void writeHtml(const LaidOutReport &report, QIODevice *device)
                                        "font-size:%6;font-weight:%7;font-style:%8;%9color:%10;"
                                        "text-align:%11\">%12</p>\n")
                             .arg(c.RightToLeft ? QStringLiteral(" dir=\"rtl\"") : QString(),
-                                 c.CanGrow ? QStringLiteral("grow") : QStringLiteral("fixed"), box,
-                                 pt(r.height()), font.family().toHtmlEscaped(),
-                                 pt(font.pixelSize()), font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"),
-                                 font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"),
-                                 decoration.isEmpty() ? QString() : QStringLiteral("text-decoration:") + decoration + u';')
+                                c.CanGrow ? QStringLiteral("grow") : QStringLiteral("fixed"), box,
+                                pt(r.height()), font.family().toHtmlEscaped(), pt(font.pixelSize()),
+                                font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"),
+                                font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"),
+                                decoration.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("text-decoration:") + decoration + u';')
                             .arg(cssColor(c.ForeColor), align, htmlEscape(placed.text));
                 break;
             }
@@ -182,8 +187,7 @@ QString pageText(const LaidOutReport &report, int page)
         return {};
     // The texts of the page, in rows from top to bottom; within a row from left to right,
     // or from right to left when most of its texts read that way.
-    struct Item
-    {
+    struct Item {
         QRect rect;
         QString text;
         bool rtl;
@@ -191,9 +195,10 @@ QString pageText(const LaidOutReport &report, int page)
     std::vector<Item> items;
     for (const PlacedControl &placed : report.pages[size_t(page)].controls)
         if (placed.control->isText() && !placed.text.isEmpty())
-            items.push_back({placed.rect, placed.text, placed.control->RightToLeft});
+            items.push_back({ placed.rect, placed.text, placed.control->RightToLeft });
     std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
-        return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
+        return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top()
+                                            : a.rect.left() < b.rect.left();
     });
     QString out;
     size_t i = 0;
@@ -209,7 +214,7 @@ QString pageText(const LaidOutReport &report, int page)
         QString line;
         if (rtl > 0) {
             std::stable_sort(row.begin(), row.end(),
-                             [](const Item &a, const Item &b) { return a.rect.right() > b.rect.right(); });
+                [](const Item &a, const Item &b) { return a.rect.right() > b.rect.right(); });
             for (const Item &item : row) {
                 if (!line.isEmpty())
                     line += QStringLiteral("  ");
@@ -217,7 +222,7 @@ QString pageText(const LaidOutReport &report, int page)
             }
         } else {
             std::stable_sort(row.begin(), row.end(),
-                             [](const Item &a, const Item &b) { return a.rect.left() < b.rect.left(); });
+                [](const Item &a, const Item &b) { return a.rect.left() < b.rect.left(); });
             for (const Item &item : row) {
                 // One character per 100 twips across the page keeps the columns apart.
                 const int column = std::max(0, (item.rect.left() - 1440) / 100);
@@ -266,11 +271,11 @@ void exportReportToFile(const LaidOutReport &report, ExportFormat format, const 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw Failure(QStringLiteral("Cannot write the file '") + fileName + QStringLiteral("': ")
-                      + file.errorString());
+            + file.errorString());
     exportReport(report, format, &file);
     if (!file.commit())
         throw Failure(QStringLiteral("Cannot write the file '") + fileName + QStringLiteral("': ")
-                      + file.errorString());
+            + file.errorString());
 }
 
 } // namespace Brellin

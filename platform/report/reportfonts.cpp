@@ -11,8 +11,7 @@ namespace Brellin {
 namespace {
 
 // Free faces with the metrics of the faces that the designs name.
-struct Substitute
-{
+struct Substitute {
     const char *family;
     QStringList substitutes;
 };
@@ -20,11 +19,11 @@ struct Substitute
 const QList<Substitute> &substitutes()
 {
     static const QList<Substitute> list = {
-        {"Arial", {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")}},
-        {"Tahoma", {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")}},
-        {"Times New Roman", {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos")}},
-        {"Courier New", {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine")}},
-        {"MS Sans Serif", {QStringLiteral("Liberation Sans")}},
+        { "Arial", { QStringLiteral("Liberation Sans"), QStringLiteral("Arimo") } },
+        { "Tahoma", { QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") } },
+        { "Times New Roman", { QStringLiteral("Liberation Serif"), QStringLiteral("Tinos") } },
+        { "Courier New", { QStringLiteral("Liberation Mono"), QStringLiteral("Cousine") } },
+        { "MS Sans Serif", { QStringLiteral("Liberation Sans") } },
     };
     return list;
 }
@@ -86,7 +85,7 @@ QFont reportQFont(const ReportFont &font)
     // back to Tahoma's, as close to the designs' look as the free faces come.
     const QString family = resolvedFamily(font.Name);
     if (family.compare(u"Tahoma", Qt::CaseInsensitive) != 0)
-        f.setFamilies({family, QStringLiteral("Tahoma")});
+        f.setFamilies({ family, QStringLiteral("Tahoma") });
     f.setPixelSize(std::max(1, int(std::lround(font.Size * 20.0))));
     f.setBold(font.Bold);
     f.setItalic(font.Italic);

@@ -14,8 +14,8 @@
 
 namespace Brellin {
 
-std::vector<const PlacedControl *> LaidOutReport::find(int page, const QString &section,
-                                                        const QString &control) const
+std::vector<const PlacedControl *> LaidOutReport::find(
+    int page, const QString &section, const QString &control) const
 {
     std::vector<const PlacedControl *> found;
     if (page < 0 || page >= pageCount())
@@ -26,8 +26,8 @@ std::vector<const PlacedControl *> LaidOutReport::find(int page, const QString &
     return found;
 }
 
-std::vector<std::pair<int, const PlacedControl *>> LaidOutReport::findAll(const QString &section,
-                                                                         const QString &control) const
+std::vector<std::pair<int, const PlacedControl *>> LaidOutReport::findAll(
+    const QString &section, const QString &control) const
 {
     std::vector<std::pair<int, const PlacedControl *>> found;
     for (int p = 0; p < pageCount(); ++p)
@@ -36,7 +36,8 @@ std::vector<std::pair<int, const PlacedControl *>> LaidOutReport::findAll(const 
     return found;
 }
 
-std::vector<const PlacedSection *> LaidOutReport::findSections(int page, const QString &section) const
+std::vector<const PlacedSection *> LaidOutReport::findSections(
+    int page, const QString &section) const
 {
     std::vector<const PlacedSection *> found;
     if (page < 0 || page >= pageCount())
@@ -89,7 +90,8 @@ QString formatReportValue(const QVariant &value, const QString &format)
         const QDateTime dt = value.toDateTime();
         if (dt.time() == QTime(0, 0))
             return reportShortDate(dt.date());
-        return reportShortDate(dt.date()) + u' ' + QLocale().toString(dt.time(), QLocale::ShortFormat);
+        return reportShortDate(dt.date()) + u' '
+            + QLocale().toString(dt.time(), QLocale::ShortFormat);
     }
     if (type == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
@@ -132,16 +134,14 @@ namespace {
 constexpr int kMaxLevels = 16;
 
 // The current row at each record level while the bands are laid out.
-struct Context
-{
+struct Context {
     const ReportDataSet *sets[kMaxLevels] = {};
     int rows[kMaxLevels] = {};
     int depth = -1; // deepest level with a current row
 };
 
 // Where a text box or function takes its value from.
-struct Binding
-{
+struct Binding {
     int level = -1; // -1: not bound (or its member names no level of the data)
     QString field;
     mutable const ReportDataSet *cachedSet = nullptr;
@@ -157,15 +157,15 @@ struct Binding
     }
 };
 
-struct ControlInfo
-{
+struct ControlInfo {
     const ReportControl *control = nullptr;
     Binding binding;
     bool hasPageTokens = false;
     QString fixedText; // labels: the caption with %d filled in
     const QFontMetricsF *metrics = nullptr;
     double widestCharacter = 0.0;
-    mutable int fixedTextWide = -1; // labels: whether the fixed text is wider than the box, once known
+    mutable int fixedTextWide
+        = -1; // labels: whether the fixed text is wider than the box, once known
 
     // Whether a text is wider than the control's box; a short text needs no measuring.
     bool isWide(const QString &text) const
@@ -178,18 +178,16 @@ struct ControlInfo
     }
 };
 
-struct SectionInfo
-{
+struct SectionInfo {
     const ReportSection *section = nullptr;
     int scopeLevel = -1; // group level of a group band, the innermost level for the detail
     std::vector<ControlInfo> controls;
 };
 
-class Layouter
-{
+class Layouter {
 public:
     Layouter(LaidOutReport &out, const ReportFont &defaultFont, const ReportDataSet *data,
-             const ReportGeometry &geometry)
+        const ReportGeometry &geometry)
         : m_out(out), m_data(data), m_geometry(geometry)
     {
         m_out.defaultFont = reportQFont(defaultFont);
@@ -209,13 +207,32 @@ public:
         std::vector<const ReportSection *> groupFooters;
         for (const ReportSection &s : m_out.design) {
             switch (s.Kind) {
-            case SectionKind::ReportHeader: if (!reportHeader) reportHeader = &s; break;
-            case SectionKind::PageHeader: if (!pageHeader) pageHeader = &s; break;
-            case SectionKind::GroupHeader: groupHeaders.push_back(&s); break;
-            case SectionKind::Detail: if (!detail) detail = &s; break;
-            case SectionKind::GroupFooter: groupFooters.push_back(&s); break;
-            case SectionKind::PageFooter: if (!pageFooter) pageFooter = &s; break;
-            case SectionKind::ReportFooter: if (!reportFooter) reportFooter = &s; break;
+            case SectionKind::ReportHeader:
+                if (!reportHeader)
+                    reportHeader = &s;
+                break;
+            case SectionKind::PageHeader:
+                if (!pageHeader)
+                    pageHeader = &s;
+                break;
+            case SectionKind::GroupHeader:
+                groupHeaders.push_back(&s);
+                break;
+            case SectionKind::Detail:
+                if (!detail)
+                    detail = &s;
+                break;
+            case SectionKind::GroupFooter:
+                groupFooters.push_back(&s);
+                break;
+            case SectionKind::PageFooter:
+                if (!pageFooter)
+                    pageFooter = &s;
+                break;
+            case SectionKind::ReportFooter:
+                if (!reportFooter)
+                    reportFooter = &s;
+                break;
             }
         }
         const int groups = int(std::min<size_t>(groupHeaders.size(), kMaxLevels - 1));
@@ -279,7 +296,7 @@ private:
             if (f == font)
                 return fm.get();
         QFont qf = reportQFont(font);
-        m_fontCache.push_back({font, qf, std::make_unique<QFontMetricsF>(qf)});
+        m_fontCache.push_back({ font, qf, std::make_unique<QFontMetricsF>(qf) });
         return std::get<2>(m_fontCache.back()).get();
     }
 
@@ -339,7 +356,8 @@ private:
             row = ctx.rows[level];
             return true;
         }
-        const ReportDataSet *s = ctx.depth >= 0 ? ctx.sets[ctx.depth]->childSet(ctx.rows[ctx.depth]) : m_data;
+        const ReportDataSet *s
+            = ctx.depth >= 0 ? ctx.sets[ctx.depth]->childSet(ctx.rows[ctx.depth]) : m_data;
         for (int l = ctx.depth + 1; s; ++l) {
             if (s->rowCount() == 0)
                 return false;
@@ -363,7 +381,8 @@ private:
         return index < 0 ? QVariant() : set->value(row, index);
     }
 
-    static void sumBelow(const ReportDataSet *set, int depth, int level, const Binding &b, double &sum)
+    static void sumBelow(
+        const ReportDataSet *set, int depth, int level, const Binding &b, double &sum)
     {
         if (!set)
             return;
@@ -405,10 +424,14 @@ private:
     {
         const ReportControl &c = *ci.control;
         switch (c.Kind) {
-        case ControlKind::Label: return ci.fixedText;
-        case ControlKind::TextBox: return formatReportValue(valueOf(ci.binding, ctx), c.DataFormat);
-        case ControlKind::Function: return formatReportValue(sumOf(ci.binding, ctx, scopeLevel), c.DataFormat);
-        default: return {};
+        case ControlKind::Label:
+            return ci.fixedText;
+        case ControlKind::TextBox:
+            return formatReportValue(valueOf(ci.binding, ctx), c.DataFormat);
+        case ControlKind::Function:
+            return formatReportValue(sumOf(ci.binding, ctx, scopeLevel), c.DataFormat);
+        default:
+            return {};
         }
     }
 
@@ -468,8 +491,8 @@ private:
             if (wide && !c.CanGrow)
                 clipped = true;
             if (wide && c.CanGrow) {
-                const QRectF bounds = ci.metrics->boundingRect(
-                    QRectF(0, 0, c.Width, 1e7), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+                const QRectF bounds = ci.metrics->boundingRect(QRectF(0, 0, c.Width, 1e7),
+                    Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
                 const int needed = int(std::ceil(bounds.height()));
                 growth = std::max(0, needed - c.Height);
                 anyGrowth = anyGrowth || growth > 0;
@@ -505,18 +528,20 @@ private:
         if (measureFirst)
             measure(si, ctx);
         LaidOutPage &page = m_out.pages.back();
-        page.sections.push_back({si.section, top, m_lastHeight});
+        page.sections.push_back({ si.section, top, m_lastHeight });
         const int left = m_geometry.leftMargin;
         for (size_t i = 0; i < si.controls.size(); ++i) {
             const ReportControl &c = *si.controls[i].control;
             PlacedControl placed;
             placed.control = &c;
             placed.section = si.section;
-            placed.rect = QRect(left + c.Left, top + c.Top + m_shift[i], c.Width, c.Height + m_growth[i]);
+            placed.rect
+                = QRect(left + c.Left, top + c.Top + m_shift[i], c.Width, c.Height + m_growth[i]);
             placed.text = std::move(m_texts[i]);
             placed.clipped = m_clipped[i];
             if (si.controls[i].hasPageTokens)
-                m_tokenPlacements.emplace_back(int(m_out.pages.size()) - 1, int(page.controls.size()));
+                m_tokenPlacements.emplace_back(
+                    int(m_out.pages.size()) - 1, int(page.controls.size()));
             page.controls.push_back(std::move(placed));
         }
     }
@@ -548,7 +573,8 @@ private:
         const int count = m_out.pageCount();
         for (const auto &[pageIndex, controlIndex] : m_tokenPlacements) {
             PlacedControl &placed = m_out.pages[size_t(pageIndex)].controls[size_t(controlIndex)];
-            placed.text = expandCaptionTokens(placed.control->Caption, pageIndex + 1, count, m_date);
+            placed.text
+                = expandCaptionTokens(placed.control->Caption, pageIndex + 1, count, m_date);
         }
     }
 
@@ -561,7 +587,8 @@ private:
     std::vector<std::tuple<ReportFont, QFont, std::unique_ptr<QFontMetricsF>>> m_fontCache;
 
     int m_groups = 0;
-    std::unique_ptr<SectionInfo> m_reportHeader, m_pageHeader, m_pageFooter, m_reportFooter, m_detail;
+    std::unique_ptr<SectionInfo> m_reportHeader, m_pageHeader, m_pageFooter, m_reportFooter,
+        m_detail;
     std::vector<std::unique_ptr<SectionInfo>> m_groupHeaders, m_groupFooters;
 
     int m_pageTop = 0;
@@ -579,15 +606,15 @@ private:
 } // namespace
 
 std::unique_ptr<LaidOutReport> layoutReport(const std::deque<ReportSection> &sections,
-                                            const ReportFont &defaultFont,
-                                            const ReportDataSet *data, const QPageSize &pageSize,
-                                            const ReportGeometry &geometry)
+    const ReportFont &defaultFont, const ReportDataSet *data, const QPageSize &pageSize,
+    const ReportGeometry &geometry)
 {
     auto out = std::make_unique<LaidOutReport>();
     out->design = sections; // the pages point into this copy
     out->pageSize = pageSize;
     const QSizeF points = pageSize.size(QPageSize::Point);
-    out->paperTwips = QSize(int(std::lround(points.width() * 20.0)), int(std::lround(points.height() * 20.0)));
+    out->paperTwips
+        = QSize(int(std::lround(points.width() * 20.0)), int(std::lround(points.height() * 20.0)));
     Layouter(*out, defaultFont, data, geometry).run();
     return out;
 }

@@ -18,8 +18,7 @@ namespace Brellin {
 
 // One control as it prints on a page: where (twips from the paper's top-left corner) and
 // with which text. The control points into the laid-out report's own copy of the design.
-struct PlacedControl
-{
+struct PlacedControl {
     const ReportControl *control = nullptr;
     const ReportSection *section = nullptr;
     QRect rect;
@@ -28,15 +27,13 @@ struct PlacedControl
 };
 
 // One band as it prints on a page.
-struct PlacedSection
-{
+struct PlacedSection {
     const ReportSection *section = nullptr;
     int top = 0;
     int height = 0;
 };
 
-struct LaidOutPage
-{
+struct LaidOutPage {
     std::vector<PlacedSection> sections;
     std::vector<PlacedControl> controls;
 };
@@ -44,8 +41,7 @@ struct LaidOutPage
 // The pages of a report, laid out once in twips and painted, printed or exported from then
 // on. Holds a copy of the design it was laid out from, so later changes to the report do not
 // reach pages already laid out.
-class LaidOutReport
-{
+class LaidOutReport {
 public:
     QPageSize pageSize;
     QSize paperTwips;
@@ -53,10 +49,11 @@ public:
 
     int pageCount() const { return int(pages.size()); }
     // The placements of a control on a page (0-based), in printing order.
-    std::vector<const PlacedControl *> find(int page, const QString &section, const QString &control) const;
+    std::vector<const PlacedControl *> find(
+        int page, const QString &section, const QString &control) const;
     // The placements of a control on every page, with their pages.
-    std::vector<std::pair<int, const PlacedControl *>> findAll(const QString &section,
-                                                              const QString &control) const;
+    std::vector<std::pair<int, const PlacedControl *>> findAll(
+        const QString &section, const QString &control) const;
     // The placements of a section on a page.
     std::vector<const PlacedSection *> findSections(int page, const QString &section) const;
     // The Qt font a text control prints with.
@@ -68,8 +65,7 @@ public:
     QFont defaultFont;
 };
 
-struct ReportGeometry
-{
+struct ReportGeometry {
     int reportWidth = 8520;
     int topMargin = 1440;
     int bottomMargin = 1440;
@@ -83,9 +79,8 @@ struct ReportGeometry
 // and make their band taller, a band that does not fit starts a new page; the page tokens
 // are filled in once the page count is known.
 std::unique_ptr<LaidOutReport> layoutReport(const std::deque<ReportSection> &sections,
-                                            const ReportFont &defaultFont,
-                                            const ReportDataSet *data, const QPageSize &pageSize,
-                                            const ReportGeometry &geometry);
+    const ReportFont &defaultFont, const ReportDataSet *data, const QPageSize &pageSize,
+    const ReportGeometry &geometry);
 
 // The text of a value in the given data format: "0%" writes a fraction as a whole percentage,
 // no format writes the value's ordinary text form.

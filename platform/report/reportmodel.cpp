@@ -16,7 +16,7 @@ void ReportControl::loadPicture(const QString &fileName)
         if (!QFileInfo::exists(fileName))
             throw Failure(QStringLiteral("File not found: '") + fileName + u'\'');
         throw Failure(QStringLiteral("Invalid picture: '") + fileName + QStringLiteral("' (")
-                      + reader.errorString() + u')');
+            + reader.errorString() + u')');
     }
     Picture = std::move(image);
 }
@@ -39,7 +39,7 @@ ReportControl &ReportSection::control(const QString &name)
     if (ReportControl *c = findControl(name))
         return *c;
     throw Failure(QStringLiteral("Control '") + name + QStringLiteral("' not found in section '")
-                  + Name + u'\'');
+        + Name + u'\'');
 }
 
 const ReportControl &ReportSection::control(const QString &name) const
@@ -52,17 +52,25 @@ Rgb rgbOf(ReportColor color)
     if (color & 0xFF000000u) {
         // System colours by their index: the usual light face, window and text colours.
         switch (color & 0xFFu) {
-        case 5: return {255, 255, 255};   // window background
-        case 15: return {240, 240, 240};  // button face
-        case 16: return {160, 160, 160};  // button shadow
-        case 17: return {109, 109, 109};  // grey text
-        case 20: return {255, 255, 255};  // button highlight
-        case 13: return {0, 120, 215};    // highlight
-        case 14: return {255, 255, 255};  // highlighted text
-        default: return {0, 0, 0};        // window text, button text and the rest
+        case 5:
+            return { 255, 255, 255 }; // window background
+        case 15:
+            return { 240, 240, 240 }; // button face
+        case 16:
+            return { 160, 160, 160 }; // button shadow
+        case 17:
+            return { 109, 109, 109 }; // grey text
+        case 20:
+            return { 255, 255, 255 }; // button highlight
+        case 13:
+            return { 0, 120, 215 }; // highlight
+        case 14:
+            return { 255, 255, 255 }; // highlighted text
+        default:
+            return { 0, 0, 0 }; // window text, button text and the rest
         }
     }
-    return {int(color & 0xFFu), int((color >> 8) & 0xFFu), int((color >> 16) & 0xFFu)};
+    return { int(color & 0xFFu), int((color >> 8) & 0xFFu), int((color >> 16) & 0xFFu) };
 }
 
 } // namespace Brellin

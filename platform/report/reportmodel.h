@@ -14,7 +14,15 @@ namespace Brellin {
 using ReportColor = std::uint32_t;
 
 // The kinds of band, in the order in which a report prints them.
-enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
+enum class SectionKind {
+    ReportHeader,
+    PageHeader,
+    GroupHeader,
+    Detail,
+    GroupFooter,
+    PageFooter,
+    ReportFooter
+};
 
 enum class ControlKind { Label, TextBox, Function, Image, Line, Shape };
 enum class TextAlignment { Left, Right, Center };
@@ -23,8 +31,7 @@ enum class BackStyle { Transparent, Opaque };
 enum class SizeMode { Clip, Stretch, Zoom };
 
 // A control's font: face name, size in points and the four style flags.
-struct ReportFont
-{
+struct ReportFont {
     QString Name = QStringLiteral("Arial");
     double Size = 8.25;
     bool Bold = false;
@@ -37,10 +44,9 @@ struct ReportFont
 // One control of a band: a fixed text, a bound value, a sum, a picture, a rule or a filled
 // rectangle. Positions are twips from the top-left corner of its section. The property names
 // are those the report designs use.
-class ReportControl
-{
+class ReportControl {
 public:
-    ReportControl(QString name, ControlKind kind) : Name(std::move(name)), Kind(kind) {}
+    ReportControl(QString name, ControlKind kind) : Name(std::move(name)), Kind(kind) { }
 
     QString Name;
     ControlKind Kind;
@@ -76,16 +82,18 @@ public:
 
     bool isText() const
     {
-        return Kind == ControlKind::Label || Kind == ControlKind::TextBox || Kind == ControlKind::Function;
+        return Kind == ControlKind::Label || Kind == ControlKind::TextBox
+            || Kind == ControlKind::Function;
     }
 };
 
 // One band of a report: its kind, height in twips and its controls in painting order.
-class ReportSection
-{
+class ReportSection {
 public:
     ReportSection(QString name, SectionKind kind, int height)
-        : Name(std::move(name)), Kind(kind), Height(height) {}
+        : Name(std::move(name)), Kind(kind), Height(height)
+    {
+    }
 
     QString Name;
     SectionKind Kind;
@@ -106,7 +114,11 @@ private:
 
 // Converts a colour of the platform's format to red, green and blue; system colours map to
 // the usual window text and face colours.
-struct Rgb { int r; int g; int b; };
+struct Rgb {
+    int r;
+    int g;
+    int b;
+};
 Rgb rgbOf(ReportColor color);
 
 } // namespace Brellin

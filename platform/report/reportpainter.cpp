@@ -19,9 +19,12 @@ Qt::Alignment alignmentOf(TextAlignment alignment)
 {
     // The alignment is the side of the box, whichever way the text reads.
     switch (alignment) {
-    case TextAlignment::Left: return Qt::AlignLeft | Qt::AlignAbsolute;
-    case TextAlignment::Right: return Qt::AlignRight | Qt::AlignAbsolute;
-    case TextAlignment::Center: return Qt::AlignHCenter;
+    case TextAlignment::Left:
+        return Qt::AlignLeft | Qt::AlignAbsolute;
+    case TextAlignment::Right:
+        return Qt::AlignRight | Qt::AlignAbsolute;
+    case TextAlignment::Center:
+        return Qt::AlignHCenter;
     }
     return Qt::AlignLeft | Qt::AlignAbsolute;
 }
@@ -29,10 +32,14 @@ Qt::Alignment alignmentOf(TextAlignment alignment)
 Qt::PenStyle penStyleOf(BorderStyle style)
 {
     switch (style) {
-    case BorderStyle::Transparent: return Qt::NoPen;
-    case BorderStyle::Solid: return Qt::SolidLine;
-    case BorderStyle::Dotted: return Qt::DotLine;
-    case BorderStyle::DashDotDot: return Qt::DashDotDotLine;
+    case BorderStyle::Transparent:
+        return Qt::NoPen;
+    case BorderStyle::Solid:
+        return Qt::SolidLine;
+    case BorderStyle::Dotted:
+        return Qt::DotLine;
+    case BorderStyle::DashDotDot:
+        return Qt::DashDotDotLine;
     }
     return Qt::SolidLine;
 }
@@ -49,8 +56,7 @@ void paintImage(QPainter &painter, const ReportControl &c, const QRect &box)
     case SizeMode::Zoom: {
         QSizeF fitted = image.scaled(QSizeF(box.size()), Qt::KeepAspectRatio);
         const QRectF target(box.left() + (box.width() - fitted.width()) / 2.0,
-                            box.top() + (box.height() - fitted.height()) / 2.0, fitted.width(),
-                            fitted.height());
+            box.top() + (box.height() - fitted.height()) / 2.0, fitted.width(), fitted.height());
         painter.drawImage(target, c.Picture);
         return;
     }
@@ -58,7 +64,8 @@ void paintImage(QPainter &painter, const ReportControl &c, const QRect &box)
         // At the picture's own size (its dots per inch, 96 when it names none), cut to the box.
         const double dpmX = c.Picture.dotsPerMeterX() > 0 ? c.Picture.dotsPerMeterX() : 3780.0;
         const double dpmY = c.Picture.dotsPerMeterY() > 0 ? c.Picture.dotsPerMeterY() : 3780.0;
-        const QSizeF natural(image.width() / dpmX * 39.3701 * 1440.0, image.height() / dpmY * 39.3701 * 1440.0);
+        const QSizeF natural(
+            image.width() / dpmX * 39.3701 * 1440.0, image.height() / dpmY * 39.3701 * 1440.0);
         painter.save();
         painter.setClipRect(box);
         painter.drawImage(QRectF(box.topLeft(), natural), c.Picture);
@@ -107,9 +114,11 @@ void paintReportPage(QPainter &painter, const LaidOutReport &report, int page)
             QPen pen(qcolorOf(c.ForeColor), 15, penStyleOf(c.Border), Qt::FlatCap);
             painter.setPen(pen);
             if (r.height() <= r.width())
-                painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.left() + r.width(), r.top()));
+                painter.drawLine(
+                    QPointF(r.left(), r.top()), QPointF(r.left() + r.width(), r.top()));
             else
-                painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.left(), r.top() + r.height()));
+                painter.drawLine(
+                    QPointF(r.left(), r.top()), QPointF(r.left(), r.top() + r.height()));
             haveColor = false;
             break;
         }

@@ -19,10 +19,9 @@
 namespace Brellin {
 
 // One page of the report drawn at the preview's zoom.
-class ReportPageView : public QWidget
-{
+class ReportPageView : public QWidget {
 public:
-    ReportPageView(Report *report, QWidget *parent) : QWidget(parent), m_report(report) {}
+    ReportPageView(Report *report, QWidget *parent) : QWidget(parent), m_report(report) { }
 
     void show(int page, double zoom)
     {
@@ -55,7 +54,8 @@ private:
 
 namespace {
 
-QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text, const QString &tip)
+QToolButton *toolButton(
+    QWidget *parent, const QString &name, const QString &text, const QString &tip)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
@@ -77,22 +77,29 @@ ReportPreview::ReportPreview(Report *report, QWidget *parent)
     bar->setObjectName(QStringLiteral("toolBar"));
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(4, 2, 4, 2);
-    auto *print = toolButton(bar, QStringLiteral("cmdPrint"), QStringLiteral("Print..."), QStringLiteral("Print the report"));
-    auto *exportButton = toolButton(bar, QStringLiteral("cmdExport"), QStringLiteral("Export..."), QStringLiteral("Export the report to a file"));
+    auto *print = toolButton(bar, QStringLiteral("cmdPrint"), QStringLiteral("Print..."),
+        QStringLiteral("Print the report"));
+    auto *exportButton = toolButton(bar, QStringLiteral("cmdExport"), QStringLiteral("Export..."),
+        QStringLiteral("Export the report to a file"));
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->setObjectName(QStringLiteral("cmbZoom"));
-    const QList<std::pair<QString, double>> zooms = {
-        {QStringLiteral("Fit width"), 0.0}, {QStringLiteral("50%"), 0.5}, {QStringLiteral("75%"), 0.75},
-        {QStringLiteral("100%"), 1.0},       {QStringLiteral("150%"), 1.5}, {QStringLiteral("200%"), 2.0}};
+    const QList<std::pair<QString, double>> zooms
+        = { { QStringLiteral("Fit width"), 0.0 }, { QStringLiteral("50%"), 0.5 },
+              { QStringLiteral("75%"), 0.75 }, { QStringLiteral("100%"), 1.0 },
+              { QStringLiteral("150%"), 1.5 }, { QStringLiteral("200%"), 2.0 } };
     for (const auto &[text, factor] : zooms)
         m_zoomBox->addItem(text, factor);
     m_zoomBox->setCurrentIndex(3);
-    m_first = toolButton(bar, QStringLiteral("cmdFirst"), QStringLiteral("|<"), QStringLiteral("First page"));
-    m_previous = toolButton(bar, QStringLiteral("cmdPrevious"), QStringLiteral("<"), QStringLiteral("Previous page"));
+    m_first = toolButton(
+        bar, QStringLiteral("cmdFirst"), QStringLiteral("|<"), QStringLiteral("First page"));
+    m_previous = toolButton(
+        bar, QStringLiteral("cmdPrevious"), QStringLiteral("<"), QStringLiteral("Previous page"));
     m_pageLabel = new QLabel(bar);
     m_pageLabel->setObjectName(QStringLiteral("lblPage"));
-    m_next = toolButton(bar, QStringLiteral("cmdNext"), QStringLiteral(">"), QStringLiteral("Next page"));
-    m_last = toolButton(bar, QStringLiteral("cmdLast"), QStringLiteral(">|"), QStringLiteral("Last page"));
+    m_next = toolButton(
+        bar, QStringLiteral("cmdNext"), QStringLiteral(">"), QStringLiteral("Next page"));
+    m_last = toolButton(
+        bar, QStringLiteral("cmdLast"), QStringLiteral(">|"), QStringLiteral("Last page"));
     barLayout->addWidget(print);
     barLayout->addWidget(exportButton);
     barLayout->addSpacing(12);
@@ -124,7 +131,7 @@ ReportPreview::ReportPreview(Report *report, QWidget *parent)
     connect(m_next, &QToolButton::clicked, this, [this] { setPage(m_page + 1); });
     connect(m_last, &QToolButton::clicked, this, [this] { setPage(pageCount() - 1); });
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
-            [this](int index) { setZoom(m_zoomBox->itemData(index).toDouble()); });
+        [this](int index) { setZoom(m_zoomBox->itemData(index).toDouble()); });
     connect(print, &QToolButton::clicked, this, [this] { m_report->printReport(true, this); });
     connect(exportButton, &QToolButton::clicked, this, [this] { m_report->exportReport(this); });
 
@@ -180,12 +187,23 @@ void ReportPreview::resizeEvent(QResizeEvent *event)
 void ReportPreview::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_PageDown: setPage(m_page + 1); return;
-    case Qt::Key_PageUp: setPage(m_page - 1); return;
-    case Qt::Key_Home: setPage(0); return;
-    case Qt::Key_End: setPage(pageCount() - 1); return;
-    case Qt::Key_Escape: close(); return;
-    default: QWidget::keyPressEvent(event);
+    case Qt::Key_PageDown:
+        setPage(m_page + 1);
+        return;
+    case Qt::Key_PageUp:
+        setPage(m_page - 1);
+        return;
+    case Qt::Key_Home:
+        setPage(0);
+        return;
+    case Qt::Key_End:
+        setPage(pageCount() - 1);
+        return;
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
     }
 }
 

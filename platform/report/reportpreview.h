@@ -14,8 +14,7 @@ class ReportPageView;
 
 // The preview window of a report: its pages one at a time, with page navigation, zoom, and
 // print and export of the whole report. Placed and sized as the report's settings say.
-class ReportPreview : public QWidget
-{
+class ReportPreview : public QWidget {
     Q_OBJECT
 public:
     explicit ReportPreview(Report *report, QWidget *parent = nullptr);
