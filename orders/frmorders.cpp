@@ -613,7 +613,17 @@ void frmOrders::bindBrowseSet()
             throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
     }
     // The grid is bound to the lines of the current order, which must exist.
-    lineGridModel->setLines(rsBrowse->chapter());
+    const Recordset lines = rsBrowse->chapter();
+    // Fields the window computes with must hold numbers: a text there would count as 0.
+    for (const char16_t *name : {u"OrderID", u"Freight"}) {
+        if (!rsBrowse->holdsNumbersOnly(QString::fromUtf16(name)))
+            throw Failure(QStringLiteral("Type mismatch in ") + QString::fromUtf16(name));
+    }
+    for (const char16_t *name : {u"UnitPrice", u"Quantity", u"Discount"}) {
+        if (!lines.holdsNumbersOnly(QString::fromUtf16(name)))
+            throw Failure(QStringLiteral("Type mismatch in ") + QString::fromUtf16(name));
+    }
+    lineGridModel->setLines(lines);
     rsBrowse->setMoveObserver([this] { showCurrentOrder(); });
     showCurrentOrder();
 }

@@ -886,6 +886,34 @@ Field Recordset::field(const QString &name) const
     return Field{name, fieldType(name), value(name)};
 }
 
+bool Recordset::holdsNumbersOnly(const QString &name) const
+{
+    requireOpen(*this);
+    const int c = m_data->columnOf(name);
+    if (c < 0)
+        throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    const ColumnData &col = m_data->columns[std::size_t(c)];
+    for (std::size_t r = 0; r < col.kinds.size(); ++r) {
+        switch (col.kinds[r]) {
+        case CellKind::Null:
+        case CellKind::Integer:
+        case CellKind::Real:
+            break;
+        case CellKind::Blob:
+            return false;
+        case CellKind::Text: {
+            const std::uint64_t v = col.cells[r];
+            bool ok = false;
+            QByteArray::fromRawData(m_data->pool.data() + (v & 0xFFFFFFFFu), qsizetype(v >> 32)).trimmed().toDouble(&ok);
+            if (!ok)
+                return false;
+            break;
+        }
+        }
+    }
+    return true;
+}
+
 Recordset Recordset::chapter(const QString &name) const
 {
     requireOpen(*this);

@@ -84,6 +84,11 @@ public:
     Field field(const QString &name) const;
     int columnOf(const QString &name) const; // -1 when unknown
 
+    // True when every value of the field, in every row fetched at this level (not only the
+    // rows of this chapter), is a number, a text that spells a number, or NULL: the
+    // field can take part in arithmetic without a value silently counting as 0.
+    bool holdsNumbersOnly(const QString &name) const;
+
     // The child rows of the current row in the named chapter; throws Failure when unknown or
     // not on a row.
     Recordset chapter(const QString &name = QStringLiteral("ChildCMD")) const;

@@ -195,12 +195,20 @@ private Q_SLOTS:
                                            << "(OrderID INTEGER, ProductID INTEGER, UnitPrice REAL, Quantity INTEGER)";
         QTest::newRow("no Customers.City") << "Customers" << "(CustomerID TEXT, CompanyName TEXT, Phone TEXT)";
         QTest::newRow("no order at all") << "none" << "";
+        QTest::newRow("a discount that is not a number") << "discount" << "";
+        QTest::newRow("a freight that is not a number") << "freight" << "";
     }
     void incompatibleDatabaseShowsTheCompatibilityMessage()
     {
         QFETCH(QString, table);
         QFETCH(QString, definition);
-        createSchemaWith(table, definition);
+        if (table == QLatin1String("discount")) {
+            db->exec(QStringLiteral("UPDATE [Order Details] SET Discount = 'five' WHERE OrderID = 3 AND ProductID = 11"));
+        } else if (table == QLatin1String("freight")) {
+            db->exec(QStringLiteral("UPDATE Orders SET Freight = X'00' WHERE OrderID = 1"));
+        } else {
+            createSchemaWith(table, definition);
+        }
         frmOrders *w = open();
         QVERIFY(w);
         QVERIFY(isTrue(ProcessState().LoadFailed));
