@@ -6,6 +6,7 @@
 #include "platform/core/failure.h"
 #include "platform/ui/interaction.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
@@ -161,9 +162,15 @@ Report::Outcome Report::exportReport(QWidget *parent)
                                            : ExportFormat::Pdf;
     // A file name with a known extension decides; otherwise the chosen filter does.
     const ExportFormat format = exportFormatOfFile(answer->fileName, chosen);
+    QString fileName = answer->fileName;
+    // A name without any extension gets the format's own.
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += format == ExportFormat::Pdf ? QStringLiteral(".pdf")
+            : format == ExportFormat::Html      ? QStringLiteral(".html")
+                                                : QStringLiteral(".txt");
     try {
         BusyPointer busy;
-        exportToFile(answer->fileName, format);
+        exportToFile(fileName, format);
         return Outcome::Done;
     } catch (const Failure &failure) {
         reportError(failure.description());

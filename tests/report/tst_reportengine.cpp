@@ -322,7 +322,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("chosen"));
         ui.fileAnswers.push_back(FileAnswer{path, 2}); // plain text, no extension
         QCOMPARE(report.exportReport(), Report::Outcome::Done);
-        QFile out(path);
+        QVERIFY(!QFile::exists(path));
+        QFile out(path + QStringLiteral(".txt"));
         QVERIFY(out.open(QIODevice::ReadOnly));
         QVERIFY(out.readAll().contains("Page: 1 of 1"));
         // A cancelled dialog writes nothing.
