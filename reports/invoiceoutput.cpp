@@ -13,6 +13,8 @@
 #include "platform/data/connection.h"
 #include "platform/ui/interaction.h"
 
+#include <QLocale>
+
 #include <exception>
 #include <optional>
 
@@ -73,6 +75,20 @@ bool produce(InvoiceReport &report, const std::function<void()> &discard)
     }
 }
 
+// The leading number of the order number label, which shows it in the general number form
+// with the system's decimal point and digits.
+double orderNumberOf(const QString &caption)
+{
+    QString text = caption;
+    const QString point = QLocale().decimalPoint();
+    if (point != QStringLiteral("."))
+        text.replace(point, QStringLiteral("."));
+    for (QChar &c : text)
+        if (c.unicode() > 0x7F && c.digitValue() >= 0)
+            c = QChar(u'0' + c.digitValue());
+    return leadingNumber(text);
+}
+
 } // namespace
 
 QString orderNumberLimitMessage(double orderNumber)
@@ -85,7 +101,7 @@ QString orderNumberLimitMessage(double orderNumber)
 void runOutputCommand(std::int16_t outputKind, const QString &orderIdCaption,
     const QString &customerNameCaption, const OutputWindow &window)
 {
-    const double number = leadingNumber(orderIdCaption);
+    const double number = orderNumberOf(orderIdCaption);
     const std::optional<std::int16_t> orderId = toInt16(number);
     if (!orderId) {
         showMessage(window.parent, orderNumberLimitMessage(number));

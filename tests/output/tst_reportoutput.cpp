@@ -385,6 +385,15 @@ private Q_SLOTS:
         QCOMPARE(framing(), QStringList({QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout")}));
     }
 
+    void orderNumberInTheSystemsDigits()
+    {
+        frmOrders *w = open();
+        w->lblOrderID->setText(QString::fromUtf16(u"٣"));
+        answerChoice(-1);
+        QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+        QCOMPARE(ProcessState().ReportOrderId, std::int16_t(3));
+    }
+
     void orderNumberBeyondSixteenBits()
     {
         frmOrders *w = open();
