@@ -190,8 +190,11 @@ std::vector<Product> makeProducts(bool arabic)
                               + QString::fromUtf16(kProductOriginsArabic[kind])
                         : QString::fromUtf16(kProductKindsEnglish[kind]) + u' '
                               + QString::fromUtf16(kProductNounsEnglish[noun]);
-        // Prices from 2.50 to about 260, most of them low, in steps of a quarter.
-        p.price = std::round(std::exp(std::log(2.5) + random.real() * (std::log(263.5) - std::log(2.5))) * 4.0) / 4.0;
+        // Prices from 2.50 to 263.50, most of them low, in steps of a quarter. Whole-number
+        // arithmetic only, so every platform makes the same prices.
+        const std::uint64_t u = random.next() % 10000;
+        const std::uint64_t quarters = 10 + (u * u * u / 1000000) * (1054 - 10) / 999700;
+        p.price = double(quarters) / 4.0;
         products.push_back(p);
     }
     return products;
@@ -231,25 +234,25 @@ public:
             rank[i] = i;
         for (int i = count - 1; i > 0; --i)
             std::swap(rank[i], rank[random.between(0, i)]);
-        double total = 0;
+        // Weights falling with the rank: the first customers order about ten times as often
+        // as the last ones. Whole numbers, so every platform picks the same customers.
+        std::uint64_t total = 0;
         m_cumulative.resize(count);
         for (int i = 0; i < count; ++i) {
-            total += 1.0 / std::pow(rank[i] + 3.0, 0.75);
+            total += 1000000 / std::uint64_t(rank[i] + 10);
             m_cumulative[i] = total;
         }
-        for (double &c : m_cumulative)
-            c /= total;
     }
 
     int pick(Random &random) const
     {
-        const double r = random.real();
+        const std::uint64_t r = random.next() % m_cumulative.back();
         const auto it = std::upper_bound(m_cumulative.begin(), m_cumulative.end(), r);
         return std::min(int(it - m_cumulative.begin()), int(m_cumulative.size()) - 1);
     }
 
 private:
-    std::vector<double> m_cumulative;
+    std::vector<std::uint64_t> m_cumulative;
 };
 
 constexpr int kFirstOrderId = 10248;
@@ -338,7 +341,10 @@ GeneratedCounts writeRows(QSqlDatabase &db, const GeneratorOptions &options)
         const QDate orderDate = firstDay.addDays(qint64(double(i) * spanDays / std::max(1, options.orders)));
         static constexpr std::array<int, 4> kTerms {14, 28, 28, 42};
         const QDate requiredDate = orderDate.addDays(kTerms[random.between(0, 3)]);
-        const double freight = roundCents(std::exp(std::log(0.05) + random.real() * (std::log(1000.0) - std::log(0.05))));
+        // Freight from 0.02 to about 1000, most of it small, now and then a heavy shipment.
+        const std::uint64_t f = random.next() % 1000;
+        const std::uint64_t heavy = random.chance(0.1) ? 10 : 1;
+        const double freight = double(2 + f * f * f / 100000 * heavy) / 100.0;
         insertOrder.bindValue(0, orderId);
         insertOrder.bindValue(1, customers[picker.pick(random)].id);
         insertOrder.bindValue(2, random.between(1, int(employees.size())));
