@@ -20,6 +20,9 @@ frmFind::frmFind(QWidget *parent)
     setWindowTitle(FindEdition::windowCaption());
     setLayoutDirection(editionIsRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     setFixedSize(twipsToPixels(FindEdition::kWindowWidth, FindEdition::kWindowHeight));
+    QFont designFont = font();
+    designFont.setPointSize(8);
+    setFont(designFont);
 
     m_byOrder = new QRadioButton(FindEdition::byOrderCaption(), this);
     m_byOrder->setObjectName(QStringLiteral("Option1(0)"));

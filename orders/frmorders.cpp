@@ -145,6 +145,10 @@ frmOrders::frmOrders(QWidget *parent)
     setWindowTitle(OrdersEdition::windowCaption());
     setLayoutDirection(editionIsRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     setFixedSize(twipsToPixels(OrdersEdition::kWindowWidth, OrdersEdition::kWindowHeight));
+    // The designed places fit captions in an 8-point font.
+    QFont designFont = font();
+    designFont.setPointSize(8);
+    setFont(designFont);
     createControls();
     createLineEditor();
     // The window sees every key before the focused control does.

@@ -39,6 +39,9 @@ frmRem::frmRem(QWidget *ordersWindow)
     p.setColor(QPalette::WindowText, QColor(0, 0, 128));
     setPalette(p);
     setAutoFillBackground(true);
+    QFont designFont = font();
+    designFont.setPointSize(8);
+    setFont(designFont);
     setFixedSize(twipsToPixels(TipEdition::kWindowWidth, TipEdition::kWindowHeight));
 
     // Centred on the orders window, 60 twips below its top edge.
