@@ -864,6 +864,13 @@ void frmOrders::requeryBrowseSet()
         showOrderTotals();
     } catch (const Failure &failure) {
         reportFailure(failure.description());
+        // When no order is left, the window must not go on showing one that is gone.
+        if (rsBrowse && rsBrowse->isOpen() && !rsBrowse->hasCurrent()) {
+            showCurrentOrder();
+            lblSUbtotal->clear();
+            lblTotal->clear();
+            refreshStatus();
+        }
     }
 }
 

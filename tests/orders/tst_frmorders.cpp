@@ -517,6 +517,21 @@ private Q_SLOTS:
         QVERIFY(w->datGrid->isColumnHidden(0));
     }
 
+    void requeryWithNoOrderLeft()
+    {
+        frmOrders *w = open();
+        ProcessState().Connection->execute(QStringLiteral("DELETE FROM [Order Details]"));
+        ProcessState().Connection->execute(QStringLiteral("DELETE FROM Orders"));
+        w->requeryBrowseSet();
+        QCOMPARE(ui->messages.size(), 1); // the failure's description
+        QCOMPARE(w->orderCount, 0);
+        QCOMPARE(w->lblOrderID->text(), QString());
+        QCOMPARE(w->lblCustomerName->text(), QString());
+        QCOMPARE(w->lblTotal->text(), QString());
+        QCOMPARE(w->datGrid->model()->rowCount(), 0);
+        QCOMPARE(w->lblStatus->text(), status(0, 0));
+    }
+
     void find_data()
     {
         QTest::addColumn<int>("option");          // -1 cancels the dialog
