@@ -7,6 +7,7 @@
 #include "tests/support/scriptedinteraction.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -49,6 +50,23 @@ void logTicks(QWidget *window, TickLog &log)
         log.tops.append(window->y());
         log.times.append(log.clock.elapsed());
     });
+}
+
+// The rows of the picture that hold pixels of the credits' dark blue.
+QList<int> rowsWithTextColour(const QImage &image)
+{
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < 0x30 && c.green() < 0x30 && c.blue() >= 0x20 && c.blue() < 0x80
+                && c.blue() > c.red() + 0x10) {
+                rows.append(y);
+                break;
+            }
+        }
+    }
+    return rows;
 }
 
 } // namespace
@@ -214,6 +232,8 @@ private Q_SLOTS:
                 auto *button = w->findChild<QPushButton *>(QStringLiteral("Command1"));
                 QVERIFY(label && button);
                 QCOMPARE(button->geometry(), twipsToPixels(Twips {1500, 1560, 855, 315}));
+                QVERIFY(!button->icon().isNull()); // a picture that reads "OK"
+                QCOMPARE(button->accessibleName(), QStringLiteral("OK"));
                 texts.append(label->text());
                 expectedTop = twipsToPixelsY(
                     centredOffset(heightInTwips(w), pixelsToTwipsY(label->height())));
@@ -246,6 +266,7 @@ private Q_SLOTS:
         int rightEdge = 0;
         int startTop = 0;
         int height = 0;
+        QList<int> drawnRows, drawnAfterRepaint;
         Qt::WindowFlags flags;
         scripted.modalScripts[QStringLiteral("frmMoving")] = [&](QWidget *w) {
             window = w;
@@ -253,6 +274,9 @@ private Q_SLOTS:
             rightEdge = w->frameGeometry().right() + 1;
             startTop = pixelsToTwipsY(w->y());
             height = heightInTwips(w); // the whole window, frame included
+            drawnRows = rowsWithTextColour(w->grab().toImage());
+            w->repaint(); // the drawing survives repaints
+            drawnAfterRepaint = rowsWithTextColour(w->grab().toImage());
             logTicks(w, log);
             QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 20000);
         };
@@ -262,6 +286,11 @@ private Q_SLOTS:
         QCOMPARE(rightEdge, twipsToPixelsX(screenSizeInTwips().width()));
         const int screenHeight = screenSizeInTwips().height();
         QCOMPARE(startTop, screenHeight - 900);
+        // The credits are drawn in dark blue from a fifth of the inner height down.
+        QVERIFY(!drawnRows.isEmpty());
+        QCOMPARE(drawnAfterRepaint, drawnRows);
+        QVERIFY(drawnRows.first() >= twipsToPixelsY(1590) / 5 - 1);
+        QVERIFY(drawnRows.last() < twipsToPixelsY(1590));
 
         // Up by 30 a tick, one tick that rests, down by 30 a tick, one tick that closes.
         QList<int> tops;
