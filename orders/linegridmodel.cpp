@@ -3,7 +3,7 @@
 #include "editions/frmorders_edition.h"
 #include "platform/core/numberrules.h"
 
-#include <QLocale>
+#include <cmath>
 
 namespace Brellin {
 
@@ -14,9 +14,9 @@ constexpr int kNameColumn = 2;
 
 QString percentText(double fraction)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(fraction * 100.0, 'f', 2) + u'%';
+    // Hundredths of a per cent, as the percent format keeps them; no trailing zeros.
+    const double percent = std::round(fraction * 100.0 * 100.0) / 100.0;
+    return generalNumber(percent == 0.0 ? 0.0 : percent) + u'%';
 }
 
 LineGridModel::LineGridModel(QObject *parent) : QAbstractTableModel(parent) { }

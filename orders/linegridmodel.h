@@ -9,7 +9,7 @@ namespace Brellin {
 // The lines of the shown order as the browse grid datGrid shows them: the columns of the
 // browse set's chapter (OrderID, ProductID, ProductName, UnitPrice, Quantity, Discount,
 // Amount) with the edition's headings, numbers in the general number form and the discount
-// in the "Percent" format (0.05 reads 5.00%).
+// in the "Percent" format (0.05 reads 5%).
 class LineGridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -35,7 +35,8 @@ private:
     mutable Recordset m_lines;
 };
 
-// The "Percent" format: the value times 100 with two decimals and a "%" (0.05 -> "5.00%").
+// The "Percent" format: the value times 100, kept to two decimals, in the general number form
+// and followed by "%" (0.05 -> "5%", 0.125 -> "12.5%", 0.0500000007 -> "5%").
 QString percentText(double fraction);
 
 } // namespace Brellin

@@ -326,12 +326,29 @@ private Q_SLOTS:
         QCOMPARE(w->browseColumnWidth(3), pixelsToTwipsX(twipsToPixelsX(editionValue(900, 840))));
         QCOMPARE(grid->model()->rowCount(), 1);
         QCOMPARE(w->browseLineTexts(0),
-                 QStringList({"2", "42", "Singaporean Hokkien Fried Mee", "9.8", "5", "5.00%", "46.55"}));
+                 QStringList({"2", "42", "Singaporean Hokkien Fried Mee", "9.8", "5", "5%", "46.55"}));
         QCOMPARE(grid->verticalHeader()->defaultSectionSize(),
                  twipsToPixelsY(pixelsToTwipsY(w->cmbProducts->height()) - 30));
         w->cmdNext_Click();
         QCOMPARE(grid->model()->rowCount(), 2);
-        QCOMPARE(w->browseLineTexts(1).at(5), QStringLiteral("25.00%"));
+        QCOMPARE(w->browseLineTexts(1).at(5), QStringLiteral("25%"));
+    }
+
+    void percentFormat_data()
+    {
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("5 per cent") << 0.05 << "5%";
+        QTest::newRow("15 per cent") << 0.15 << "15%";
+        QTest::newRow("12.5 per cent") << 0.125 << "12.5%";
+        QTest::newRow("single precision 5 per cent") << double(0.05f) << "5%";
+        QTest::newRow("none") << 0.0 << "0%";
+    }
+    void percentFormat()
+    {
+        QFETCH(double, fraction);
+        QFETCH(QString, text);
+        QCOMPARE(percentText(fraction), text);
     }
 
     void movesStopAtTheEnds()
