@@ -185,7 +185,8 @@ std::shared_ptr<RecordsetData> fetchSqlite(sqlite3 *db, const QString &statement
 {
     const QByteArray sql = statement.toUtf8();
     sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, &tail) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(stmt);
         throw Failure(message);
@@ -193,6 +194,9 @@ std::shared_ptr<RecordsetData> fetchSqlite(sqlite3 *db, const QString &statement
     struct Finalizer { sqlite3_stmt *s; ~Finalizer() { sqlite3_finalize(s); } } finalizer{stmt};
     if (!stmt)
         throw Failure(QStringLiteral("The statement is empty."));
+    // One statement only: whatever follows it would otherwise be dropped without a word.
+    if (tail && !QByteArray(tail).trimmed().isEmpty())
+        throw Failure(QStringLiteral("Only one statement can be run at a time."));
     bindSqlite(db, stmt, values);
 
     auto data = std::make_shared<RecordsetData>();

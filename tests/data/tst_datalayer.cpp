@@ -199,6 +199,20 @@ private Q_SLOTS:
         QCOMPARE(totals.value(QStringLiteral("OrderTotal")).toDouble(), total);
     }
 
+    void oneStatementAtATime()
+    {
+        TestDatabase db;
+        db.addStandardRows();
+        Connection connection;
+        connection.open(db.path());
+        Recordset rs;
+        QVERIFY_THROWS_EXCEPTION(Failure, rs.open(connection, QStringLiteral("SELECT 1; DELETE FROM Orders")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Orders")).toInt(), 3);
+        rs.open(connection, QStringLiteral("SELECT 1 AS one; "));
+        QCOMPARE(rs.value(QStringLiteral("one")).toInt(), 1);
+        QVERIFY_THROWS_EXCEPTION(Failure, rs.open(connection, QStringLiteral("SELECT ? AS one"), {}));
+    }
+
     void orderTotalOfAnOrderWithoutLinesHasNoRow()
     {
         TestDatabase db;
