@@ -86,28 +86,30 @@ std::int16_t toInt16OrThrow(double value)
     throw Failure(QStringLiteral("Overflow"));
 }
 
-static QString shortest(double value, const QLocale &locale)
+// Shortest text of up to 15 significant digits, ASCII digits, "." as the decimal point.
+static QString shortest(double value)
 {
     if (value == 0.0)
         return QStringLiteral("0");
-    // Shortest round-trip text, then cut to 15 significant digits like the system's own form.
-    QString text = locale.toString(value, 'g', 15);
-    text.remove(locale.groupSeparator());
-    return text;
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator);
+    return c.toString(value, 'g', 15);
 }
 
 QString generalNumber(double value)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return shortest(value, locale);
+    // The system's decimal separator, but always ASCII digits: a number written into a label
+    // must read back through leadingNumber in every locale.
+    QString text = shortest(value);
+    const QString point = QLocale().decimalPoint();
+    if (point != QStringLiteral(".") && point.size() == 1 && point.at(0).unicode() < 0x80)
+        text.replace(u'.', point.at(0));
+    return text;
 }
 
 QString signedNumber(double value)
 {
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::OmitGroupSeparator);
-    const QString text = shortest(value, c);
+    const QString text = shortest(value);
     return text.startsWith(u'-') ? text : u' ' + text;
 }
 

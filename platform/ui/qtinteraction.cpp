@@ -73,7 +73,8 @@ MessageAnswer QtInteraction::message(QWidget *parent, const MessageRequest &requ
 {
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("messageBox"));
-    box.setText(request.text);
+    // Texts join their lines with CR LF; Qt draws a lone CR as a blank.
+    box.setText(QString(request.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setWindowTitle(request.title.isEmpty() ? QApplication::applicationDisplayName()
                                                : request.title);
     box.setIcon(iconOf(request.icon));

@@ -82,6 +82,26 @@ private Q_SLOTS:
         QCOMPARE(Brellin::generalNumber(value), expected);
     }
 
+    void generalNumberFollowsTheSystemSeparator_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << "1863,4";
+        QTest::newRow("arabic digits stay ascii") << QLocale(QLocale::Arabic, QLocale::Egypt) << "1863.4";
+        QTest::newRow("point") << QLocale(QLocale::English, QLocale::UnitedStates) << "1863.4";
+    }
+    void generalNumberFollowsTheSystemSeparator()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, expected);
+        const QLocale previous;
+        QLocale::setDefault(locale);
+        const QString text = Brellin::generalNumber(1863.4);
+        QLocale::setDefault(previous);
+        QCOMPARE(text, expected);
+        QCOMPARE(Brellin::generalNumber(1234567.0), QStringLiteral("1234567"));
+    }
+
     void signedNumber_data()
     {
         QTest::addColumn<double>("value");
