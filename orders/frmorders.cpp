@@ -830,10 +830,14 @@ void frmOrders::showOrderTotals()
         const qint32 orderId = toInt32OrThrow(labelNumber(lblOrderID->text()));
         Recordset totals;
         totals.open(*connection, connection->dialect().orderTotalStatement(), {orderId});
-        if (totals.recordCount() == 0)
-            return;
-        const double subtotal = totals.value(QStringLiteral("OrderTotal")).toDouble();
         const double freight = labelNumber(lblFreight->text());
+        if (totals.recordCount() == 0) {
+            // An order without lines costs its freight alone; the labels stay empty, and the
+            // total of the order shown before must not stand for this one.
+            ProcessState().OrderTotal = freight;
+            return;
+        }
+        const double subtotal = totals.value(QStringLiteral("OrderTotal")).toDouble();
         lblSUbtotal->setText(generalNumber(subtotal));
         lblTotal->setText(generalNumber(freight + subtotal));
         ProcessState().OrderTotal = freight + subtotal;

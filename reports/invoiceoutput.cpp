@@ -123,10 +123,6 @@ void outputCurrentInvoice(const OutputWindow &window)
         Connection &connection = sharedConnection();
         Recordset source = openSingleInvoiceSource(connection, ProcessState().ReportOrderId);
         ProcessState().ReportInvoiceCount = invoiceCountInRange(source.recordCount());
-        // An order without lines has no line total: its grand total is its freight alone,
-        // not the total of whichever order was shown before.
-        if (source.hasCurrent() && source.chapter(QStringLiteral("ChildCMD")).recordCount() == 0)
-            ProcessState().OrderTotal = source.value(QStringLiteral("Freight")).toDouble();
         RptOrderInvoice &report = fetchOrderInvoiceReport();
         {
             RecordsetRows rows(source, QStringLiteral("ParentCMD"));

@@ -394,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(w->lblSUbtotal->text(), QString());
         QCOMPARE(w->lblTotal->text(), QString());
         QCOMPARE(w->datGrid->model()->rowCount(), 0);
-        QCOMPARE(ProcessState().OrderTotal, 472.38);
+        QCOMPARE(ProcessState().OrderTotal, 4.5); // its freight alone, not the order shown before
         w->cmdNext_Click(); // stays, and tells again
         QCOMPARE(ui->messageTexts(), QStringList({kEmptyNotice, kEmptyNotice}));
         w->cmdPrevious_Click();

@@ -436,7 +436,7 @@ private Q_SLOTS:
         frmOrders *w = open();
         showOrder(w, 3); // an order with lines first: its total stands in ProcessState
         showOrder(w, empty);
-        QVERIFY(ProcessState().OrderTotal != 7.5); // still the other order's total
+        QCOMPARE(ProcessState().OrderTotal, 7.5); // the window's total of the shown order: its freight
         answerChoice(0);
         ui->printAnswers.push_back(false);
         ui->messageAnswers.clear();
