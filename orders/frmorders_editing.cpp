@@ -69,6 +69,17 @@ QDate dateShown(const QString &text)
     return date;
 }
 
+// A header value as text in the form the database keeps it, so that writing the text back
+// stores the same value: a date as ISO 8601 text, a number or a text as it is.
+QString storedText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return storedDateText(value.toDateTime());
+    if (value.typeId() == QMetaType::QDate)
+        return storedDateText(value.toDate());
+    return value.toString();
+}
+
 void selectText(QComboBox *list, const QString &text)
 {
     list->setCurrentIndex(list->findText(text));
@@ -264,9 +275,9 @@ void frmOrders::saveOriginalHeader()
         currentOrderId = toInt16OrThrow(rsBrowse->value(QStringLiteral("OrderID")).toDouble());
         origCustomerId = rsBrowse->value(QStringLiteral("CustomerID")).toString();
         origEmployeeId = toInt16OrThrow(rsBrowse->value(QStringLiteral("EmployeeID")).toDouble());
-        origOrderDate = rsBrowse->value(QStringLiteral("OrderDate")).toString();
-        origRequiredDate = rsBrowse->value(QStringLiteral("RequiredDate")).toString();
-        origFreight = rsBrowse->value(QStringLiteral("Freight")).toString();
+        origOrderDate = storedText(rsBrowse->value(QStringLiteral("OrderDate")));
+        origRequiredDate = storedText(rsBrowse->value(QStringLiteral("RequiredDate")));
+        origFreight = storedText(rsBrowse->value(QStringLiteral("Freight")));
     } catch (const Failure &failure) {
         reportFailure(failure.description());
         cancelEditing();

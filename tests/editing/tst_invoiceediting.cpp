@@ -245,6 +245,25 @@ private Q_SLOTS:
         QCOMPARE(w->lblOrderID->text(), shownBefore); // not the new invoice
     }
 
+    void editKeepsTheHeaderAsStored()
+    {
+        open();
+        clickButton(w->cmdLast); // order 1
+        clickButton(w->cmdEdit);
+        QCOMPARE(w->currentOrderId, std::int16_t(1));
+        QCOMPARE(w->origCustomerId, QStringLiteral("VINET"));
+        QCOMPARE(w->origEmployeeId, std::int16_t(1));
+        QCOMPARE(w->origOrderDate, QStringLiteral("1996-07-04"));
+        QCOMPARE(w->origRequiredDate, QStringLiteral("1996-08-01"));
+        QCOMPARE(w->origFreight, QStringLiteral("32.38"));
+        // Written back, the kept texts store the values they came from.
+        const QStringList before = rows(QStringLiteral("SELECT OrderDate, RequiredDate, Freight FROM Orders WHERE OrderID = 1"));
+        ProcessState().Connection->execute(
+            QStringLiteral("UPDATE Orders SET OrderDate = ?, RequiredDate = ?, Freight = ? WHERE OrderID = 1"),
+            {w->origOrderDate, w->origRequiredDate, w->origFreight});
+        QCOMPARE(rows(QStringLiteral("SELECT OrderDate, RequiredDate, Freight FROM Orders WHERE OrderID = 1")), before);
+    }
+
     void validationRefusesAndSelectsTheCell()
     {
         open();
