@@ -158,7 +158,10 @@ void writeHtml(const LaidOutReport &report, QIODevice *device)
                 html += QStringLiteral("<p%1 class=\"%2\" style=\"%3min-height:%4;font-family:'%5';"
                                        "font-size:%6;font-weight:%7;font-style:%8;%9color:%10;"
                                        "text-align:%11\">%12</p>\n")
-                            .arg(c.RightToLeft ? QStringLiteral(" dir=\"rtl\"") : QString(),
+                            .arg(!c.RightToLeft                ? QString()
+                                    : readingDirection(c, placed.text) == Qt::RightToLeft
+                                    ? QStringLiteral(" dir=\"rtl\"")
+                                    : QStringLiteral(" dir=\"ltr\""),
                                 c.CanGrow ? QStringLiteral("grow") : QStringLiteral("fixed"), box,
                                 pt(r.height()), font.family().toHtmlEscaped(), pt(font.pixelSize()),
                                 font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"),

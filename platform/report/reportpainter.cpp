@@ -77,6 +77,15 @@ void paintImage(QPainter &painter, const ReportControl &c, const QRect &box)
 
 } // namespace
 
+Qt::LayoutDirection readingDirection(const ReportControl &control, const QString &text)
+{
+    if (!control.RightToLeft)
+        return Qt::LeftToRight;
+    if (control.Kind != ControlKind::TextBox && control.Kind != ControlKind::Function)
+        return Qt::RightToLeft;
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 void scalePainterToTwips(QPainter &painter, double dotsPerInchX, double dotsPerInchY)
 {
     painter.scale(dotsPerInchX / 1440.0, dotsPerInchY / 1440.0);
@@ -142,7 +151,7 @@ void paintReportPage(QPainter &painter, const LaidOutReport &report, int page)
                 haveColor = true;
             }
             QTextOption option(alignmentOf(c.Alignment) | Qt::AlignTop);
-            option.setTextDirection(c.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+            option.setTextDirection(readingDirection(c, placed.text));
             option.setWrapMode(c.CanGrow ? QTextOption::WordWrap : QTextOption::NoWrap);
             if (placed.clipped) {
                 painter.save();

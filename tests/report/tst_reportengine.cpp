@@ -4,6 +4,7 @@
 #include "platform/core/failure.h"
 #include "platform/report/report.h"
 #include "platform/report/reportexport.h"
+#include "platform/report/reportpainter.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include "platform/report/reportpreview.h"
@@ -444,6 +445,76 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("Page: 1 of 1")), qPrintable(text));
         // The Arabic words come out whole and in reading order.
         QVERIFY2(text.contains(QString::fromUtf16(u"إسم العميل")), qPrintable(text));
+    }
+
+    void readingDirections_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("direction");
+        const int ltr = Qt::LeftToRight;
+        const int rtl = Qt::RightToLeft;
+        const int box = int(ControlKind::TextBox);
+        QTest::newRow("left-to-right control") << box << false << QString::fromUtf16(u"جدة") << ltr;
+        QTest::newRow("arabic caption") << int(ControlKind::Label) << true << QString::fromUtf16(u"المدينــة:") << rtl;
+        QTest::newRow("caption of digits") << int(ControlKind::Label) << true << QStringLiteral("1567.08") << rtl;
+        QTest::newRow("arabic value") << box << true << QString::fromUtf16(u"مؤسسة البركة") << rtl;
+        QTest::newRow("date value") << box << true << QStringLiteral("4 Jul 1996") << ltr;
+        QTest::newRow("phone value") << box << true << QStringLiteral("(026) 447-2232") << ltr;
+        QTest::newRow("negative sum") << int(ControlKind::Function) << true << QStringLiteral("-5.5") << ltr;
+        QTest::newRow("value opening with digits") << box << true << QString::fromUtf16(u"12 شارع") << rtl;
+    }
+
+    void readingDirections()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, rightToLeft);
+        QFETCH(QString, text);
+        QFETCH(int, direction);
+        ReportControl control(QStringLiteral("c"), ControlKind(kind));
+        control.RightToLeft = rightToLeft;
+        QCOMPARE(int(readingDirection(control, text)), direction);
+    }
+
+    void rightToLeftValuesKeepTheirOrderInPrint()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        // Right-aligned, right-to-left boxes as the Arabic designs have them.
+        Report report;
+        ReportSection &detail = report.addSection(QStringLiteral("Line"), SectionKind::Detail, 300);
+        const QStringList fields = {QStringLiteral("OrderDate"), QStringLiteral("Phone"), QStringLiteral("Freight")};
+        for (int i = 0; i < fields.size(); ++i) {
+            ReportControl &c = detail.addControl(fields[i], ControlKind::TextBox);
+            c.DataField = fields[i];
+            c.RightToLeft = true;
+            c.Alignment = TextAlignment::Right;
+            c.Font = ReportFont{QStringLiteral("Tahoma"), 8.25};
+            c.Left = 3000 * i;
+            c.Width = 2500;
+            c.Height = 240;
+        }
+        ReportDataSet source(QString(), fields);
+        source.addRow({QStringLiteral("4 Jul 1996"), QStringLiteral("(026) 447-2232"), -5.5});
+        report.setDataSource(&source);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("values.pdf"));
+        report.exportToFile(path, ExportFormat::Pdf);
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        // The printed characters stand in the order the values are written in.
+        QVERIFY2(text.contains(QStringLiteral("4 Jul 1996")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("(026) 447-2232")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("-5.5")), qPrintable(text));
+        // Each still ends at its box's right edge.
+        const LaidOutReport &laid = report.pages();
+        QCOMPARE(laid.find(0, QStringLiteral("Line"), QStringLiteral("Phone"))[0]->control->Alignment, TextAlignment::Right);
+        // The text export sees the values as they are.
+        QCOMPARE(pageText(laid, 0).count(QStringLiteral("(026) 447-2232")), 1);
     }
 };
 
