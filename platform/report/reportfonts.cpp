@@ -82,10 +82,12 @@ QFont reportQFont(const ReportFont &font)
     ensureReportFonts();
     QFont f(font.Name);
     // Arabic text in a face without Arabic letters (Arial's free stand-in has none) falls
-    // back to Tahoma's, as close to the designs' look as the free faces come.
+    // back to a Naskh face: Arial's own Arabic letters are Naskh letters of about that width,
+    // so the captions and headings the designs size for them fit their boxes. Tahoma's wider
+    // letters come next, when no Naskh face is installed.
     const QString family = resolvedFamily(font.Name);
     if (family.compare(u"Tahoma", Qt::CaseInsensitive) != 0)
-        f.setFamilies({ family, QStringLiteral("Tahoma") });
+        f.setFamilies({ family, QStringLiteral("Noto Naskh Arabic"), QStringLiteral("Tahoma") });
     f.setPixelSize(std::max(1, int(std::lround(font.Size * 20.0))));
     f.setBold(font.Bold);
     f.setItalic(font.Italic);

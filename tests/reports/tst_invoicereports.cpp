@@ -417,6 +417,29 @@ private Q_SLOTS:
         QVERIFY(customer.findSections(0, QStringLiteral("Section8"))[0]->height > editionValue(615, 600));
     }
 
+    void fixedCaptionsFitTheirBoxes()
+    {
+        // The captions and headings of both designs print whole on one line, in the faces
+        // that stand in for the designs' own.
+        Test::TestDatabase db;
+        db.addStandardRows();
+        fetchOrderInvoiceReport();
+        fetchCustomerInvoicesReport();
+        for (const LaidOutReport *laid : {&bindSingle(db, 3), &bindCustomer(db, QStringLiteral("Alfreds Futterkiste"))}) {
+            int captions = 0;
+            for (const LaidOutPage &page : laid->pages)
+                for (const PlacedControl &placed : page.controls) {
+                    if (placed.control->Kind != ControlKind::Label || !placed.control->Name.startsWith(u"Label"))
+                        continue;
+                    ++captions;
+                    const QString what = placed.section->Name + u' ' + placed.control->Name;
+                    QVERIFY2(!placed.clipped, qPrintable(what));
+                    QVERIFY2(placed.rect.height() == placed.control->Height, qPrintable(what));
+                }
+            QVERIFY(captions >= 16);
+        }
+    }
+
     void secondSetUpShowsChangedSettings()
     {
         Test::TestDatabase db;
