@@ -7,7 +7,6 @@
 #include "frmfind.h"
 #include "frmrem.h"
 #include "linegridmodel.h"
-#include "lineeditor.h"
 #include "ordersentry_p.h"
 #include "platform/core/failure.h"
 #include "platform/data/connection.h"
@@ -162,10 +161,6 @@ frmOrders::~frmOrders()
         qApp->removeEventFilter(this);
     if (!m_unloaded)
         unload();
-    // The line editor watches controls of this window: it goes first, while they all still
-    // exist, so that none of their last events reaches it half destroyed.
-    delete lineEditor;
-    lineEditor = nullptr;
 }
 
 void frmOrders::createControls()

@@ -101,26 +101,73 @@ LineEditor::LineEditor(QWidget *window, FlexGrid *grid, QLineEdit *cellEditor, Q
             connect(action, &QAction::triggered, this, &LineEditor::requestDeleteRow);
     }
 
-    connect(m_grid, &FlexGrid::clicked, this, &LineEditor::onGridClick);
-    connect(m_grid, &FlexGrid::doubleClicked, this, &LineEditor::onGridClick);
-    connect(m_grid, &FlexGrid::keyDown, this, [this](int *key, Qt::KeyboardModifiers) { onGridKeyDown(key); });
-    connect(m_grid, &FlexGrid::keyPress, this, &LineEditor::onGridKeyPress);
-    connect(m_grid, &FlexGrid::gotFocus, this, &LineEditor::commitCellEditor);
-    connect(m_grid, &FlexGrid::lostFocus, this, &LineEditor::recomputeAmounts);
-    connect(m_grid, &FlexGrid::leaveCell, this, &LineEditor::onGridLeaveCell);
-    connect(m_grid, &FlexGrid::rowColChange, this, &LineEditor::onGridRowColChange);
-    connect(m_grid, &FlexGrid::scrolled, this, &LineEditor::onGridScrolled);
-    connect(m_grid, &FlexGrid::mouseUp, this, &LineEditor::onGridMouseUp);
+    // The grid's events reach the line editor only while its widgets are whole: the window
+    // may destroy them in any order, and a grid or editor being destroyed still raises focus
+    // changes.
+    auto whenIntact = [this](auto handler) {
+        return [this, handler](auto &&...args) {
+            if (widgetsIntact())
+                handler(args...);
+        };
+    };
+    connect(m_grid, &FlexGrid::clicked, this, whenIntact([this] { onGridClick(); }));
+    connect(m_grid, &FlexGrid::doubleClicked, this, whenIntact([this] { onGridClick(); }));
+    connect(m_grid, &FlexGrid::keyDown, this,
+            whenIntact([this](int *key, Qt::KeyboardModifiers) { onGridKeyDown(key); }));
+    connect(m_grid, &FlexGrid::keyPress, this, whenIntact([this](QChar c) { onGridKeyPress(c); }));
+    connect(m_grid, &FlexGrid::gotFocus, this, whenIntact([this] { commitCellEditor(); }));
+    connect(m_grid, &FlexGrid::lostFocus, this, whenIntact([this] { recomputeAmounts(); }));
+    connect(m_grid, &FlexGrid::leaveCell, this, whenIntact([this] { onGridLeaveCell(); }));
+    connect(m_grid, &FlexGrid::rowColChange, this, whenIntact([this] { onGridRowColChange(); }));
+    connect(m_grid, &FlexGrid::scrolled, this, whenIntact([this] { onGridScrolled(); }));
+    connect(m_grid, &FlexGrid::mouseUp, this, whenIntact([this](Qt::MouseButton b) { onGridMouseUp(b); }));
 
     m_cell->installEventFilter(this);
     m_products->setEditable(true);
     m_products->setInsertPolicy(QComboBox::NoInsert);
+    m_productsEdit = m_products->lineEdit();
+    m_gridAlive = m_grid;
+    m_cellAlive = m_cell;
+    m_productsAlive = m_products;
+    m_productsEditAlive = m_productsEdit;
+    m_menuAlive = m_menu;
     m_products->installEventFilter(this);
-    m_products->lineEdit()->installEventFilter(this);
-    connect(m_products, &QComboBox::activated, this, &LineEditor::onProductListClick);
+    m_productsEdit->installEventFilter(this);
+    connect(m_products, &QComboBox::activated, this, whenIntact([this](int) { onProductListClick(); }));
 }
 
-LineEditor::~LineEditor() = default;
+LineEditor::~LineEditor()
+{
+    detach();
+}
+
+bool LineEditor::widgetsIntact() const
+{
+    // qobject_cast asks the object's meta-object, which during its destruction is the one of
+    // the base class whose destructor is running.
+    return !m_detached && qobject_cast<FlexGrid *>(m_gridAlive.data()) && qobject_cast<QLineEdit *>(m_cellAlive.data())
+        && qobject_cast<QComboBox *>(m_productsAlive.data())
+        && qobject_cast<QLineEdit *>(m_productsEditAlive.data());
+}
+
+void LineEditor::detach()
+{
+    if (m_detached)
+        return;
+    m_detached = true;
+    for (QObject *watched : {m_cellAlive.data(), m_productsAlive.data(), m_productsEditAlive.data()}) {
+        if (watched)
+            watched->removeEventFilter(this);
+    }
+    for (QObject *sender : {m_gridAlive.data(), m_productsAlive.data()}) {
+        if (sender)
+            disconnect(sender, nullptr, this, nullptr);
+    }
+    if (qobject_cast<QMenu *>(m_menuAlive.data())) {
+        for (QAction *action : m_menu->actions())
+            disconnect(action, nullptr, this, nullptr);
+    }
+}
 
 void LineEditor::setTotalsViews(QLabel *subtotal, QLabel *total, QLineEdit *freight)
 {
@@ -660,7 +707,13 @@ void LineEditor::deleteCurrentRow()
 
 bool LineEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool onList = watched == m_products || watched == m_products->lineEdit();
+    if (!widgetsIntact()) {
+        // One of the widgets is going away: its last events, and everything after, are left
+        // to the widgets themselves.
+        detach();
+        return false;
+    }
+    const bool onList = watched == m_products || watched == m_productsEdit;
     switch (event->type()) {
     case QEvent::KeyPress:
         if (watched == m_cell)

@@ -139,12 +139,27 @@ private:
     void hideEditor(QWidget *editor);
     QPoint gridOriginInTwips() const;
     bool isActive() const;
+    // Whether the grid and both editors are still whole. A widget that is being destroyed
+    // still receives its last events (focus, hiding) after its own class is gone; from then on
+    // the line editor leaves them all alone.
+    bool widgetsIntact() const;
+    // Stops watching the widgets and listening to the grid and the menu.
+    void detach();
 
     QWidget *m_window;
     FlexGrid *m_grid;
     QLineEdit *m_cell;
     QComboBox *m_products;
+    QLineEdit *m_productsEdit = nullptr; // the product list's own text box
     QMenu *m_menu = nullptr;
+    // The same objects, watched: empty once an object is gone. Kept as plain objects, so that
+    // asking about one being destroyed never treats it as its own class.
+    QPointer<QObject> m_gridAlive;
+    QPointer<QObject> m_cellAlive;
+    QPointer<QObject> m_productsAlive;
+    QPointer<QObject> m_productsEditAlive;
+    QPointer<QObject> m_menuAlive;
+    bool m_detached = false;
     QPointer<QLabel> m_subtotal;
     QPointer<QLabel> m_total;
     QPointer<QLineEdit> m_freight;

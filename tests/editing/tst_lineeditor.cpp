@@ -647,6 +647,55 @@ private Q_SLOTS:
         h.table()->verticalScrollBar()->setValue(0);
         QCOMPARE(h.txtCell->pos(), shown);
     }
+
+    // The window may discard the line editor and its widgets in any order, with an editor
+    // open and focused; what outlives the others goes on without touching them.
+    void anyDestructionOrderIsSafe_data()
+    {
+        QTest::addColumn<int>("openColumn"); // 3: the product list, 4: the cell editor
+        QTest::addColumn<QString>("first");  // what goes first
+        for (int column : {3, 4}) {
+            const QString editor = column == 3 ? QStringLiteral("product list") : QStringLiteral("cell editor");
+            for (const char *first : {"line editor", "window", "product list", "cell editor", "grid"})
+                QTest::addRow("%s open, %s first", qPrintable(editor), first) << column << QString::fromLatin1(first);
+        }
+    }
+    void anyDestructionOrderIsSafe()
+    {
+        QFETCH(int, openColumn);
+        QFETCH(QString, first);
+        Host &h = startNewInvoice();
+        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("10"), QString(), QString());
+        h.click(1, openColumn);
+        QWidget *open = openColumn == 3 ? static_cast<QWidget *>(h.cmbProducts) : h.txtCell;
+        QVERIFY(open->isVisible());
+        QVERIFY(open->hasFocus() || open->isAncestorOf(QApplication::focusWidget()));
+        m_ui->messages.clear();
+
+        // The line editor as the orders window holds it: a child of the window, created after
+        // the widgets it works with, so that the window destroys it last.
+        h.editor.release();
+        if (first == u"line editor") {
+            delete h.window.findChild<LineEditor *>();
+        } else if (first == u"product list") {
+            delete h.cmbProducts;
+        } else if (first == u"cell editor") {
+            delete h.txtCell;
+        } else if (first == u"grid") {
+            delete h.grid;
+        }
+        if (first != u"window" && first != u"grid") {
+            // What is left still takes clicks and keys.
+            h.click(1, 4);
+            h.type(QStringLiteral("5"));
+            h.key(Qt::Key_Return);
+            h.click(1, 3);
+            h.key(Qt::Key_Down);
+        }
+        QCoreApplication::processEvents();
+        m_host.reset(); // the window and whatever it still holds
+        QVERIFY(m_ui->messages.isEmpty());
+    }
 };
 
 QTEST_MAIN(tst_LineEditor)
