@@ -317,6 +317,22 @@ void InvoiceControl::ShowPropertyPages()
     }
 }
 
+QString InvoiceControl::PropertyPageOf(const QString &propertyName) const
+{
+    return propertyBrowsePage(propertyName);
+}
+
+void InvoiceControl::ShowPropertyPage(const QString &page)
+{
+    try {
+        showPropertyPageSite({this}, this, page);
+    } catch (const Failure &failure) {
+        showMessage(this, failure.description());
+    } catch (const std::exception &failure) {
+        showMessage(this, QString::fromLocal8Bit(failure.what()));
+    }
+}
+
 // Persistence --------------------------------------------------------------------------
 
 void InvoiceControl::initNew()

@@ -103,6 +103,11 @@ public:
     Q_INVOKABLE void AboutBox();
     // Shows the property pages for this control.
     Q_INVOKABLE void ShowPropertyPages();
+    // The property page that the browse button of a property in the host's property list
+    // opens ("InvoiceFile" or "InvoiceOptions"), or empty when the property is edited in place.
+    Q_INVOKABLE QString PropertyPageOf(const QString &propertyName) const;
+    // Shows the property pages with the given one in front (a property's browse button).
+    Q_INVOKABLE void ShowPropertyPage(const QString &page);
 
     // Persistence in the host's property bag.
     void initNew() override;

@@ -68,6 +68,14 @@ PropertyPage *PropertyPageSite::page(const QString &objectName) const
     return nullptr;
 }
 
+bool PropertyPageSite::showPage(const QString &objectName)
+{
+    PropertyPage *shown = page(objectName);
+    if (shown)
+        m_tabs->setCurrentWidget(shown);
+    return shown != nullptr;
+}
+
 void PropertyPageSite::updateApplyButton()
 {
     bool anyChanged = false;
@@ -103,18 +111,35 @@ void PropertyPageSite::reject()
     close();
 }
 
-void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent)
-{
-    showPropertyPageSite(controls, parent, {});
-}
+namespace {
 
-void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, PropertyWriter writer)
+void showSite(const QList<QObject *> &controls, QWidget *parent, PropertyWriter writer,
+              const QString &firstPage)
 {
     if (controls.isEmpty() || !controls.first())
         return;
     const QPointer<PropertyPageSite> site = new PropertyPageSite(controls, std::move(writer), parent);
+    if (!firstPage.isEmpty())
+        site->showPage(firstPage);
     interaction().showModal(site.data());
     delete site.data();
+}
+
+} // namespace
+
+void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent)
+{
+    showSite(controls, parent, {}, {});
+}
+
+void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, PropertyWriter writer)
+{
+    showSite(controls, parent, std::move(writer), {});
+}
+
+void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, const QString &firstPage)
+{
+    showSite(controls, parent, {}, firstPage);
 }
 
 } // namespace Brellin

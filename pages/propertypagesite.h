@@ -19,6 +19,9 @@ void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent);
 // The same, writing every applied value through the given writer (a form designer records
 // the change with its form that way).
 void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, PropertyWriter writer);
+// The same, opened on the page of that objectName ("InvoiceFile", "InvoiceOptions", ...): the
+// page a property's browse button in a host's property list opens.
+void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, const QString &firstPage);
 
 // The window that holds the control's pages in their order, one tab each. Every page is told
 // the selection when the site opens; OK and Apply apply every page that is marked changed,
@@ -32,6 +35,8 @@ public:
 
     QList<PropertyPage *> pages() const { return m_pages; }
     PropertyPage *page(const QString &objectName) const;
+    // Brings the page of that objectName to the front; false when there is none.
+    bool showPage(const QString &objectName);
 
     // The buttons' actions. Applying returns false when a control refused a value (the
     // failure was shown).

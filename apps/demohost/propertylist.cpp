@@ -4,11 +4,36 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMetaProperty>
+#include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QWidget>
 
 namespace {
 
-enum Column { NameColumn, ValueColumn };
+enum Column { NameColumn, ValueColumn, BrowseColumn };
+
+// Draws each text in its own direction: a path or a Latin name in a right-to-left form reads
+// left to right (its leading "/" stays in front), in the place the form's direction gives it.
+class TextDirectionDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const Qt::LayoutDirection own = option->text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        // Rows with a swatch or a check box keep the form's order of picture and text.
+        const bool pictured = !option->icon.isNull()
+                              || (option->features & QStyleOptionViewItem::HasCheckIndicator);
+        if (option->text.isEmpty() || own == option->direction || pictured)
+            return;
+        const Qt::Alignment place = QStyle::visualAlignment(option->direction, option->displayAlignment);
+        option->direction = own;
+        option->displayAlignment = place | Qt::AlignAbsolute;
+    }
+};
 
 QString fontText(const QFont &font)
 {
@@ -34,12 +59,14 @@ QColor swatch(uint colour)
 
 } // namespace
 
-PropertyList::PropertyList(QWidget *parent) : QTableWidget(0, 2, parent)
+PropertyList::PropertyList(QWidget *parent) : QTableWidget(0, 3, parent)
 {
     setObjectName(QStringLiteral("lstProperties"));
     setAccessibleName(QStringLiteral("Properties"));
-    setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
-    horizontalHeader()->setStretchLastSection(true);
+    setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value"), QString()});
+    horizontalHeader()->setSectionResizeMode(ValueColumn, QHeaderView::Stretch);
+    horizontalHeader()->setSectionResizeMode(BrowseColumn, QHeaderView::ResizeToContents);
+    setItemDelegate(new TextDirectionDelegate(this));
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -133,6 +160,35 @@ void PropertyList::fillRow(int row)
     default:
         valueItem->setText(value.toString());
     }
+
+    // The browse button of a property edited on one of the control's property pages.
+    QString page;
+    QMetaObject::invokeMethod(m_control, "PropertyPageOf", Q_RETURN_ARG(QString, page),
+                              Q_ARG(QString, QString::fromLatin1(name)));
+    if (page.isEmpty()) {
+        removeCellWidget(row, BrowseColumn);
+    } else if (!cellWidget(row, BrowseColumn)) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("cmdBrowse") + QString::fromLatin1(name));
+        button->setText(QStringLiteral("..."));
+        button->setToolTip(QStringLiteral("Opens the %1 page").arg(page));
+        button->setAccessibleName(QString::fromLatin1(name) + QStringLiteral(" ..."));
+        connect(button, &QToolButton::clicked, this, [this, name] { browse(int(m_names.indexOf(name))); });
+        setCellWidget(row, BrowseColumn, button);
+    }
+}
+
+void PropertyList::browse(int row)
+{
+    if (!m_control || row < 0)
+        return;
+    QString page;
+    QMetaObject::invokeMethod(m_control, "PropertyPageOf", Q_RETURN_ARG(QString, page),
+                              Q_ARG(QString, QString::fromLatin1(m_names.value(row))));
+    if (page.isEmpty())
+        return;
+    QMetaObject::invokeMethod(m_control, "ShowPropertyPage", Q_ARG(QString, page));
+    refresh();
 }
 
 QString PropertyList::colourText(uint colour)

@@ -84,7 +84,9 @@ struct BrellinMember
  * the title font a QFont. Setting a property by name (QObject::setProperty) goes through
  * its setter; after every setter the control emits propertyChanged(QString) with the
  * property's name. ViewInvoice, AboutBox and ShowPropertyPages are invokable by name
- * (QMetaObject::invokeMethod). */
+ * (QMetaObject::invokeMethod). A host's property list asks PropertyPageOf(QString name) which
+ * page a property's browse button opens ("InvoiceFile", "InvoiceOptions", or "" for a
+ * property edited in place) and opens it with ShowPropertyPage(QString page). */
 
 #ifdef __cplusplus
 class QWidget;

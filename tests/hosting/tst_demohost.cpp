@@ -93,6 +93,35 @@ private Q_SLOTS:
         }
         QCOMPARE(contents(formPath), saved);
     }
+
+    // The properties edited on a property page have a browse button in the list: the two
+    // paths and the six texts in both editions, the two switches too in the English one.
+    void browseButtonsOpenTheControlsPages()
+    {
+        QFETCH_GLOBAL(QString, library);
+        QFETCH_GLOBAL(QByteArray, classId);
+        QFETCH_GLOBAL(QString, className);
+        ControlLibrary server;
+        QVERIFY2(server.load(library), qPrintable(server.errorString()));
+        HostForm form(className, m_dir.filePath(className + QStringLiteral("/browse.frm")));
+        QWidget *control = server.createControl(classId.constData(), form.surface());
+        QVERIFY2(control, qPrintable(server.errorString()));
+        form.placeControl(control, QString());
+        auto *list = form.findChild<PropertyList *>(QStringLiteral("lstProperties"));
+        QVERIFY(list);
+        QStringList browsed;
+        for (int row = 0; row < list->rowCount(); ++row) {
+            if (list->cellWidget(row, 2))
+                browsed << list->item(row, 0)->text();
+        }
+        QStringList expected {"InvoiceDatabaseFile", "InvoiceTitle", "InvoiceSubTitle1",
+                              "InvoiceSubTitle2", "InvoiceSubTitle3", "InvoiceImage",
+                              "InvoicePageNumber", "InvoicesNumber"};
+        if (className == QLatin1String("Sorvel"))
+            expected << "HeadlinesBackground" << "InvoiceDate";
+        QCOMPARE(QSet<QString>(browsed.cbegin(), browsed.cend()),
+                 QSet<QString>(expected.cbegin(), expected.cend()));
+    }
 };
 
 QTEST_MAIN(tst_DemoHost)

@@ -544,6 +544,47 @@ private Q_SLOTS:
         QVERIFY(!control.writes.contains(QStringLiteral("TitleForeColor")));
     }
 
+    void browseButtonOpensItsPage_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("arabic");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("database") << "InvoiceDatabaseFile" << "InvoiceFile" << "InvoiceFile";
+        QTest::newRow("image") << "InvoiceImage" << "InvoiceFile" << "InvoiceFile";
+        QTest::newRow("title") << "InvoiceTitle" << "InvoiceOptions" << "InvoiceOptions";
+        QTest::newRow("subtitle 3") << "InvoiceSubTitle3" << "InvoiceOptions" << "InvoiceOptions";
+        QTest::newRow("page number") << "InvoicePageNumber" << "InvoiceOptions" << "InvoiceOptions";
+        QTest::newRow("invoices number") << "InvoicesNumber" << "InvoiceOptions" << "InvoiceOptions";
+        QTest::newRow("headlines background") << "HeadlinesBackground" << "" << "InvoiceOptions";
+        QTest::newRow("date") << "InvoiceDate" << "" << "InvoiceOptions";
+        QTest::newRow("font in place") << "TitleFont" << "" << "";
+        QTest::newRow("colour in place") << "TitleForeColor" << "" << "";
+    }
+    // A host's property list asks the control by name which page a property's browse button
+    // opens, and opens the site with that page in front.
+    void browseButtonOpensItsPage()
+    {
+        QFETCH(QString, property);
+        QFETCH(QString, arabic);
+        QFETCH(QString, english);
+        const QString expected = currentEdition() == EditionId::Arabic ? arabic : english;
+        Test::ScriptedInteraction scripted;
+        Control control;
+        QString page;
+        QVERIFY(QMetaObject::invokeMethod(&control, "PropertyPageOf", Q_RETURN_ARG(QString, page),
+                                          Q_ARG(QString, property)));
+        QCOMPARE(page, expected);
+        if (expected.isEmpty())
+            return;
+        QString shown;
+        scripted.modalScripts[QStringLiteral("PropertyPageSite")] = [&](QWidget *site) {
+            shown = child<QTabWidget>(site, "tabPages")->currentWidget()->objectName();
+            child<QPushButton>(site, "cmdCancel")->click();
+        };
+        QVERIFY(QMetaObject::invokeMethod(&control, "ShowPropertyPage", Q_ARG(QString, page)));
+        QCOMPARE(shown, expected);
+    }
+
     void siteWithTheRealControl()
     {
         Test::ScriptedInteraction scripted;
