@@ -33,8 +33,11 @@ HostForm::HostForm(const QString &className, const QString &formPath, QWidget *p
     m_properties = new PropertyList(this);
     m_properties->setMinimumWidth(380);
 
+    // The captions are English in both editions; a left-to-right mark keeps their closing
+    // dots after the word in a right-to-left form.
     auto button = [this](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, this);
+        auto *b = new QPushButton(text + QChar(0x200E), this);
+        b->setAccessibleName(text);
         b->setObjectName(QLatin1String(name));
         return b;
     };
