@@ -43,11 +43,9 @@ if [ ! -f "$database" ]; then
     echo "run-demo.sh: $generator was not built, so there is no demo database." >&2
     exit 1
   fi
-  # Written under a temporary name first, so that an interrupted run leaves no half database.
-  rm -f "$database.part"
-  "$generator" --output "$database.part" "${edition_args[@]}"
-  mv "$database.part" "$database"
-  echo "Created the demo database $database."
+  # The generator writes under a temporary name and moves the file into place when it is
+  # complete, so an interrupted run leaves no half database.
+  "$generator" --output "$database" "${edition_args[@]}"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -69,8 +67,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   "$exporter" --database "$database" --edition "$edition" "${settings_args[@]}" \
     --customer "$customer" --format pdf --output "demo/customer-invoices-$edition.pdf"
   echo "There is no display, so the demo host was not started. Instead:"
-  echo "  $(pwd)/demo/invoice-$order-$edition.pdf          the invoice of order $order"
-  echo "  $(pwd)/demo/customer-invoices-$edition.pdf   all invoices of $customer"
+  printf '  %-50s %s\n' "$(pwd)/demo/invoice-$order-$edition.pdf" "the invoice of order $order" \
+    "$(pwd)/demo/customer-invoices-$edition.pdf" "all invoices of $customer"
   exit 0
 fi
 
