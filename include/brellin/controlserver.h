@@ -26,7 +26,7 @@
  * The control registry is a text file, by default $XDG_DATA_HOME/brellin/controls.registry
  * (~/.local/share/brellin/controls.registry). The environment variable
  * BRELLIN_CONTROL_REGISTRY names another file (tests use this). Its format is described in
- * the README ("Demo host").
+ * platform/hosting/controlregistry.h.
  *
  * Identities are written in the registry form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}";
  * DllGetClassObject compares them without regard to case and accepts them without braces.
