@@ -3,6 +3,7 @@
 #include "reportpainter.h"
 #include "reportpreview.h"
 
+#include "editions/reportengine_edition.h"
 #include "platform/core/failure.h"
 #include "platform/ui/interaction.h"
 
@@ -150,7 +151,7 @@ Report::Outcome Report::printReport(bool showDialog, QWidget *parent)
 Report::Outcome Report::exportReport(QWidget *parent)
 {
     FileRequest request;
-    request.title = QStringLiteral("Export");
+    request.title = ReportEngineEdition::exportTitle();
     request.filters = exportFilters();
     request.filterIndex = 0;
     const std::optional<FileAnswer> answer = interaction().saveFile(parent, request);

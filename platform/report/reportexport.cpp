@@ -3,6 +3,7 @@
 #include "reportlayout.h"
 #include "reportpainter.h"
 
+#include "editions/reportengine_edition.h"
 #include "platform/core/failure.h"
 
 #include <QBuffer>
@@ -17,8 +18,10 @@ namespace Brellin {
 
 QStringList exportFilters()
 {
-    return { QStringLiteral("PDF document (*.pdf)"), QStringLiteral("HTML page (*.html *.htm)"),
-        QStringLiteral("Text file (*.txt)") };
+    const QStringList names = ReportEngineEdition::exportFormatNames();
+    return { names.value(0) + QStringLiteral(" (*.pdf)"),
+        names.value(1) + QStringLiteral(" (*.html *.htm)"),
+        names.value(2) + QStringLiteral(" (*.txt)") };
 }
 
 ExportFormat exportFormatOfFile(const QString &fileName, ExportFormat fallback)

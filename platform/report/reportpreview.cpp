@@ -3,6 +3,8 @@
 #include "report.h"
 #include "reportpainter.h"
 
+#include "editions/edition.h"
+#include "editions/reportengine_edition.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
 
@@ -72,34 +74,36 @@ ReportPreview::ReportPreview(Report *report, QWidget *parent)
 {
     setObjectName(report->Name.isEmpty() ? QStringLiteral("DataReport") : report->Name);
     setWindowTitle(report->Caption);
+    // The Arabic tool bar reads right to left; the page itself is painted as laid out.
+    setLayoutDirection(editionIsRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
 
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("toolBar"));
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(4, 2, 4, 2);
-    auto *print = toolButton(bar, QStringLiteral("cmdPrint"), QStringLiteral("Print..."),
-        QStringLiteral("Print the report"));
-    auto *exportButton = toolButton(bar, QStringLiteral("cmdExport"), QStringLiteral("Export..."),
-        QStringLiteral("Export the report to a file"));
+    auto *print = toolButton(bar, QStringLiteral("cmdPrint"), ReportEngineEdition::printText(),
+        ReportEngineEdition::printTip());
+    auto *exportButton = toolButton(bar, QStringLiteral("cmdExport"),
+        ReportEngineEdition::exportText(), ReportEngineEdition::exportTip());
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->setObjectName(QStringLiteral("cmbZoom"));
     const QList<std::pair<QString, double>> zooms
-        = { { QStringLiteral("Fit width"), 0.0 }, { QStringLiteral("50%"), 0.5 },
+        = { { ReportEngineEdition::fitWidthText(), 0.0 }, { QStringLiteral("50%"), 0.5 },
               { QStringLiteral("75%"), 0.75 }, { QStringLiteral("100%"), 1.0 },
               { QStringLiteral("150%"), 1.5 }, { QStringLiteral("200%"), 2.0 } };
     for (const auto &[text, factor] : zooms)
         m_zoomBox->addItem(text, factor);
     m_zoomBox->setCurrentIndex(3);
-    m_first = toolButton(
-        bar, QStringLiteral("cmdFirst"), QStringLiteral("|<"), QStringLiteral("First page"));
-    m_previous = toolButton(
-        bar, QStringLiteral("cmdPrevious"), QStringLiteral("<"), QStringLiteral("Previous page"));
+    m_first = toolButton(bar, QStringLiteral("cmdFirst"), ReportEngineEdition::firstText(),
+        ReportEngineEdition::firstTip());
+    m_previous = toolButton(bar, QStringLiteral("cmdPrevious"), ReportEngineEdition::previousText(),
+        ReportEngineEdition::previousTip());
     m_pageLabel = new QLabel(bar);
     m_pageLabel->setObjectName(QStringLiteral("lblPage"));
-    m_next = toolButton(
-        bar, QStringLiteral("cmdNext"), QStringLiteral(">"), QStringLiteral("Next page"));
-    m_last = toolButton(
-        bar, QStringLiteral("cmdLast"), QStringLiteral(">|"), QStringLiteral("Last page"));
+    m_next = toolButton(bar, QStringLiteral("cmdNext"), ReportEngineEdition::nextText(),
+        ReportEngineEdition::nextTip());
+    m_last = toolButton(bar, QStringLiteral("cmdLast"), ReportEngineEdition::lastText(),
+        ReportEngineEdition::lastTip());
     barLayout->addWidget(print);
     barLayout->addWidget(exportButton);
     barLayout->addSpacing(12);
@@ -170,7 +174,7 @@ void ReportPreview::updatePage()
     }
     m_view->show(m_page, factor);
     const int count = pageCount();
-    m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(m_page + 1).arg(count));
+    m_pageLabel->setText(ReportEngineEdition::pageOf(m_page + 1, count));
     m_first->setEnabled(m_page > 0);
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page + 1 < count);

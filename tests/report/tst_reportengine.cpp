@@ -1,6 +1,7 @@
 // The report engine on its own: bands bound to shaped data, sums by scope, growing controls,
 // pagination with page furniture, caption tokens, data formats and the export formats.
 
+#include "editions/edition.h"
 #include "platform/core/failure.h"
 #include "platform/report/report.h"
 #include "platform/report/reportexport.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/twips.h"
 
 #include <QBuffer>
+#include <QComboBox>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QPrinter>
 #include <QToolButton>
@@ -356,8 +359,28 @@ private Q_SLOTS:
         QCOMPARE(ui.printRequests, 1);
     }
 
+    void previewWindowNavigatesPages_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<QString>("pageOf");
+        QTest::addColumn<QString>("print");
+        QTest::addColumn<QString>("fitWidth");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("en") << int(EditionId::English) << QStringLiteral("Page %1 of %2") << QStringLiteral("Print...")
+                            << QStringLiteral("Fit width") << int(Qt::LeftToRight);
+        QTest::newRow("ar") << int(EditionId::Arabic) << QString::fromUtf16(u"صفحة %1 من %2") << QString::fromUtf16(u"طباعة...")
+                            << QString::fromUtf16(u"ملء العرض") << int(Qt::RightToLeft);
+    }
+
     void previewWindowNavigatesPages()
     {
+        QFETCH(int, edition);
+        QFETCH(QString, pageOf);
+        QFETCH(QString, print);
+        QFETCH(QString, fitWidth);
+        QFETCH(int, direction);
+        selectEdition(EditionId(edition));
+        const auto english = qScopeGuard([] { selectEdition(EditionId::English); });
         Test::ScriptedInteraction ui;
         Report report;
         report.Name = QStringLiteral("rptTest");
@@ -374,6 +397,13 @@ private Q_SLOTS:
             QVERIFY(preview);
             QCOMPARE(preview->windowTitle(), QStringLiteral("DataReport1"));
             QCOMPARE(preview->size(), twipsToPixels(11600, 9000));
+            QCOMPARE(int(preview->layoutDirection()), direction);
+            QCOMPARE(preview->findChild<QToolButton *>(QStringLiteral("cmdPrint"))->text(), print);
+            QCOMPARE(preview->findChild<QComboBox *>(QStringLiteral("cmbZoom"))->itemText(0), fitWidth);
+            // The tool bar runs from the reading side: print first, the last page button at the far end.
+            const int printX = preview->findChild<QToolButton *>(QStringLiteral("cmdPrint"))->mapTo(preview, QPoint()).x();
+            const int lastX = preview->findChild<QToolButton *>(QStringLiteral("cmdLast"))->mapTo(preview, QPoint()).x();
+            QCOMPARE(printX < lastX, direction == Qt::LeftToRight);
             auto *label = preview->findChild<QLabel *>(QStringLiteral("lblPage"));
             seen.append(label->text());
             preview->findChild<QToolButton *>(QStringLiteral("cmdNext"))->click();
@@ -388,8 +418,7 @@ private Q_SLOTS:
         };
         report.show();
         QCOMPARE(ui.modalWindows, QStringList{QStringLiteral("rptTest")});
-        QCOMPARE(seen, QStringList({QStringLiteral("Page 1 of %1").arg(pages), QStringLiteral("Page 2 of %1").arg(pages),
-                                    QStringLiteral("Page %1 of %1").arg(pages)}));
+        QCOMPARE(seen, QStringList({pageOf.arg(1).arg(pages), pageOf.arg(2).arg(pages), pageOf.arg(pages).arg(pages)}));
     }
 
     void printsEveryPageOnThePrintersPaper()
