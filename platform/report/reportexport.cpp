@@ -158,15 +158,25 @@ void writeHtml(const LaidOutReport &report, QIODevice *device)
                     decoration += QStringLiteral(" underline");
                 if (font.strikeOut())
                     decoration += QStringLiteral(" line-through");
-                html += QStringLiteral("<p%1 class=\"%2\" style=\"%3min-height:%4;font-family:'%5';"
+                // The faces in their order of fallback, as the pages are painted with them.
+                QStringList faces;
+                for (const QString &face : font.families().isEmpty() ? QStringList{ font.family() }
+                                                                     : font.families())
+                    faces.append(u'\'' + face.toHtmlEscaped() + u'\'');
+                faces.append(QStringLiteral("sans-serif"));
+                // A text that may not grow is cut at its box, as on the painted page.
+                const QString cut = placed.clipped
+                    ? QStringLiteral("height:%1;overflow:hidden;").arg(pt(r.height()))
+                    : QString();
+                html += QStringLiteral("<p%1 class=\"%2\" style=\"%3min-height:%4;font-family:%5;"
                                        "font-size:%6;font-weight:%7;font-style:%8;%9color:%10;"
                                        "text-align:%11\">%12</p>\n")
                             .arg(!c.RightToLeft                ? QString()
                                     : readingDirection(c, placed.text) == Qt::RightToLeft
                                     ? QStringLiteral(" dir=\"rtl\"")
                                     : QStringLiteral(" dir=\"ltr\""),
-                                c.CanGrow ? QStringLiteral("grow") : QStringLiteral("fixed"), box,
-                                pt(r.height()), font.family().toHtmlEscaped(), pt(font.pixelSize()),
+                                c.CanGrow ? QStringLiteral("grow") : QStringLiteral("fixed"),
+                                box + cut, pt(r.height()), faces.join(u','), pt(font.pixelSize()),
                                 font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"),
                                 font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"),
                                 decoration.isEmpty()
@@ -197,11 +207,13 @@ QString pageText(const LaidOutReport &report, int page)
         QRect rect;
         QString text;
         bool rtl;
+        TextAlignment alignment;
     };
     std::vector<Item> items;
     for (const PlacedControl &placed : report.pages[size_t(page)].controls)
         if (placed.control->isText() && !placed.text.isEmpty())
-            items.push_back({ placed.rect, placed.text, placed.control->RightToLeft });
+            items.push_back({ placed.rect, QString(placed.text).replace(u'\n', u' '),
+                placed.control->RightToLeft, placed.control->Alignment });
     std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
         return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top()
                                             : a.rect.left() < b.rect.left();
@@ -224,19 +236,28 @@ QString pageText(const LaidOutReport &report, int page)
             for (const Item &item : row) {
                 if (!line.isEmpty())
                     line += QStringLiteral("  ");
-                line += QString(item.text).replace(u'\n', u' ');
+                line += item.text;
             }
         } else {
             std::stable_sort(row.begin(), row.end(),
                 [](const Item &a, const Item &b) { return a.rect.left() < b.rect.left(); });
             for (const Item &item : row) {
-                // One character per 100 twips across the page keeps the columns apart.
-                const int column = std::max(0, (item.rect.left() - 1440) / 100);
+                // One character per 100 twips across the page keeps the columns apart; a text
+                // stands at its box's side as its alignment says.
+                const int boxLeft = (item.rect.left() - 1440) / 100;
+                const int boxWidth = item.rect.width() / 100;
+                const int length = int(item.text.size());
+                int column = boxLeft;
+                if (item.alignment == TextAlignment::Right)
+                    column = boxLeft + boxWidth - length;
+                else if (item.alignment == TextAlignment::Center)
+                    column = boxLeft + (boxWidth - length) / 2;
+                column = std::max(0, column);
                 if (!line.isEmpty() && line.size() >= column)
                     line += QStringLiteral("  ");
                 while (line.size() < column)
                     line += u' ';
-                line += QString(item.text).replace(u'\n', u' ');
+                line += item.text;
             }
         }
         out += line;

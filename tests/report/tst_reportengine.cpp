@@ -476,6 +476,31 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QString::fromUtf16(u"إسم العميل")), qPrintable(text));
     }
 
+    void textExportKeepsEachTextAtItsSide_data()
+    {
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<int>("column");
+        // A box 3000 twips wide, 1000 twips in from the left margin: columns 10 to 40.
+        QTest::newRow("left") << int(TextAlignment::Left) << 10;
+        QTest::newRow("right") << int(TextAlignment::Right) << 37;
+        QTest::newRow("centre") << int(TextAlignment::Center) << 23;
+    }
+
+    void textExportKeepsEachTextAtItsSide()
+    {
+        QFETCH(int, alignment);
+        QFETCH(int, column);
+        Report report;
+        ReportControl &label = report.addSection(QStringLiteral("Head"), SectionKind::ReportHeader, 300)
+                                   .addControl(QStringLiteral("lblTotal"), ControlKind::Label);
+        label.Caption = QStringLiteral("abc");
+        label.Alignment = TextAlignment(alignment);
+        label.Left = 1000;
+        label.Width = 3000;
+        label.Height = 240;
+        QCOMPARE(pageText(report.pages(), 0), QString(column, u' ') + QStringLiteral("abc\n"));
+    }
+
     void readingDirections_data()
     {
         QTest::addColumn<int>("kind");
