@@ -20,25 +20,22 @@ RptTitlePlace rptTitleWithoutLogo()
     return {1163, RptAlign::Center};
 }
 
-namespace {
-
-// The separator of the system's short date form ("/" in "d/M/yy").
-QString systemDateSeparator()
+QString rptDateSeparator(const QLocale &locale)
 {
-    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    // The first printing mark between the fields: the direction marks that right-to-left
+    // locales put beside it ("d\u200f/M\u200f/yyyy") are not the separator.
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
     for (const QChar c : format)
-        if (!c.isLetter() && !c.isSpace() && c != u'\'')
+        if (!c.isLetter() && !c.isSpace() && c != u'\'' && c.category() != QChar::Other_Format)
             return QString(c);
     return QStringLiteral("/");
 }
-
-} // namespace
 
 std::optional<QString> rptDateCaption(const QDate &today)
 {
     if (currentEdition() == EditionId::English)
         return std::nullopt; // "Date: %d" stays
-    const QString sep = systemDateSeparator();
+    const QString sep = rptDateSeparator(QLocale::system());
     return QString::fromUtf16(u"التـاريخ: ") + today.toString(QStringLiteral("yyyy")) + sep
         + today.toString(QStringLiteral("MM")) + sep + today.toString(QStringLiteral("dd"));
 }

@@ -3,6 +3,7 @@
 #include "editions/edition.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 #include <cstdint>
@@ -86,6 +87,8 @@ RptTitlePlace rptTitleWithoutLogo();
 // The date line: the caption set at set-up for the given day, or none when the layout's own
 // caption (with the report engine's date token) stays.
 std::optional<QString> rptDateCaption(const QDate &today);
+// The separator of a locale's short date form ("/" in "d/M/yy", "." in "dd.MM.yy").
+QString rptDateSeparator(const QLocale &locale);
 // What follows the page-number text and ": " (the page tokens).
 QString rptPageNumberTokens();
 // The title of the report's error message box.

@@ -194,6 +194,23 @@ private Q_SLOTS:
         }
     }
 
+    void dateSeparatorOfTheSystem_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("en_US") << QStringLiteral("en_US") << QStringLiteral("/");
+        QTest::newRow("de_DE") << QStringLiteral("de_DE") << QStringLiteral(".");
+        // Arabic short dates carry right-to-left marks beside their slashes.
+        QTest::newRow("ar_EG") << QStringLiteral("ar_EG") << QStringLiteral("/");
+    }
+
+    void dateSeparatorOfTheSystem()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, separator);
+        QCOMPARE(rptDateSeparator(QLocale(locale)), separator);
+    }
+
     void pageNumberLine()
     {
         Test::TestDatabase db;
