@@ -15,7 +15,15 @@ namespace Brellin {
 //   Control=Sorvel
 //   Library=/home/me/brellin/build/editions/sorvel/libSorvel.so
 //   TypeLibrary=Wistrel {F62DB74E-27D6-46CB-92E1-6FE0B9045156}
-//   ...
+//   TypeLibraryVersion=1.0
+//   TypeLibraryLocale=1033
+//   TypeLibraryDescription=Brellin invoice control, English edition (Brellin Software)
+//   DefaultInterface=_Sorvel {58F20D10-3D26-46F3-A2D0-A42801FC181B}
+//   EventInterface=__Sorvel {C52A5BCD-87A0-4116-AB41-6F75E162B5B9}
+//   PropertyPage=InvoiceFile {4BB7EA5A-CCAA-41EE-AC6A-28F32DA6858B}
+//   PropertyPageInterface=_InvoiceFile {9002E643-5266-465D-8246-09EACD17F62D}
+//   PropertyPage=InvoiceOptions {7AFFAAFB-B60E-41C9-9A6B-92CE267027D1}
+//   PropertyPageInterface=_InvoiceOptions {0748D56C-A428-4857-9FCB-4EC949A948AF}
 //   <blank line>
 //
 // A record starts with its key in brackets and runs to the next record; entries are
