@@ -116,6 +116,12 @@ QString caption(QStringView control)
     return d ? d->caption.value() : QString();
 }
 
+Qt::Alignment textAlignment()
+{
+    return editionValue(Qt::Alignment(Qt::AlignRight | Qt::AlignAbsolute),
+                        Qt::Alignment(Qt::AlignLeft | Qt::AlignAbsolute));
+}
+
 QString statusSeparator()
 {
     return EditionText{u" من ", u" of "}.value();

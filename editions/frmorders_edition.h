@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <Qt>
 
 namespace Brellin::OrdersEdition {
 
@@ -20,6 +21,11 @@ constexpr int kWindowHeight = 4950;
 Twips place(QStringView control);
 // The designed caption of a control; empty for controls without one.
 QString caption(QStringView control);
+
+// Where texts stand in the labels, text boxes and date pickers: at the reading edge of the
+// window (right in the Arabic edition, left in the English one), whatever the text's own
+// direction, so that a number, a date or a Latin name sits where an Arabic one would.
+Qt::Alignment textAlignment();
 
 // The separator of the position text: " من " or " of ".
 QString statusSeparator();

@@ -1,5 +1,6 @@
 #include "frmfind.h"
 
+#include "designfont.h"
 #include "control/processstate.h"
 #include "editions/edition.h"
 #include "editions/frmfind_edition.h"
@@ -20,9 +21,7 @@ frmFind::frmFind(QWidget *parent)
     setWindowTitle(FindEdition::windowCaption());
     setLayoutDirection(editionIsRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     setFixedSize(twipsToPixels(FindEdition::kWindowWidth, FindEdition::kWindowHeight));
-    QFont designFont = font();
-    designFont.setPointSize(8);
-    setFont(designFont);
+    setFont(designedFont(font()));
 
     m_byOrder = new QRadioButton(FindEdition::byOrderCaption(), this);
     m_byOrder->setObjectName(QStringLiteral("Option1(0)"));

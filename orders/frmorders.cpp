@@ -1,5 +1,6 @@
 #include "frmorders.h"
 
+#include "designfont.h"
 #include "control/invoicesettings.h"
 #include "control/processstate.h"
 #include "editions/edition.h"
@@ -145,10 +146,8 @@ frmOrders::frmOrders(QWidget *parent)
     setWindowTitle(OrdersEdition::windowCaption());
     setLayoutDirection(editionIsRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     setFixedSize(twipsToPixels(OrdersEdition::kWindowWidth, OrdersEdition::kWindowHeight));
-    // The designed places fit captions in an 8-point font.
-    QFont designFont = font();
-    designFont.setPointSize(8);
-    setFont(designFont);
+    // The designed places fit captions in the designer's font.
+    setFont(designedFont(font()));
     createControls();
     createLineEditor();
     // The window sees every key before the focused control does.
@@ -173,6 +172,7 @@ void frmOrders::createControls()
         auto *l = new QLabel(parent);
         place(l, name);
         l->setText(OrdersEdition::caption(QString::fromUtf16(name)));
+        l->setAlignment(OrdersEdition::textAlignment() | Qt::AlignVCenter);
         return l;
     };
     auto valueLabel = [&](QWidget *parent, const char16_t *name, bool white) {
@@ -215,6 +215,7 @@ void frmOrders::createControls()
     lblLabels[9] = label(Picture1, u"lblLabels(9)");
     txtFreight = new QLineEdit(Picture1);
     place(txtFreight, u"txtFreight");
+    txtFreight->setAlignment(OrdersEdition::textAlignment());
     lblFreight = valueLabel(Picture1, u"lblFreight", true);
     lblSUbtotal = valueLabel(Picture1, u"lblSUbtotal", false);
     lblTotal = valueLabel(Picture1, u"lblTotal", false);
@@ -244,6 +245,7 @@ void frmOrders::createControls()
     for (QDateEdit *d : {OrdDate, WantedDate}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(displayDateFormat());
+        d->setAlignment(OrdersEdition::textAlignment());
     }
 
     datGrid = new QTableView(this);
@@ -262,6 +264,7 @@ void frmOrders::createControls()
     txtCell = new QLineEdit(this);
     place(txtCell, u"txtCell");
     txtCell->setFrame(false);
+    txtCell->setAlignment(OrdersEdition::textAlignment());
 
     cmdAdd = button(u"cmdAdd");
     cmdEdit = button(u"cmdEdit");

@@ -1,5 +1,6 @@
 #include "frmrem.h"
 
+#include "designfont.h"
 #include "editions/edition.h"
 #include "editions/frmrem_edition.h"
 #include "platform/core/numberrules.h"
@@ -39,9 +40,7 @@ frmRem::frmRem(QWidget *ordersWindow)
     p.setColor(QPalette::WindowText, QColor(0, 0, 128));
     setPalette(p);
     setAutoFillBackground(true);
-    QFont designFont = font();
-    designFont.setPointSize(8);
-    setFont(designFont);
+    setFont(designedFont(font()));
     setFixedSize(twipsToPixels(TipEdition::kWindowWidth, TipEdition::kWindowHeight));
 
     // Centred on the orders window, 60 twips below its top edge.

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -314,6 +315,30 @@ private Q_SLOTS:
         QCOMPARE(w->lblSalesName->geometry(), w->cmbEmployee->geometry());
         QCOMPARE(w->cmdUpdate->geometry(), w->cmdEdit->geometry());
         QCOMPARE(w->cmdDelRow->geometry(), w->cmdAdd->geometry());
+    }
+
+    // The captions fit their designed places in the designer's font (or a face of its widths),
+    // and every label's text stands at the window's reading edge, whatever its own direction.
+    void captionsFitAndStandAtTheReadingEdge()
+    {
+        frmOrders *w = open();
+        w->lblOrderID->setText(QStringLiteral("10248"));
+        w->lblCustomerName->setText(QStringLiteral("Vins et alcools Chevalier"));
+        const Qt::Alignment edge = editionValue(Qt::Alignment(Qt::AlignRight), Qt::Alignment(Qt::AlignLeft));
+        const QString face = QFontInfo(w->font()).family();
+        const bool designedFace = QStringList{"MS Sans Serif", "Liberation Sans", "Arimo", "Arial"}.contains(face);
+        for (QLabel *label : w->findChildren<QLabel *>()) {
+            const QString name = label->objectName();
+            if (label == w->lblStatus)
+                continue;
+            // Right or left as the edition reads, not mirrored again by a text of the other direction.
+            QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, edge | Qt::AlignAbsolute);
+            if (designedFace && (name.startsWith(u"lblLabels(") || name == u"Label1")) {
+                const int needed = label->fontMetrics().horizontalAdvance(label->text());
+                QVERIFY2(needed <= label->width() + 1, qPrintable(name + u' ' + label->text()));
+            }
+        }
+        QCOMPARE(w->lblStatus->alignment(), Qt::Alignment(Qt::AlignCenter));
     }
 
     void lineGridShowsTheLines()
