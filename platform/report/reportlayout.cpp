@@ -558,6 +558,7 @@ private:
                 place(m_detail.get(), ctx, false);
                 continue;
             }
+            keepWithNext(m_groupHeaders[size_t(level)].get(), ctx, level);
             place(m_groupHeaders[size_t(level)].get(), ctx, false);
             if (const ReportDataSet *children = set->childSet(r)) {
                 layLevel(children, level + 1, ctx);
@@ -567,6 +568,42 @@ private:
         }
         ctx.depth = level - 1;
     }
+
+    // The height of the bands that open a group's first row below the given level: the group
+    // header of the next level and what opens that one in turn, down to the first detail.
+    int openingHeight(const Context &ctx, int level)
+    {
+        if (level + 1 >= kMaxLevels)
+            return 0;
+        const ReportDataSet *children = ctx.sets[level]->childSet(ctx.rows[level]);
+        if (!children || children->rowCount() == 0)
+            return 0;
+        Context next = ctx;
+        next.sets[level + 1] = children;
+        next.rows[level + 1] = 0;
+        next.depth = level + 1;
+        if (level + 1 >= m_groups)
+            return m_detail ? measure(*m_detail, next) : 0;
+        const SectionInfo *header = m_groupHeaders[size_t(level + 1)].get();
+        return (header ? measure(*header, next) : 0) + openingHeight(next, level + 1);
+    }
+
+    // A group header that would stand at the foot of a page without the first rows of its
+    // group starts the next page instead, when header and those rows fit on a page together.
+    void keepWithNext(const SectionInfo *header, const Context &ctx, int level)
+    {
+        if (!header || !m_pageHasBody)
+            return;
+        const int together = measure(*header, ctx) + openingHeight(ctx, level);
+        const int room = m_footerTop - m_pageTop - pageHeaderHeight();
+        if (m_y + together > m_footerTop && together <= room) {
+            finishPage();
+            startPage();
+            placePageHeader();
+        }
+    }
+
+    int pageHeaderHeight() { return m_pageHeader ? measure(*m_pageHeader, Context()) : 0; }
 
     void fillPageTokens()
     {

@@ -272,6 +272,40 @@ private Q_SLOTS:
         QCOMPARE(textsOf(laid, QStringLiteral("Foot"), QStringLiteral("TotalPrice")), QStringList({QStringLiteral("200")}));
     }
 
+    void groupHeadersStayWithTheirFirstRows()
+    {
+        Report report;
+        design(report);
+        report.setPageSize(QPageSize(QPageSize::A4));
+        // Orders of one to five lines and customers of one to four orders, so that headers
+        // fall at every height of the page.
+        QList<std::pair<QString, QList<QList<double>>>> customers;
+        for (int c = 0; c < 40; ++c) {
+            QList<QList<double>> orders;
+            for (int o = 0; o <= c % 4; ++o)
+                orders.append(QList<double>((c + o) % 5 + 1, 1.0));
+            customers.append({QStringLiteral("Customer %1").arg(c), orders});
+        }
+        const auto source = ::data(customers);
+        report.setDataSource(source.get());
+        const LaidOutReport &laid = report.pages();
+        QVERIFY(laid.pageCount() >= 4);
+        int headers = 0;
+        for (int p = 0; p < laid.pageCount(); ++p) {
+            const auto &bands = laid.pages[size_t(p)].sections;
+            for (size_t i = 0; i < bands.size(); ++i) {
+                const QString name = bands[i].section->Name;
+                if (name != u"Customer" && name != u"Order")
+                    continue;
+                ++headers;
+                // The band after a customer header is its first order; after an order header its first line.
+                QVERIFY2(i + 1 < bands.size(), qPrintable(QStringLiteral("%1 at the foot of page %2").arg(name).arg(p + 1)));
+                QCOMPARE(bands[i + 1].section->Name, name == u"Customer" ? QStringLiteral("Order") : QStringLiteral("Line"));
+            }
+        }
+        QCOMPARE(headers, 40 + 100);
+    }
+
     void exportsEveryFormat_data()
     {
         QTest::addColumn<int>("format");
