@@ -1,11 +1,10 @@
-// The entry points of the Arabic edition library, the only symbols it exports.
+// What the Arabic edition library serves through its entry points.
 
 #include "tarvel.h"
 
-#include "brellin/controlserver.h"
 #include "editions/control_edition.h"
 #include "editions/edition.h"
-#include "platform/hosting/controlserver.h"
+#include "editions/editionserver.h"
 
 namespace {
 
@@ -18,30 +17,14 @@ QWidget *createControl(QWidget *parent)
     return new Tarvel(parent);
 }
 
-const Brellin::ServerDefinition kServer = {
-    &Brellin::controlIdentities,
-    &Brellin::controlMembers,
-    &createControl,
-};
-
 } // namespace
 
-BRELLIN_ENTRY_POINT BrellinResult DllRegisterServer(void)
+const Brellin::ServerDefinition &Brellin::editionServer()
 {
-    return Brellin::registerServer(kServer);
-}
-
-BRELLIN_ENTRY_POINT BrellinResult DllUnregisterServer(void)
-{
-    return Brellin::unregisterServer(kServer);
-}
-
-BRELLIN_ENTRY_POINT BrellinResult DllGetClassObject(const char *classId, void **factory)
-{
-    return Brellin::getClassObject(kServer, classId, factory);
-}
-
-BRELLIN_ENTRY_POINT BrellinResult DllCanUnloadNow(void)
-{
-    return Brellin::canUnloadNow();
+    static const ServerDefinition server = {
+        &controlIdentities,
+        &controlMembers,
+        &createControl,
+    };
+    return server;
 }
