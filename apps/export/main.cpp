@@ -119,13 +119,17 @@ int main(int argc, char *argv[])
         QStringLiteral("title-font"), QStringLiteral("Title font face."), QStringLiteral("NAME"));
     const QCommandLineOption titleSize(QStringLiteral("title-size"),
         QStringLiteral("Title font size in points."), QStringLiteral("POINTS"));
+    const QCommandLineOption titleStyle(QStringLiteral("title-style"),
+        QStringLiteral("Title font style: a comma-separated list of bold, italic, underline, "
+                       "strikethrough, or regular."),
+        QStringLiteral("STYLES"));
     const QCommandLineOption titleColor(QStringLiteral("title-color"),
         QStringLiteral("Title colour, 0x00BBGGRR."), QStringLiteral("COLOUR"));
     const QCommandLineOption pageSize(QStringLiteral("page-size"),
         QStringLiteral("Paper: A4 or Letter (default: the system's)."), QStringLiteral("SIZE"));
     parser.addOptions({ database, edition, order, customer, format, output, settings, control,
         title, sub1, sub2, sub3, logo, pageCaption, countCaption, date, bands, titleFont, titleSize,
-        titleColor, pageSize });
+        titleStyle, titleColor, pageSize });
     parser.process(app);
 
     if (!parser.isSet(database) || !parser.isSet(output)
@@ -229,7 +233,8 @@ int main(int argc, char *argv[])
         }
         settingsControl.setTitleForeColor(colour);
     }
-    if (parser.isSet(titleFont) || parser.isSet(titleSize) || parser.isSet(titleColor)) {
+    if (parser.isSet(titleFont) || parser.isSet(titleSize) || parser.isSet(titleStyle)
+        || parser.isSet(titleColor)) {
         // The title colour reaches the settings together with the font.
         QFont font = settingsControl.TitleFont();
         if (parser.isSet(titleFont))
@@ -241,6 +246,29 @@ int main(int argc, char *argv[])
                 return 2;
             }
             font.setPointSizeF(size);
+        }
+        if (parser.isSet(titleStyle)) {
+            font.setBold(false);
+            font.setItalic(false);
+            font.setUnderline(false);
+            font.setStrikeOut(false);
+            for (const QString &style : parser.value(titleStyle).toLower().split(u',')) {
+                const QString s = style.trimmed();
+                if (s == u"bold")
+                    font.setBold(true);
+                else if (s == u"italic")
+                    font.setItalic(true);
+                else if (s == u"underline")
+                    font.setUnderline(true);
+                else if (s == u"strikethrough" || s == u"strikeout")
+                    font.setStrikeOut(true);
+                else if (s != u"regular") {
+                    fail(QStringLiteral("--title-style takes bold, italic, underline, "
+                                        "strikethrough or regular, not '%1'.")
+                             .arg(style));
+                    return 2;
+                }
+            }
         }
         settingsControl.setTitleFont(font);
     }

@@ -105,6 +105,23 @@ private Q_SLOTS:
         }
     }
 
+    void titleStyle()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        const QString out = db.dir() + QStringLiteral("/order.html");
+        const Run r = run({QStringLiteral("--database"), db.path(), QStringLiteral("--order"), QStringLiteral("3"),
+                           QStringLiteral("--output"), out, QStringLiteral("--title"), QStringLiteral("Styled"),
+                           QStringLiteral("--title-font"), QStringLiteral("Arial"), QStringLiteral("--title-size"), QStringLiteral("16"),
+                           QStringLiteral("--title-style"), QStringLiteral("bold,italic")});
+        QCOMPARE(r.exitCode, 0);
+        const QString html = QString::fromUtf8(contents(out));
+        const qsizetype title = html.indexOf(QStringLiteral(">Styled</p>"));
+        QVERIFY(title > 0);
+        const QString paragraph = html.mid(html.lastIndexOf(QStringLiteral("<p"), title), title - html.lastIndexOf(QStringLiteral("<p"), title));
+        QVERIFY2(paragraph.contains(QStringLiteral("font-size:16pt;font-weight:bold;font-style:italic")), qPrintable(paragraph));
+    }
+
     void badInput_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -114,6 +131,7 @@ private Q_SLOTS:
         QTest::newRow("both scopes") << QStringList{QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--customer"), QStringLiteral("A"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 2 << QStringLiteral("--customer");
         QTest::newRow("bad edition") << QStringList{QStringLiteral("--edition"), QStringLiteral("fr"), QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 2 << QStringLiteral("fr");
         QTest::newRow("bad format") << QStringList{QStringLiteral("--format"), QStringLiteral("doc"), QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 2 << QStringLiteral("doc");
+        QTest::newRow("bad title style") << QStringList{QStringLiteral("--title-style"), QStringLiteral("bold,wide"), QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 2 << QStringLiteral("wide");
         QTest::newRow("unknown order") << QStringList{QStringLiteral("--order"), QStringLiteral("999"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 1 << QStringLiteral("999");
         QTest::newRow("unknown customer") << QStringList{QStringLiteral("--customer"), QStringLiteral("Nobody's \"Shop\""), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 1 << QStringLiteral("Nobody's \"Shop\"");
     }
