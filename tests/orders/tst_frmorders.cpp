@@ -427,6 +427,31 @@ private Q_SLOTS:
         QCOMPARE(w->lblTotal->text(), QStringLiteral("472.38"));
     }
 
+    // The grand total of an order without lines is its freight, not the total of the order
+    // shown before it; the total labels stay empty.
+    void orderWithoutLinesTotalsItsFreight_data()
+    {
+        QTest::addColumn<double>("freight");
+        QTest::newRow("freight 4.5") << 4.5;
+        QTest::newRow("freight 1863.4") << 1863.4;
+        QTest::newRow("no freight") << 0.0;
+    }
+    void orderWithoutLinesTotalsItsFreight()
+    {
+        QFETCH(double, freight);
+        db->addOrder(QStringLiteral("VINET"), 2, QStringLiteral("1996-07-10"), QStringLiteral("1996-08-07"), freight);
+        frmOrders *w = open();
+        w->cmdLast_Click(); // order 4, no lines, after order 1 of VINET
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("4"));
+        QCOMPARE(w->lblSUbtotal->text(), QString());
+        QCOMPARE(w->lblTotal->text(), QString());
+        QCOMPARE(ProcessState().OrderTotal, freight);
+        w->cmdPrevious_Click();
+        QCOMPARE(ProcessState().OrderTotal, 472.38);
+        w->cmdNext_Click();
+        QCOMPARE(ProcessState().OrderTotal, freight);
+    }
+
     void emptyFirstOrderIsToldOnLoad()
     {
         db = std::make_unique<TestDatabase>();
