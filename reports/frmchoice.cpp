@@ -22,6 +22,17 @@ frmChoice::frmChoice(QWidget *parent)
     setWindowTitle(ChoiceEdition::windowCaption());
     setLayoutDirection(editionIsRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     setFixedSize(twipsToPixels(ChoiceEdition::kWindowWidth, ChoiceEdition::kWindowHeight));
+    // The designed places fit captions in 8 points of the designer's sans serif or a face of
+    // its widths, as in the orders window's dialogs; Arabic letters from a narrow Naskh face.
+    QFont designFont = font();
+    QStringList families{ QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+        QStringLiteral("Arimo"), QStringLiteral("Arial"), QStringLiteral("Noto Naskh Arabic"),
+        QStringLiteral("Tahoma") };
+    families.append(designFont.families().isEmpty() ? QStringList{ designFont.family() }
+                                                    : designFont.families());
+    designFont.setFamilies(families);
+    designFont.setPointSize(8);
+    setFont(designFont);
 
     Option1_0 = new QRadioButton(this);
     Option1_0->setObjectName(QStringLiteral("Option1(0)"));

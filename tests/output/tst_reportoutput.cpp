@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
 #include <memory>
@@ -170,6 +171,13 @@ private Q_SLOTS:
         QCOMPARE(dialog.cmdCancel->geometry(), twipsToPixels(ar ? Twips{240, 1200, 855, 315} : Twips{2640, 1200, 855, 315}));
         QCOMPARE(dialog.cmdPrint->text(), ar ? QString::fromUtf16(u"موافــق") : QStringLiteral("OK"));
         QCOMPARE(dialog.cmdCancel->text(), ar ? QString::fromUtf16(u"إلغــــاء") : QStringLiteral("Cancel"));
+        // Each caption fits its designed place beside its circle.
+        for (QRadioButton *option : {dialog.Option1_0, dialog.Option1_1}) {
+            const int needed = option->fontMetrics().horizontalAdvance(option->text())
+                + option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, option)
+                + option->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, option);
+            QVERIFY2(needed <= option->width(), qPrintable(option->text()));
+        }
         dialog.setAttribute(Qt::WA_DeleteOnClose, false);
     }
 
