@@ -381,8 +381,25 @@ private:
         return index < 0 ? QVariant() : set->value(row, index);
     }
 
-    static void sumBelow(
-        const ReportDataSet *set, int depth, int level, const Binding &b, double &sum)
+    // A sum and the most decimal places among its terms (up to kSumPlaces; more counts as
+    // kSumPlaces + 1).
+    struct Sum {
+        double value = 0.0;
+        int places = 0;
+    };
+    static constexpr int kSumPlaces = 8;
+
+    // The decimal places a term is written with, as far as kSumPlaces.
+    static int decimalPlaces(double value)
+    {
+        double scaled = value;
+        for (int places = 0; places <= kSumPlaces; ++places, scaled *= 10.0)
+            if (std::abs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, std::abs(scaled)))
+                return places;
+        return kSumPlaces + 1;
+    }
+
+    static void sumBelow(const ReportDataSet *set, int depth, int level, const Binding &b, Sum &sum)
     {
         if (!set)
             return;
@@ -392,13 +409,29 @@ private:
                 return;
             for (int r = 0; r < set->rowCount(); ++r) {
                 const QVariant v = set->value(r, index);
-                if (!v.isNull())
-                    sum += v.toDouble();
+                if (v.isNull())
+                    continue;
+                const double term = v.toDouble();
+                sum.value += term;
+                if (sum.places <= kSumPlaces)
+                    sum.places = std::max(sum.places, decimalPlaces(term));
             }
             return;
         }
         for (int r = 0; r < set->rowCount(); ++r)
             sumBelow(set->childSet(r), depth + 1, level, b, sum);
+    }
+
+    // The sum as decimal arithmetic gives it: terms of at most so many decimal places add up
+    // to a sum of as many, without the binary remainders of adding them as doubles
+    // (2420.3, not 2420.30000000001).
+    static double decimalSum(const Sum &sum)
+    {
+        if (sum.places > kSumPlaces)
+            return sum.value;
+        const double scale = std::pow(10.0, sum.places);
+        const double rounded = std::round(sum.value * scale) / scale;
+        return std::isfinite(rounded) ? rounded : sum.value;
     }
 
     QVariant sumOf(const Binding &b, const Context &ctx, int scopeLevel) const
@@ -407,7 +440,7 @@ private:
             return {};
         if (scopeLevel >= 0 && b.level <= scopeLevel && b.level <= ctx.depth)
             return valueOf(b, ctx);
-        double sum = 0.0;
+        Sum sum;
         if (scopeLevel < 0 || ctx.depth < 0) {
             sumBelow(m_data, 0, b.level, b, sum);
         } else {
@@ -417,7 +450,7 @@ private:
             if (b.level == scope + 1 || b.level > scope + 1)
                 sumBelow(set->childSet(row), scope + 1, b.level, b, sum);
         }
-        return sum;
+        return decimalSum(sum);
     }
 
     QString textOf(const ControlInfo &ci, const Context &ctx, int scopeLevel) const

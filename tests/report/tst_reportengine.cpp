@@ -3,6 +3,7 @@
 
 #include "editions/edition.h"
 #include "platform/core/failure.h"
+#include "platform/core/numberrules.h"
 #include "platform/report/report.h"
 #include "platform/report/reportexport.h"
 #include "platform/report/reportpainter.h"
@@ -159,6 +160,32 @@ private Q_SLOTS:
         const auto lines = laid.findSections(0, QStringLiteral("Line"));
         QCOMPARE(lines.size(), size_t(4));
         QCOMPARE(lines[1]->top - lines[0]->top, 285);
+    }
+
+    void sumsAddAsDecimals_data()
+    {
+        QTest::addColumn<QList<double>>("amounts");
+        QTest::addColumn<QString>("sum");
+        // These lines add up to 2420.30000000001 as doubles.
+        QList<double> invoice{49.5, 37.5, 55, 507.75, 912};
+        invoice.append(QList<double>(77, 3.5));
+        invoice.append(QList<double>(77, 7.65));
+        QTest::newRow("currency lines") << invoice << QStringLiteral("2420.3");
+        QTest::newRow("tenths") << QList<double>(10, 0.1) << QStringLiteral("1");
+        QTest::newRow("four places") << QList<double>{10451.1875, 0.0625, 1.3} << QStringLiteral("10452.55");
+        QTest::newRow("thirds stay as added") << QList<double>{1.0 / 3.0, 1.0 / 3.0} << generalNumber(2.0 / 3.0);
+    }
+
+    void sumsAddAsDecimals()
+    {
+        QFETCH(QList<double>, amounts);
+        QFETCH(QString, sum);
+        Report report;
+        design(report);
+        const auto source = ::data({{QStringLiteral("A"), {amounts}}});
+        report.setDataSource(source.get());
+        QCOMPARE(textsOf(report.pages(), QStringLiteral("OrderFoot"), QStringLiteral("InvSubTotal")), QStringList{sum});
+        QCOMPARE(textsOf(report.pages(), QStringLiteral("Foot"), QStringLiteral("TotalPrice")), QStringList{sum});
     }
 
     void dataIsCopiedWhenBound()
