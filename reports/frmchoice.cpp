@@ -25,10 +25,10 @@ frmChoice::frmChoice(QWidget *parent)
     // The designed places fit captions in 8 points of the designer's sans serif or a face of
     // its widths, as in the orders window's dialogs; Arabic letters from a narrow Naskh face.
     QFont designFont = font();
-    QStringList families{ QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+    QStringList families { QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
         QStringLiteral("Arimo"), QStringLiteral("Arial"), QStringLiteral("Noto Naskh Arabic"),
         QStringLiteral("Tahoma") };
-    families.append(designFont.families().isEmpty() ? QStringList{ designFont.family() }
+    families.append(designFont.families().isEmpty() ? QStringList { designFont.family() }
                                                     : designFont.families());
     designFont.setFamilies(families);
     designFont.setPointSize(8);

@@ -160,8 +160,8 @@ void writeHtml(const LaidOutReport &report, QIODevice *device)
                     decoration += QStringLiteral(" line-through");
                 // The faces in their order of fallback, as the pages are painted with them.
                 QStringList faces;
-                for (const QString &face : font.families().isEmpty() ? QStringList{ font.family() }
-                                                                     : font.families())
+                for (const QString &face :
+                    font.families().isEmpty() ? QStringList { font.family() } : font.families())
                     faces.append(u'\'' + face.toHtmlEscaped() + u'\'');
                 faces.append(QStringLiteral("sans-serif"));
                 // A text that may not grow is cut at its box, as on the painted page.
@@ -171,7 +171,7 @@ void writeHtml(const LaidOutReport &report, QIODevice *device)
                 html += QStringLiteral("<p%1 class=\"%2\" style=\"%3min-height:%4;font-family:%5;"
                                        "font-size:%6;font-weight:%7;font-style:%8;%9color:%10;"
                                        "text-align:%11\">%12</p>\n")
-                            .arg(!c.RightToLeft                ? QString()
+                            .arg(!c.RightToLeft ? QString()
                                     : readingDirection(c, placed.text) == Qt::RightToLeft
                                     ? QStringLiteral(" dir=\"rtl\"")
                                     : QStringLiteral(" dir=\"ltr\""),
