@@ -13,6 +13,7 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -438,6 +439,8 @@ private Q_SLOTS:
     {
         // The captions and headings of both designs print whole on one line, in the faces
         // that stand in for the designs' own.
+        if (currentEdition() == EditionId::Arabic && !QFontDatabase::hasFamily(QStringLiteral("Noto Naskh Arabic")))
+            QSKIP("the Naskh face for Arial's Arabic letters is not installed (fonts-noto-core)");
         Test::TestDatabase db;
         db.addStandardRows();
         fetchOrderInvoiceReport();
