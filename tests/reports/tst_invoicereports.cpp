@@ -232,6 +232,9 @@ private Q_SLOTS:
         QCOMPARE(line[0]->control->Caption, QStringLiteral("Page: ") + editionValue(QString::fromUtf16(u"%p من %P"), QStringLiteral("%p of %P")));
         QCOMPARE(line[0]->text, editionValue(QString::fromUtf16(u"Page: 2 من 5"), QStringLiteral("Page: 2 of 5")));
         QCOMPARE(line[0]->control->ForeColor, 0x00FF0000u);
+        // At the left in the Arabic edition, at the right in the English one.
+        QCOMPARE(line[0]->rect.left(), 1440 + editionValue(60, 4890));
+        QCOMPARE(line[0]->control->Alignment, editionValue(TextAlignment::Left, TextAlignment::Right));
         // The footer and its rule on every page; the header once; the totals once, at the end.
         for (int p = 0; p < 5; ++p) {
             QCOMPARE(laid.find(p, QStringLiteral("Section3"), QStringLiteral("Line3")).size(), size_t(1));
