@@ -4,6 +4,7 @@
 #include "editions/productinfo.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
+#include "tests/support/editionrows.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QElapsedTimer>
@@ -79,15 +80,12 @@ class TestAboutWindows : public QObject
 private Q_SLOTS:
     void initTestCase_data()
     {
-        QTest::addColumn<EditionId>("edition");
-        QTest::newRow("en") << EditionId::English;
-        QTest::newRow("ar") << EditionId::Arabic;
+        Test::addEditionRows();
     }
 
     void init()
     {
-        QFETCH_GLOBAL(EditionId, edition);
-        selectEdition(edition);
+        Test::selectRowEdition();
     }
 
     void aboutTexts()

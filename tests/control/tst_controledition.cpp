@@ -1,5 +1,6 @@
 #include "editions/control_edition.h"
 #include "editions/edition.h"
+#include "tests/support/editionrows.h"
 
 #include <QMultiHash>
 #include <QTest>
@@ -14,14 +15,11 @@ class tst_ControlEdition : public QObject
 private Q_SLOTS:
     void initTestCase_data()
     {
-        QTest::addColumn<bool>("arabic");
-        QTest::newRow("en") << false;
-        QTest::newRow("ar") << true;
+        Test::addEditionRows();
     }
     void init()
     {
-        QFETCH_GLOBAL(bool, arabic);
-        selectEdition(arabic ? EditionId::Arabic : EditionId::English);
+        Test::selectRowEdition();
     }
 
     void slots_data()

@@ -9,6 +9,7 @@
 #include "platform/hosting/memorypropertybag.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
+#include "tests/support/editionrows.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
 
@@ -115,15 +116,12 @@ class tst_InvoiceControl : public QObject
 private Q_SLOTS:
     void initTestCase_data()
     {
-        QTest::addColumn<bool>("arabic");
-        QTest::newRow("en") << false;
-        QTest::newRow("ar") << true;
+        Test::addEditionRows();
     }
 
     void init()
     {
-        QFETCH_GLOBAL(bool, arabic);
-        selectEdition(arabic ? EditionId::Arabic : EditionId::English);
+        Test::selectRowEdition();
         InvoiceSettings() = InvoiceSettingsRecord{};
         ProcessState() = ProcessStateRecord{};
         m_form = std::make_unique<QWidget>();

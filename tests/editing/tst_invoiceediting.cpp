@@ -8,6 +8,7 @@
 #include "orders/linegridmodel.h"
 #include "orders/ordersentry.h"
 #include "platform/data/connection.h"
+#include "tests/support/editionrows.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
 
@@ -162,14 +163,11 @@ private:
 private Q_SLOTS:
     void initTestCase_data()
     {
-        QTest::addColumn<QString>("edition");
-        QTest::newRow("en") << "en";
-        QTest::newRow("ar") << "ar";
+        Test::addEditionRows();
     }
     void init()
     {
-        QFETCH_GLOBAL(QString, edition);
-        selectEdition(edition == u"ar" ? EditionId::Arabic : EditionId::English);
+        Test::selectRowEdition();
         ui = std::make_unique<ScriptedInteraction>();
     }
     void cleanup()

@@ -2,6 +2,7 @@
 #include "orders/lineeditor.h"
 #include "platform/core/failure.h"
 #include "platform/ui/twips.h"
+#include "tests/support/editionrows.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QAbstractItemView>
@@ -145,14 +146,11 @@ private:
 private Q_SLOTS:
     void initTestCase_data()
     {
-        QTest::addColumn<EditionId>("edition");
-        QTest::newRow("en") << EditionId::English;
-        QTest::newRow("ar") << EditionId::Arabic;
+        Test::addEditionRows();
     }
     void init()
     {
-        QFETCH_GLOBAL(EditionId, edition);
-        selectEdition(edition);
+        Test::selectRowEdition();
         m_ui = std::make_unique<Test::ScriptedInteraction>();
     }
     void cleanup()

@@ -10,6 +10,7 @@
 #include "platform/data/datevalues.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
+#include "tests/support/editionrows.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
 
@@ -140,15 +141,12 @@ private:
 private Q_SLOTS:
     void initTestCase_data()
     {
-        QTest::addColumn<QString>("edition");
-        QTest::newRow("en") << "en";
-        QTest::newRow("ar") << "ar";
+        Test::addEditionRows();
     }
 
     void init()
     {
-        QFETCH_GLOBAL(QString, edition);
-        selectEdition(edition == QLatin1String("ar") ? EditionId::Arabic : EditionId::English);
+        Test::selectRowEdition();
         ui = std::make_unique<ScriptedInteraction>();
         db = std::make_unique<TestDatabase>();
         db->addStandardRows();

@@ -14,6 +14,7 @@
 #include "reports/invoiceoutput.h"
 #include "reports/rptinvoice.h"
 #include "reports/rptorderinvoice.h"
+#include "tests/support/editionrows.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
 
@@ -102,15 +103,12 @@ private:
 private Q_SLOTS:
     void initTestCase_data()
     {
-        QTest::addColumn<int>("edition");
-        QTest::newRow("en") << int(EditionId::English);
-        QTest::newRow("ar") << int(EditionId::Arabic);
+        Test::addEditionRows();
     }
 
     void init()
     {
-        QFETCH_GLOBAL(int, edition);
-        selectEdition(EditionId(edition));
+        Test::selectRowEdition();
         InvoiceSettings() = InvoiceSettingsRecord();
         InvoiceSettings().InvoicesNumber = QStringLiteral("Invoices");
         ui = std::make_unique<ScriptedInteraction>();

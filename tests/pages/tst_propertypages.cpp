@@ -8,6 +8,7 @@
 #include "platform/core/failure.h"
 #include "platform/hosting/controlserver.h"
 #include "platform/ui/twips.h"
+#include "tests/support/editionrows.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QCheckBox>
@@ -121,15 +122,12 @@ class TestPropertyPages : public QObject
 private Q_SLOTS:
     void initTestCase_data()
     {
-        QTest::addColumn<EditionId>("edition");
-        QTest::newRow("en") << EditionId::English;
-        QTest::newRow("ar") << EditionId::Arabic;
+        Test::addEditionRows();
     }
 
     void init()
     {
-        QFETCH_GLOBAL(EditionId, edition);
-        selectEdition(edition);
+        Test::selectRowEdition();
     }
 
     // ----- layout, the same in both editions -------------------------------------------

@@ -10,6 +10,7 @@
 #include "reports/invoicesources.h"
 #include "reports/rptinvoice.h"
 #include "reports/rptorderinvoice.h"
+#include "tests/support/editionrows.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
 
@@ -82,15 +83,12 @@ class TestInvoiceReports : public QObject
 private Q_SLOTS:
     void initTestCase_data()
     {
-        QTest::addColumn<int>("edition");
-        QTest::newRow("en") << int(EditionId::English);
-        QTest::newRow("ar") << int(EditionId::Arabic);
+        Test::addEditionRows();
     }
 
     void init()
     {
-        QFETCH_GLOBAL(int, edition);
-        selectEdition(EditionId(edition));
+        Test::selectRowEdition();
         InvoiceSettings() = InvoiceSettingsRecord();
         ProcessState().ReportInvoiceCount = 0;
         ProcessState().OrderTotal = 0;
