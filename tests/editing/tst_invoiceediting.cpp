@@ -29,12 +29,10 @@
 
 using namespace Brellin;
 using Brellin::Test::ScriptedInteraction;
+using Brellin::Test::Refusal;
 using Brellin::Test::TestDatabase;
 
 namespace {
-
-// How a fixture's database refuses some writes.
-enum class Refusal { None, KeyOnOrderAndProduct, DiscountAtMostHalf, OrderDeletion };
 
 const QString kQueso = QStringLiteral("Queso Cabrales");          // 11
 const QString kMee = QStringLiteral("Singaporean Hokkien Fried Mee"); // 42, the default product
@@ -59,18 +57,7 @@ private:
     void createDatabase(Refusal refusal)
     {
         db = std::make_unique<TestDatabase>(TestDatabase::Empty);
-        for (QString statement : Demo::demoSchemaStatements()) {
-            if (statement.startsWith(u"CREATE TABLE [Order Details]")) {
-                if (refusal == Refusal::KeyOnOrderAndProduct)
-                    statement.replace(QStringLiteral("DEFAULT 0)"), QStringLiteral("DEFAULT 0, PRIMARY KEY (OrderID, ProductID))"));
-                if (refusal == Refusal::DiscountAtMostHalf)
-                    statement.replace(QStringLiteral("DEFAULT 0)"), QStringLiteral("DEFAULT 0, CHECK (Discount <= 0.5))"));
-            }
-            db->exec(statement);
-        }
-        if (refusal == Refusal::OrderDeletion)
-            db->exec(QStringLiteral("CREATE TRIGGER KeepOrders BEFORE DELETE ON Orders "
-                                    "BEGIN SELECT RAISE(ABORT, 'orders are kept'); END"));
+        db->createSchema(refusal);
         db->addStandardRows();
     }
 
@@ -133,27 +120,6 @@ private:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    QStringList rows(const QString &sql)
-    {
-        QStringList result;
-        QSqlQuery query(db->db());
-        if (!query.exec(sql))
-            return {QStringLiteral("query failed")};
-        while (query.next()) {
-            QStringList values;
-            for (int i = 0; i < query.record().count(); ++i)
-                values << query.value(i).toString();
-            result << values.join(u'|');
-        }
-        return result;
-    }
-    QStringList orders() { return rows(QStringLiteral("SELECT * FROM Orders ORDER BY OrderID")); }
-    QStringList lines() { return rows(QStringLiteral("SELECT * FROM [Order Details] ORDER BY rowid")); }
-    QStringList linesOf(int order)
-    {
-        return rows(QStringLiteral("SELECT ProductID, UnitPrice, Quantity, Discount FROM [Order Details] "
-                                   "WHERE OrderID = %1 ORDER BY rowid").arg(order));
-    }
     bool inBrowseMode() const
     {
         return !isTrue(w->isAdding) && !isTrue(w->isEditing) && w->datGrid->isVisible() && !w->flxGrid->isVisible()
@@ -231,11 +197,11 @@ private Q_SLOTS:
         const int id = db->scalar(QStringLiteral("SELECT max(OrderID) FROM Orders")).toInt();
         QCOMPARE(id, 4);
         const QString today = QDate::currentDate().toString(Qt::ISODate);
-        QCOMPARE(rows(QStringLiteral("SELECT CustomerID, EmployeeID, OrderDate, RequiredDate, Freight FROM Orders "
+        QCOMPARE(db->rows(QStringLiteral("SELECT CustomerID, EmployeeID, OrderDate, RequiredDate, Freight FROM Orders "
                                      "WHERE OrderID = 4")),
                  QStringList{"ALFKI|1|" + today + u'|' + today + u'|' + storedFreight});
-        QCOMPARE(linesOf(4), (QStringList{"72|34.8|3|0.125", "11|14|2|0"}));
-        QCOMPARE(orders().size(), 4);
+        QCOMPARE(db->linesOf(4), (QStringList{"72|34.8|3|0.125", "11|14|2|0"}));
+        QCOMPARE(db->orders().size(), 4);
         // Back at the place shown before Add, the new invoice counted.
         QVERIFY(inBrowseMode());
         QCOMPARE(w->lblStatus->text(), status(2, 4));
@@ -255,11 +221,11 @@ private Q_SLOTS:
         QCOMPARE(w->origRequiredDate, QStringLiteral("1996-08-01"));
         QCOMPARE(w->origFreight, QStringLiteral("32.38"));
         // Written back, the kept texts store the values they came from.
-        const QStringList before = rows(QStringLiteral("SELECT OrderDate, RequiredDate, Freight FROM Orders WHERE OrderID = 1"));
+        const QStringList before = db->rows(QStringLiteral("SELECT OrderDate, RequiredDate, Freight FROM Orders WHERE OrderID = 1"));
         ProcessState().Connection->execute(
             QStringLiteral("UPDATE Orders SET OrderDate = ?, RequiredDate = ?, Freight = ? WHERE OrderID = 1"),
             {w->origOrderDate, w->origRequiredDate, w->origFreight});
-        QCOMPARE(rows(QStringLiteral("SELECT OrderDate, RequiredDate, Freight FROM Orders WHERE OrderID = 1")), before);
+        QCOMPARE(db->rows(QStringLiteral("SELECT OrderDate, RequiredDate, Freight FROM Orders WHERE OrderID = 1")), before);
     }
 
     void validationRefusesAndSelectsTheCell()
@@ -268,13 +234,13 @@ private Q_SLOTS:
         clickButton(w->cmdAdd);
         enterLine(1, 0, QStringLiteral("10"), QStringLiteral("3"), QStringLiteral("10"));
         pickProduct(2, 1); // a product, no price
-        const QStringList before = orders();
+        const QStringList before = db->orders();
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList{"Unit price must greater than 0\r\nin line # 2"});
         QCOMPARE(grid()->row(), 2);
         QCOMPARE(grid()->col(), 4);
         QVERIFY(isTrue(w->isAdding));
-        QCOMPARE(orders(), before);
+        QCOMPARE(db->orders(), before);
         QCOMPARE(grid()->textMatrix(1, 7), QStringLiteral(" 27"));
     }
 
@@ -297,7 +263,7 @@ private Q_SLOTS:
         enterLine(3, 0, QStringLiteral("1.5"), QStringLiteral("4"), QStringLiteral("5"));
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts().size(), 1);
-        QCOMPARE(linesOf(1), (QStringList{"42|9.8|10|0", "72|34.8|7|0", "42|1.5|4|0.05"}));
+        QCOMPARE(db->linesOf(1), (QStringList{"42|9.8|10|0", "72|34.8|7|0", "42|1.5|4|0.05"}));
         QVERIFY(inBrowseMode());
         QCOMPARE(w->lblStatus->text(), status(3, 3));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
@@ -307,8 +273,8 @@ private Q_SLOTS:
     {
         open();
         clickButton(w->cmdLast);
-        const QStringList ordersBefore = orders();
-        const QStringList linesBefore = lines();
+        const QStringList ordersBefore = db->orders();
+        const QStringList linesBefore = db->lines();
         const QString subtotal = w->lblSUbtotal->text();
         clickButton(w->cmdEdit);
         w->txtFreight->setFocus();
@@ -318,8 +284,8 @@ private Q_SLOTS:
         ui->messageAnswers = {MessageAnswer::Yes};
         key(Qt::Key_Delete);
         clickButton(w->cmdCancel);
-        QCOMPARE(orders(), ordersBefore);
-        QCOMPARE(lines(), linesBefore);
+        QCOMPARE(db->orders(), ordersBefore);
+        QCOMPARE(db->lines(), linesBefore);
         QVERIFY(inBrowseMode());
         QCOMPARE(w->lblStatus->text(), status(3, 3));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
@@ -382,7 +348,7 @@ private Q_SLOTS:
             w->cmbEmployee->addItem(shown);
         w->cmbEmployee->setCurrentIndex(w->cmbEmployee->findText(shown));
         enterLine(1, 0, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"));
-        const QStringList before = orders();
+        const QStringList before = db->orders();
         clickButton(w->cmdUpdate);
         QVERIFY(inBrowseMode());
         if (found) {
@@ -390,7 +356,7 @@ private Q_SLOTS:
             QCOMPARE(db->scalar(QStringLiteral("SELECT EmployeeID FROM Orders WHERE OrderID = 4")).toInt(), 9);
         } else {
             QCOMPARE(ui->messageTexts(), QStringList{"There is no sales person named \"Jan\"."});
-            QCOMPARE(orders(), before);
+            QCOMPARE(db->orders(), before);
         }
     }
 
@@ -416,8 +382,8 @@ private Q_SLOTS:
         QFETCH(QString, description);
         open(refusal);
         clickButton(w->cmdLast); // order 1: lines 11, 42, 72
-        const QStringList ordersBefore = orders();
-        const QStringList linesBefore = lines();
+        const QStringList ordersBefore = db->orders();
+        const QStringList linesBefore = db->lines();
         if (action.endsWith(u"read-only")) {
             QFile::setPermissions(db->path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
             // Permissions do not bind every user (root); the connection is told as well.
@@ -441,8 +407,8 @@ private Q_SLOTS:
         }
         const QStringList shown = ui->messageTexts();
         QVERIFY2(!shown.isEmpty() && shown.last().contains(description), qPrintable(shown.join(u'/')));
-        QCOMPARE(orders(), ordersBefore);
-        QCOMPARE(lines(), linesBefore);
+        QCOMPARE(db->orders(), ordersBefore);
+        QCOMPARE(db->lines(), linesBefore);
         QVERIFY(inBrowseMode());
         QVERIFY(!ProcessState().Connection->inTransaction());
         QCOMPARE(w->orderCount, 3);
@@ -459,8 +425,8 @@ private Q_SLOTS:
         QFETCH(MessageAnswer, answer);
         open();
         clickButton(w->cmdNext); // order 3, two lines
-        const QStringList ordersBefore = orders();
-        const QStringList linesBefore = lines();
+        const QStringList ordersBefore = db->orders();
+        const QStringList linesBefore = db->lines();
         ui->messageAnswers = {answer};
         clickButton(w->cmdDelInvoice);
         QCOMPARE(ui->messages.size(), 1);
@@ -470,15 +436,15 @@ private Q_SLOTS:
         QCOMPARE(request.icon, MessageIcon::Warning);
         QCOMPARE(request.defaultButton, 1); // No: Enter answers No
         if (answer == MessageAnswer::No) {
-            QCOMPARE(orders(), ordersBefore);
-            QCOMPARE(lines(), linesBefore);
+            QCOMPARE(db->orders(), ordersBefore);
+            QCOMPARE(db->lines(), linesBefore);
             QCOMPARE(w->lblStatus->text(), status(2, 3));
             QCOMPARE(w->lblOrderID->text(), QStringLiteral("3"));
             return;
         }
-        QVERIFY(linesOf(3).isEmpty());
-        QCOMPARE(orders().size(), 2);
-        QCOMPARE(lines().size(), linesBefore.size() - 2);
+        QVERIFY(db->linesOf(3).isEmpty());
+        QCOMPARE(db->orders().size(), 2);
+        QCOMPARE(db->lines().size(), linesBefore.size() - 2);
         QCOMPARE(w->lblStatus->text(), status(1, 2));
     }
 

@@ -15,8 +15,7 @@ using namespace Brellin;
 
 namespace {
 
-// How a fixture's [Order Details] refuses some writes.
-enum class Refusal { None, KeyOnOrderAndProduct, DiscountAtMostHalf, ReadOnly, OrderDeletion };
+using Test::Refusal;
 
 // A database file with the demo schema, changed as the refusal needs, and the standard rows.
 struct Fixture
@@ -27,18 +26,7 @@ struct Fixture
 
     explicit Fixture(Refusal refusal = Refusal::None, const QString &dateForm = {})
     {
-        for (QString statement : Demo::demoSchemaStatements()) {
-            if (statement.startsWith(u"CREATE TABLE [Order Details]")) {
-                if (refusal == Refusal::KeyOnOrderAndProduct)
-                    statement.replace(QStringLiteral("DEFAULT 0)"), QStringLiteral("DEFAULT 0, PRIMARY KEY (OrderID, ProductID))"));
-                if (refusal == Refusal::DiscountAtMostHalf)
-                    statement.replace(QStringLiteral("DEFAULT 0)"), QStringLiteral("DEFAULT 0, CHECK (Discount <= 0.5))"));
-            }
-            db.exec(statement);
-        }
-        if (refusal == Refusal::OrderDeletion)
-            db.exec(QStringLiteral("CREATE TRIGGER KeepOrders BEFORE DELETE ON Orders "
-                                   "BEGIN SELECT RAISE(ABORT, 'orders are kept'); END"));
+        db.createSchema(refusal);
         db.addStandardRows();
         order = db.scalar(QStringLiteral("SELECT OrderID FROM Orders WHERE CustomerID = 'VINET'")).toInt();
         if (!dateForm.isEmpty())
@@ -49,29 +37,6 @@ struct Fixture
             // The permissions do not bind every user (root); the connection is told as well.
             connection.execute(QStringLiteral("PRAGMA query_only = ON"));
         }
-    }
-
-    // Everything stored, one text per row, in storage order.
-    QStringList rows(const QString &sql)
-    {
-        QStringList result;
-        QSqlQuery query(db.db());
-        if (!query.exec(sql))
-            return {QStringLiteral("query failed")};
-        while (query.next()) {
-            QStringList values;
-            for (int i = 0; i < query.record().count(); ++i)
-                values << query.value(i).toString();
-            result << values.join(u'|');
-        }
-        return result;
-    }
-    QStringList orders() { return rows(QStringLiteral("SELECT * FROM Orders ORDER BY OrderID")); }
-    QStringList lines() { return rows(QStringLiteral("SELECT * FROM [Order Details] ORDER BY rowid")); }
-    QStringList linesOf(int orderId)
-    {
-        return rows(QStringLiteral("SELECT ProductID, UnitPrice, Quantity, Discount FROM [Order Details] "
-                                   "WHERE OrderID = %1 ORDER BY rowid").arg(orderId));
     }
 };
 
@@ -105,10 +70,10 @@ private Q_SLOTS:
         const std::int16_t id = InvoiceWriter(f.connection)
                                     .insertInvoice(header(), {line(72, 34.8, 3, 0.125f), line(11, 14, 2, 0.05f)});
         QCOMPARE(int(id), f.db.scalar(QStringLiteral("SELECT max(OrderID) FROM Orders")).toInt());
-        QCOMPARE(f.rows(QStringLiteral("SELECT CustomerID, EmployeeID, OrderDate, RequiredDate, Freight FROM Orders "
+        QCOMPARE(f.db.rows(QStringLiteral("SELECT CustomerID, EmployeeID, OrderDate, RequiredDate, Freight FROM Orders "
                                        "WHERE OrderID = %1").arg(id)),
                  QStringList{"ALFKI|2|2026-12-21|2027-01-18|12.5"});
-        QCOMPARE(f.linesOf(id), (QStringList{"72|34.8|3|0.125", "11|14|2|0.05"}));
+        QCOMPARE(f.db.linesOf(id), (QStringList{"72|34.8|3|0.125", "11|14|2|0.05"}));
     }
 
     void emptyFreightIsStoredAsZero()
@@ -139,22 +104,22 @@ private Q_SLOTS:
     void updateReplacesTheLinesInTheGivenOrder()
     {
         Fixture f;
-        const QStringList otherLines = f.rows(QStringLiteral("SELECT * FROM [Order Details] WHERE OrderID <> %1").arg(f.order));
+        const QStringList otherLines = f.db.rows(QStringLiteral("SELECT * FROM [Order Details] WHERE OrderID <> %1").arg(f.order));
         InvoiceWriter(f.connection).updateInvoice(std::int16_t(f.order), header(7),
                                                   {line(72, 30, 1, 0), line(11, 10, 4, 0.1f)});
-        QCOMPARE(f.rows(QStringLiteral("SELECT CustomerID, EmployeeID, Freight FROM Orders WHERE OrderID = %1").arg(f.order)),
+        QCOMPARE(f.db.rows(QStringLiteral("SELECT CustomerID, EmployeeID, Freight FROM Orders WHERE OrderID = %1").arg(f.order)),
                  QStringList{"ALFKI|2|7"});
-        QCOMPARE(f.linesOf(f.order), (QStringList{"72|30|1|0", "11|10|4|0.1"}));
-        QCOMPARE(f.rows(QStringLiteral("SELECT * FROM [Order Details] WHERE OrderID <> %1").arg(f.order)), otherLines);
+        QCOMPARE(f.db.linesOf(f.order), (QStringList{"72|30|1|0", "11|10|4|0.1"}));
+        QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM [Order Details] WHERE OrderID <> %1").arg(f.order)), otherLines);
     }
 
     void deleteRemovesTheLinesAndTheOrder()
     {
         Fixture f;
-        const int ordersBefore = f.orders().size();
+        const int ordersBefore = f.db.orders().size();
         InvoiceWriter(f.connection).deleteInvoice(std::int16_t(f.order));
-        QVERIFY(f.linesOf(f.order).isEmpty());
-        QCOMPARE(f.orders().size(), ordersBefore - 1);
+        QVERIFY(f.db.linesOf(f.order).isEmpty());
+        QCOMPARE(f.db.orders().size(), ordersBefore - 1);
     }
 
     // A write that the database refuses midway leaves every row as it was.
@@ -182,8 +147,8 @@ private Q_SLOTS:
         QFETCH(QString, write);
         QFETCH(QString, description);
         Fixture f(refusal);
-        const QStringList orders = f.orders();
-        const QStringList lines = f.lines();
+        const QStringList orders = f.db.orders();
+        const QStringList lines = f.db.lines();
         const QList<InvoiceLine> newLines{line(42, 9.8, 2, 0.1f), line(refusal == Refusal::KeyOnOrderAndProduct ? 42 : 11, 5, 1, 0.75f)};
         InvoiceWriter writer(f.connection);
         try {
@@ -198,12 +163,12 @@ private Q_SLOTS:
             QVERIFY2(failure.description().contains(description), qPrintable(failure.description()));
         }
         QVERIFY(!f.connection.inTransaction());
-        QCOMPARE(f.orders(), orders);
-        QCOMPARE(f.lines(), lines);
+        QCOMPARE(f.db.orders(), orders);
+        QCOMPARE(f.db.lines(), lines);
         if (refusal != Refusal::ReadOnly) {
             // The connection goes on working after the rollback.
             writer.insertInvoice(header(), {line(72, 1, 1, 0)});
-            QCOMPARE(f.orders().size(), orders.size() + 1);
+            QCOMPARE(f.db.orders().size(), orders.size() + 1);
         }
     }
 };

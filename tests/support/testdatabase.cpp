@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
 #include <stdexcept>
@@ -35,6 +36,53 @@ void TestDatabase::close()
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
     m_connectionName.clear();
+}
+
+void TestDatabase::createSchema(Refusal refusal)
+{
+    for (QString statement : Demo::demoSchemaStatements()) {
+        if (statement.startsWith(u"CREATE TABLE [Order Details]")) {
+            if (refusal == Refusal::KeyOnOrderAndProduct)
+                statement.replace(QStringLiteral("DEFAULT 0)"), QStringLiteral("DEFAULT 0, PRIMARY KEY (OrderID, ProductID))"));
+            if (refusal == Refusal::DiscountAtMostHalf)
+                statement.replace(QStringLiteral("DEFAULT 0)"), QStringLiteral("DEFAULT 0, CHECK (Discount <= 0.5))"));
+        }
+        exec(statement);
+    }
+    if (refusal == Refusal::OrderDeletion)
+        exec(QStringLiteral("CREATE TRIGGER KeepOrders BEFORE DELETE ON Orders "
+                            "BEGIN SELECT RAISE(ABORT, 'orders are kept'); END"));
+}
+
+QStringList TestDatabase::rows(const QString &sql)
+{
+    QStringList result;
+    QSqlQuery query(m_db);
+    if (!query.exec(sql))
+        return {QStringLiteral("query failed")};
+    while (query.next()) {
+        QStringList values;
+        for (int i = 0; i < query.record().count(); ++i)
+            values << query.value(i).toString();
+        result << values.join(u'|');
+    }
+    return result;
+}
+
+QStringList TestDatabase::orders()
+{
+    return rows(QStringLiteral("SELECT * FROM Orders ORDER BY OrderID"));
+}
+
+QStringList TestDatabase::lines()
+{
+    return rows(QStringLiteral("SELECT * FROM [Order Details] ORDER BY rowid"));
+}
+
+QStringList TestDatabase::linesOf(int orderId)
+{
+    return rows(QStringLiteral("SELECT ProductID, UnitPrice, Quantity, Discount FROM [Order Details] "
+                               "WHERE OrderID = %1 ORDER BY rowid").arg(orderId));
 }
 
 void TestDatabase::exec(const QString &sql, const QVariantList &values)

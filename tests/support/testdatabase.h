@@ -2,10 +2,15 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
 namespace Brellin::Test {
+
+// How a fixture's database refuses some writes, so tests can see how a failed save is told.
+// ReadOnly leaves the schema as it is: the test makes the file (and its connection) read-only.
+enum class Refusal { None, KeyOnOrderAndProduct, DiscountAtMostHalf, ReadOnly, OrderDeletion };
 
 // A real SQLite database file in a temporary folder, with the demo schema (or none), for
 // fixtures: tests add the rows they need and hand path() to the component.
@@ -37,6 +42,16 @@ public:
     // A small standard fixture: 3 customers (one with an apostrophe), 2 employees,
     // 3 products, and 3 orders of customer "ALFKI" / "VINET".
     void addStandardRows();
+
+    // The demo schema, changed as the refusal needs, on a database made Empty.
+    void createSchema(Refusal refusal);
+
+    // Everything a query returns, one text per row with the values joined by '|'.
+    QStringList rows(const QString &sql);
+    QStringList orders(); // every order, by OrderID
+    QStringList lines();  // every order line, in storage order
+    // Product, price, quantity and discount of an order's lines, in storage order.
+    QStringList linesOf(int orderId);
 
     // Closes the fixture's own connection (e.g. before making the file read-only).
     void close();
