@@ -15,6 +15,7 @@
 #include "reports/rptinvoice.h"
 #include "reports/rptorderinvoice.h"
 #include "tests/support/editionrows.h"
+#include "tests/support/laidouttexts.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
 
@@ -28,20 +29,9 @@
 #include <memory>
 
 using namespace Brellin;
+using Brellin::Test::textsOf;
 using Brellin::Test::ScriptedInteraction;
 using Brellin::Test::TestDatabase;
-
-namespace {
-
-QStringList textsOf(const LaidOutReport &laid, const QString &section, const QString &control)
-{
-    QStringList texts;
-    for (const auto &[page, placed] : laid.findAll(section, control))
-        texts.append(placed->text);
-    return texts;
-}
-
-} // namespace
 
 class tst_ReportOutput : public QObject
 {

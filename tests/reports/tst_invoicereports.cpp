@@ -11,6 +11,7 @@
 #include "reports/rptinvoice.h"
 #include "reports/rptorderinvoice.h"
 #include "tests/support/editionrows.h"
+#include "tests/support/laidouttexts.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
 
@@ -20,16 +21,9 @@
 #include <QTest>
 
 using namespace Brellin;
+using Brellin::Test::textsOf;
 
 namespace {
-
-QStringList textsOf(const LaidOutReport &laid, const QString &section, const QString &control)
-{
-    QStringList texts;
-    for (const auto &[page, placed] : laid.findAll(section, control))
-        texts.append(placed->text);
-    return texts;
-}
 
 bool shows(const LaidOutReport &laid, const QString &section, const QString &control)
 {
