@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/propertypagescript.h"
+
 namespace {
 
 // A form with one control of each edition, as Designer saves it.
@@ -36,24 +38,9 @@ const char kForm[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </ui>
 )";
 
-// Sets the invoice title in the property page site once it is shown, then presses OK.
-void editTitleWhenShown(const QString &title, bool &seen)
-{
-    QTimer::singleShot(50, [title, &seen] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window->objectName() != QLatin1String("PropertyPageSite") || !window->isVisible())
-                continue;
-            seen = true;
-            window->findChild<QTabWidget *>(QStringLiteral("tabPages"))->setCurrentIndex(1);
-            window->findChild<QLineEdit *>(QStringLiteral("txtInvoiceTitle"))->setText(title);
-            window->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
-            return;
-        }
-        editTitleWhenShown(title, seen);
-    });
-}
-
 } // namespace
+
+using Brellin::Test::editTitleWhenShown;
 
 // The control in a Designer form: opened from a .ui file, edited through its property pages
 // from the context menu, the form marked modified and the value saved with it.

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/propertypagescript.h"
+
 namespace {
 
 // A form editor core with just an extension manager, enough for the plugins to register
@@ -35,23 +37,9 @@ QDesignerCustomWidgetInterface *load(QPluginLoader &loader, const QString &path)
     return qobject_cast<QDesignerCustomWidgetInterface *>(loader.instance());
 }
 
-// Edits the invoice title in the property page site once it is shown, then presses OK.
-void editTitleWhenShown(const QString &title, bool &seen)
-{
-    QTimer::singleShot(50, [title, &seen] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window->objectName() != QLatin1String("PropertyPageSite") || !window->isVisible())
-                continue;
-            seen = true;
-            window->findChild<QLineEdit *>(QStringLiteral("txtInvoiceTitle"))->setText(title);
-            window->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
-            return;
-        }
-        editTitleWhenShown(title, seen);
-    });
-}
-
 } // namespace
+
+using Brellin::Test::editTitleWhenShown;
 
 // The Qt Designer plugins of the two editions.
 class TestDesignerPlugin : public QObject
