@@ -9,6 +9,7 @@
 #include "orders/ordersentry.h"
 #include "platform/data/connection.h"
 #include "tests/support/editionrows.h"
+#include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
 
@@ -29,6 +30,7 @@
 
 using namespace Brellin;
 using Brellin::Test::ScriptedInteraction;
+using Brellin::Test::recordStatus;
 using Brellin::Test::Refusal;
 using Brellin::Test::TestDatabase;
 
@@ -64,20 +66,12 @@ private:
     void open(Refusal refusal = Refusal::None)
     {
         createDatabase(refusal);
-        InvoiceSettings().InvoiceDatabaseFile = db->path();
-        w = qobject_cast<frmOrders *>(loadOrdersWindow());
+        w = Test::openOrdersWindow(db->path());
         QVERIFY(w);
         QVERIFY(!isTrue(ProcessState().LoadFailed));
-        w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         ui->messages.clear();
-    }
-
-    QString status(int n, int m) const
-    {
-        return u' ' + QString::number(n) + editionValue(QStringLiteral(" من "), QStringLiteral(" of ")) + u' '
-             + QString::number(m);
     }
 
     FlexGrid *grid() const { return static_cast<FlexGrid *>(w->flxGrid); }
@@ -204,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(db->orders().size(), 4);
         // Back at the place shown before Add, the new invoice counted.
         QVERIFY(inBrowseMode());
-        QCOMPARE(w->lblStatus->text(), status(2, 4));
+        QCOMPARE(w->lblStatus->text(), recordStatus(2, 4));
         QCOMPARE(w->rsBrowse->absolutePosition(), 2);
         QCOMPARE(w->lblOrderID->text(), shownBefore); // not the new invoice
     }
@@ -265,7 +259,7 @@ private Q_SLOTS:
         QCOMPARE(ui->messageTexts().size(), 1);
         QCOMPARE(db->linesOf(1), (QStringList{"42|9.8|10|0", "72|34.8|7|0", "42|1.5|4|0.05"}));
         QVERIFY(inBrowseMode());
-        QCOMPARE(w->lblStatus->text(), status(3, 3));
+        QCOMPARE(w->lblStatus->text(), recordStatus(3, 3));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
     }
 
@@ -287,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(db->orders(), ordersBefore);
         QCOMPARE(db->lines(), linesBefore);
         QVERIFY(inBrowseMode());
-        QCOMPARE(w->lblStatus->text(), status(3, 3));
+        QCOMPARE(w->lblStatus->text(), recordStatus(3, 3));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
         QCOMPARE(w->lblSUbtotal->text(), subtotal);
         QCOMPARE(w->lineGridModel->rowCount(), 3);
@@ -438,14 +432,14 @@ private Q_SLOTS:
         if (answer == MessageAnswer::No) {
             QCOMPARE(db->orders(), ordersBefore);
             QCOMPARE(db->lines(), linesBefore);
-            QCOMPARE(w->lblStatus->text(), status(2, 3));
+            QCOMPARE(w->lblStatus->text(), recordStatus(2, 3));
             QCOMPARE(w->lblOrderID->text(), QStringLiteral("3"));
             return;
         }
         QVERIFY(db->linesOf(3).isEmpty());
         QCOMPARE(db->orders().size(), 2);
         QCOMPARE(db->lines().size(), linesBefore.size() - 2);
-        QCOMPARE(w->lblStatus->text(), status(1, 2));
+        QCOMPARE(w->lblStatus->text(), recordStatus(1, 2));
     }
 
     void rightClickOffersTheMenu()

@@ -11,6 +11,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
 #include "tests/support/editionrows.h"
+#include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
 
@@ -31,6 +32,8 @@
 #include <memory>
 
 using namespace Brellin;
+using Brellin::Test::flushDeletes;
+using Brellin::Test::recordStatus;
 using Brellin::Test::ScriptedInteraction;
 using Brellin::Test::TestDatabase;
 
@@ -55,25 +58,7 @@ private:
     std::unique_ptr<ScriptedInteraction> ui;
     std::unique_ptr<TestDatabase> db;
 
-    QString separator() const { return editionValue(QStringLiteral(" من "), QStringLiteral(" of ")); }
-    QString status(int n, int m) const
-    {
-        return u' ' + QString::number(n) + separator() + u' ' + QString::number(m);
-    }
-
-    frmOrders *open()
-    {
-        InvoiceSettings().InvoiceDatabaseFile = db->path();
-        auto *w = qobject_cast<frmOrders *>(loadOrdersWindow());
-        if (w && !isTrue(ProcessState().LoadFailed))
-            w->show();
-        return w;
-    }
-
-    static void flushDeletes()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    frmOrders *open() { return Test::openOrdersWindow(db->path()); }
 
     // Schema of the demo database with one table replaced.
     void createSchemaWith(const QString &table, const QString &definition)
@@ -252,8 +237,8 @@ private Q_SLOTS:
         QCOMPARE(w->layoutDirection(), editionValue(Qt::RightToLeft, Qt::LeftToRight));
         QCOMPARE(w->size(), twipsToPixels(7815, 4950));
         QCOMPARE(w->orderCount, 3);
-        QCOMPARE(w->lblStatus->text(), status(1, 3));
-        QCOMPARE(w->statusText, status(1, 3));
+        QCOMPARE(w->lblStatus->text(), recordStatus(1, 3));
+        QCOMPARE(w->statusText, recordStatus(1, 3));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
         QCOMPARE(w->lblCustomerName->text(), QStringLiteral("Alfreds Futterkiste"));
         QCOMPARE(w->lblSalesName->text(), QStringLiteral("Andrew Fuller"));
@@ -379,16 +364,16 @@ private Q_SLOTS:
         frmOrders *w = open();
         QTest::mouseClick(w->cmdNext, Qt::LeftButton);
         QTest::mouseClick(w->cmdNext, Qt::LeftButton);
-        QCOMPARE(w->lblStatus->text(), status(3, 3));
+        QCOMPARE(w->lblStatus->text(), recordStatus(3, 3));
         QTest::mouseClick(w->cmdNext, Qt::LeftButton);
-        QCOMPARE(w->lblStatus->text(), status(3, 3));
+        QCOMPARE(w->lblStatus->text(), recordStatus(3, 3));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
         QTest::mouseClick(w->cmdFirst, Qt::LeftButton);
         QTest::mouseClick(w->cmdPrevious, Qt::LeftButton);
-        QCOMPARE(w->lblStatus->text(), status(1, 3));
+        QCOMPARE(w->lblStatus->text(), recordStatus(1, 3));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
         QTest::mouseClick(w->cmdLast, Qt::LeftButton);
-        QCOMPARE(w->lblStatus->text(), status(3, 3));
+        QCOMPARE(w->lblStatus->text(), recordStatus(3, 3));
         QVERIFY(ui->messages.isEmpty());
     }
 
@@ -412,7 +397,7 @@ private Q_SLOTS:
         QVERIFY(ui->messages.isEmpty());
         w->cmdNext_Click(); // order 4, no lines
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("4"));
-        QCOMPARE(w->lblStatus->text(), status(4, 4));
+        QCOMPARE(w->lblStatus->text(), recordStatus(4, 4));
         QCOMPARE(ui->messageTexts(), QStringList{kEmptyNotice});
         QCOMPARE(w->lblSUbtotal->text(), QString());
         QCOMPARE(w->lblTotal->text(), QString());
@@ -504,7 +489,7 @@ private Q_SLOTS:
         w->cmdClose->setFocus();
         QTest::keyClick(w->cmdClose, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(w->rsBrowse->absolutePosition(), expected);
-        QCOMPARE(w->lblStatus->text(), status(expected, 3));
+        QCOMPARE(w->lblStatus->text(), recordStatus(expected, 3));
     }
 
     // A key that no inner control takes travels up to the window; it still moves once.
@@ -576,7 +561,7 @@ private Q_SLOTS:
         ProcessState().Connection->execute(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = 3"));
         ProcessState().Connection->execute(QStringLiteral("DELETE FROM Orders WHERE OrderID = 3"));
         w->requeryBrowseSet();
-        QCOMPARE(w->lblStatus->text(), status(1, 2));
+        QCOMPARE(w->lblStatus->text(), recordStatus(1, 2));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
         QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("46.55"));
         QVERIFY(w->datGrid->isColumnHidden(0));
@@ -594,7 +579,7 @@ private Q_SLOTS:
         QCOMPARE(w->lblCustomerName->text(), QString());
         QCOMPARE(w->lblTotal->text(), QString());
         QCOMPARE(w->datGrid->model()->rowCount(), 0);
-        QCOMPARE(w->lblStatus->text(), status(0, 0));
+        QCOMPARE(w->lblStatus->text(), recordStatus(0, 0));
     }
 
     void find_data()
@@ -650,7 +635,7 @@ private Q_SLOTS:
             QCOMPARE(w->lblStatus->text(), statusBefore);
             QCOMPARE(w->lblTotal->text(), totalBefore);
         } else {
-            QCOMPARE(w->lblStatus->text(), status(w->rsBrowse->absolutePosition(), 5));
+            QCOMPARE(w->lblStatus->text(), recordStatus(w->rsBrowse->absolutePosition(), 5));
             QVERIFY(w->lblStatus->text() != statusBefore);
         }
         if (option == 1 && !messages.contains(kQuote))

@@ -16,6 +16,7 @@
 #include "reports/rptorderinvoice.h"
 #include "tests/support/editionrows.h"
 #include "tests/support/laidouttexts.h"
+#include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
 
@@ -29,6 +30,7 @@
 #include <memory>
 
 using namespace Brellin;
+using Brellin::Test::flushDeletes;
 using Brellin::Test::textsOf;
 using Brellin::Test::ScriptedInteraction;
 using Brellin::Test::TestDatabase;
@@ -43,16 +45,7 @@ private:
     QString choiceCurrent;  // the caption frmChoice offered for the current invoice
     QString choiceCustomer; // and for all invoices of the customer
 
-    frmOrders *open()
-    {
-        InvoiceSettings().InvoiceDatabaseFile = db->path();
-        auto *w = qobject_cast<frmOrders *>(loadOrdersWindow());
-        if (w)
-            w->show();
-        return w;
-    }
-
-    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    frmOrders *open() { return Test::openOrdersWindow(db->path()); }
 
     // frmChoice answers with the option given (0 or 1), or cancels (-1) or closes (-2).
     void answerChoice(int option)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "control/invoicesettings.h"
+#include "control/processstate.h"
+#include "editions/edition.h"
+#include "orders/frmorders.h"
+#include "orders/ordersentry.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace Brellin::Test {
+
+// Opens the orders window over the database file at path, as the control does, and shows
+// it unless the load failed. Returns the window (also after a failed load), or null.
+inline frmOrders *openOrdersWindow(const QString &path)
+{
+    InvoiceSettings().InvoiceDatabaseFile = path;
+    auto *w = qobject_cast<frmOrders *>(loadOrdersWindow());
+    if (w && !isTrue(ProcessState().LoadFailed))
+        w->show();
+    return w;
+}
+
+// The orders window's record status for record n of m, in the edition's words.
+inline QString recordStatus(int n, int m)
+{
+    return u' ' + QString::number(n) + editionValue(QStringLiteral(" من "), QStringLiteral(" of ")) + u' '
+         + QString::number(m);
+}
+
+// Deletes the windows whose deletion was posted (closed windows with WA_DeleteOnClose).
+inline void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace Brellin::Test
