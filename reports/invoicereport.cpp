@@ -48,19 +48,6 @@ ControlKind kindOf(RptControlKind kind)
     return ControlKind::Label;
 }
 
-TextAlignment alignmentOf(RptAlign align)
-{
-    switch (align) {
-    case RptAlign::Left:
-        return TextAlignment::Left;
-    case RptAlign::Right:
-        return TextAlignment::Right;
-    case RptAlign::Center:
-        return TextAlignment::Center;
-    }
-    return TextAlignment::Left;
-}
-
 BorderStyle borderOf(RptBorder border)
 {
     switch (border) {
@@ -86,6 +73,19 @@ ReportFont fontOf(const RptFontDesign &f)
 }
 
 } // namespace
+
+TextAlignment alignmentOf(RptAlign align)
+{
+    switch (align) {
+    case RptAlign::Left:
+        return TextAlignment::Left;
+    case RptAlign::Right:
+        return TextAlignment::Right;
+    case RptAlign::Center:
+        return TextAlignment::Center;
+    }
+    return TextAlignment::Left;
+}
 
 void buildReportFromDesign(Report &report, const RptDesign &design)
 {

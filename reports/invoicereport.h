@@ -39,5 +39,7 @@ private:
 
 // Builds an engine report from a design of the editions' data.
 void buildReportFromDesign(Report &report, const RptDesign &design);
+// The engine's alignment for a design's.
+TextAlignment alignmentOf(RptAlign align);
 
 } // namespace Brellin

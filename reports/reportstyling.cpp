@@ -1,5 +1,7 @@
 #include "reportstyling.h"
 
+#include "invoicereport.h"
+
 #include "control/invoicesettings.h"
 #include "control/processstate.h"
 #include "editions/rptcommon_edition.h"
@@ -14,19 +16,6 @@ namespace Brellin {
 namespace {
 
 const QString kHeader = QStringLiteral("Section4");
-
-TextAlignment alignmentOf(RptAlign align)
-{
-    switch (align) {
-    case RptAlign::Left:
-        return TextAlignment::Left;
-    case RptAlign::Right:
-        return TextAlignment::Right;
-    case RptAlign::Center:
-        return TextAlignment::Center;
-    }
-    return TextAlignment::Left;
-}
 
 } // namespace
 
