@@ -125,6 +125,18 @@ void applyTitleFont(Report &report)
     }
 }
 
+void bindProductLines(Report &report, const QString &dataMember)
+{
+    const std::pair<const char *, const char *> bindings[] = { { "prdID", "ProductID" },
+        { "prdName", "ProductName" }, { "prdUnitPrice", "UnitPrice" }, { "prdQuantity", "Quantity" },
+        { "prdDiscount", "Discount" }, { "prdAmount", "Amount" } };
+    const QString detail = QStringLiteral("Section1");
+    for (const auto &[control, field] : bindings)
+        report.control(detail, QString::fromLatin1(control)).DataMember = dataMember;
+    for (const auto &[control, field] : bindings)
+        report.control(detail, QString::fromLatin1(control)).DataField = QString::fromLatin1(field);
+}
+
 void styleBand(Report &report, const QString &section, const QString &band)
 {
     report.control(section, band).Visible = isTrue(InvoiceSettings().HeadlinesBackground);

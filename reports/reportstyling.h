@@ -9,7 +9,7 @@ namespace Brellin {
 
 class Report;
 
-// The styling steps shared by both invoice reports: each reads InvoiceSettings (and the
+// The styling and binding steps shared by both invoice reports: each reads InvoiceSettings (and the
 // invoice count in ProcessState) and styles one part of a report. A step throws Failure when
 // one of its items cannot be applied; the set-up then goes on with the next step.
 
@@ -21,6 +21,9 @@ void stylePageNumber(Report &report);
 void styleCountLine(Report &report);
 // The font of every label lblTitle of the report header.
 void applyTitleFont(Report &report);
+
+// Binds the product-line controls of the detail Section1 to the line fields of a member.
+void bindProductLines(Report &report, const QString &dataMember);
 
 // Shows or hides a shaded headline band by InvoiceSettings.HeadlinesBackground.
 void styleBand(Report &report, const QString &section, const QString &band);

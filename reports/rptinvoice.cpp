@@ -17,7 +17,6 @@ std::unique_ptr<RptInvoice> &instance()
     return report;
 }
 
-const QString kDetail = QStringLiteral("Section1");
 const QString kOrder = QStringLiteral("Section6");
 const QString kOrderTotals = QStringLiteral("Section7");
 const QString kCustomer = QStringLiteral("Section8");
@@ -32,16 +31,7 @@ RptInvoice::RptInvoice() : InvoiceReport(QStringLiteral("rptInvoice"), rptInvoic
 
 void RptInvoice::bindLineFields()
 {
-    const QStringList controls = { QStringLiteral("prdID"), QStringLiteral("prdName"),
-        QStringLiteral("prdUnitPrice"), QStringLiteral("prdQuantity"),
-        QStringLiteral("prdDiscount"), QStringLiteral("prdAmount") };
-    const QStringList fields
-        = { QStringLiteral("ProductID"), QStringLiteral("ProductName"), QStringLiteral("UnitPrice"),
-              QStringLiteral("Quantity"), QStringLiteral("Discount"), QStringLiteral("Amount") };
-    for (const QString &name : controls)
-        report().control(kDetail, name).DataMember = QStringLiteral("rstOrderDetails");
-    for (qsizetype i = 0; i < controls.size(); ++i)
-        report().control(kDetail, controls[i]).DataField = fields[i];
+    bindProductLines(report(), QStringLiteral("rstOrderDetails"));
 }
 
 void RptInvoice::bindReportTotals()

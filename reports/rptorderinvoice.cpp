@@ -19,7 +19,6 @@ std::unique_ptr<RptOrderInvoice> &instance()
     return report;
 }
 
-const QString kDetail = QStringLiteral("Section1");
 const QString kOrder = QStringLiteral("Section6");
 const QString kTotals = QStringLiteral("Section7");
 
@@ -33,16 +32,7 @@ RptOrderInvoice::RptOrderInvoice()
 
 void RptOrderInvoice::bindLineFields()
 {
-    const QStringList controls = { QStringLiteral("prdID"), QStringLiteral("prdName"),
-        QStringLiteral("prdUnitPrice"), QStringLiteral("prdQuantity"),
-        QStringLiteral("prdDiscount"), QStringLiteral("prdAmount") };
-    const QStringList fields
-        = { QStringLiteral("ProductID"), QStringLiteral("ProductName"), QStringLiteral("UnitPrice"),
-              QStringLiteral("Quantity"), QStringLiteral("Discount"), QStringLiteral("Amount") };
-    for (const QString &name : controls)
-        report().control(kDetail, name).DataMember = QStringLiteral("ChildCMD");
-    for (qsizetype i = 0; i < controls.size(); ++i)
-        report().control(kDetail, controls[i]).DataField = fields[i];
+    bindProductLines(report(), QStringLiteral("ChildCMD"));
 }
 
 void RptOrderInvoice::bindOrderHeader()
