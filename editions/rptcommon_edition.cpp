@@ -109,6 +109,30 @@ RptControlDesign rptControl(const RptControlRow &row, bool canGrow, EditionId ed
     return c;
 }
 
+std::vector<RptControlDesign> rptControls(EditionId edition, const std::vector<RptControlRow> &rows,
+                                          const std::function<bool(const QString &name)> &grows,
+                                          std::initializer_list<RptLineBorder> lines)
+{
+    std::vector<RptControlDesign> controls;
+    for (const RptControlRow &row : rows) {
+        const QString name = QString::fromLatin1(row.name);
+        RptControlDesign c = rptControl(row, grows(name), edition);
+        if (name == u"prdDiscount")
+            c.dataFormat = QStringLiteral("0%");
+        if (name == u"CustShape" || name == u"ProductShape") {
+            c.opaque = true;
+            c.border = RptBorder::None;
+            c.backColor = name == u"CustShape" ? kCustomerBandColor : kHeadingBandColor;
+        }
+        for (const RptLineBorder &line : lines) {
+            if (name == QLatin1String(line.name))
+                c.border = line.border;
+        }
+        controls.push_back(std::move(c));
+    }
+    return controls;
+}
+
 std::vector<RptControlRow> rptReportHeaderRows(int titleTop)
 {
     using K = RptControlKind;

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -118,6 +120,21 @@ struct RptControlRow
 
 // Builds the given edition's control from its row (text attributes from its role).
 RptControlDesign rptControl(const RptControlRow &row, bool canGrow, EditionId edition);
+
+// A ruled line of a report with its own border.
+struct RptLineBorder
+{
+    const char *name;
+    RptBorder border;
+};
+
+// Builds the given edition's controls of one section from their rows, with the look both
+// reports share: the discount in percent, the shaded headline bands CustShape and
+// ProductShape, and the given borders of the ruled lines. grows tells which controls grow
+// taller when their text does not fit on one line.
+std::vector<RptControlDesign> rptControls(EditionId edition, const std::vector<RptControlRow> &rows,
+                                          const std::function<bool(const QString &name)> &grows,
+                                          std::initializer_list<RptLineBorder> lines);
 
 // The value of the given edition among the two (for designs built for both editions at once).
 template <typename T>

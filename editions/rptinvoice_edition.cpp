@@ -20,24 +20,8 @@ bool grows(EditionId edition, const QString &name)
 
 std::vector<RptControlDesign> controlsOf(EditionId edition, const std::vector<RptControlRow> &rows)
 {
-    std::vector<RptControlDesign> controls;
-    for (const RptControlRow &row : rows) {
-        const QString name = QString::fromLatin1(row.name);
-        RptControlDesign c = rptControl(row, grows(edition, name), edition);
-        if (name == u"prdDiscount")
-            c.dataFormat = QStringLiteral("0%");
-        if (name == u"CustShape" || name == u"ProductShape") {
-            c.opaque = true;
-            c.border = RptBorder::None;
-            c.backColor = name == u"CustShape" ? kCustomerBandColor : kHeadingBandColor;
-        }
-        if (name == u"Line3")
-            c.border = RptBorder::DashDotDot;
-        if (name == u"Line4")
-            c.border = RptBorder::Dotted;
-        controls.push_back(std::move(c));
-    }
-    return controls;
+    return rptControls(edition, rows, [edition](const QString &name) { return grows(edition, name); },
+                       {{"Line3", RptBorder::DashDotDot}, {"Line4", RptBorder::Dotted}});
 }
 
 RptDesign build(EditionId ed)

@@ -21,23 +21,8 @@ const QSet<QString> &growing()
 
 std::vector<RptControlDesign> controlsOf(EditionId edition, const std::vector<RptControlRow> &rows)
 {
-    std::vector<RptControlDesign> controls;
-    for (const RptControlRow &row : rows) {
-        RptControlDesign c = rptControl(row, growing().contains(QString::fromLatin1(row.name)), edition);
-        if (c.name == u"prdDiscount")
-            c.dataFormat = QStringLiteral("0%");
-        if (c.name == u"CustShape" || c.name == u"ProductShape") {
-            c.opaque = true;
-            c.border = RptBorder::None;
-            c.backColor = c.name == u"CustShape" ? kCustomerBandColor : kHeadingBandColor;
-        }
-        if (c.name == u"Line3")
-            c.border = RptBorder::Dotted;
-        if (c.name == u"Line4")
-            c.border = RptBorder::DashDotDot;
-        controls.push_back(std::move(c));
-    }
-    return controls;
+    return rptControls(edition, rows, [](const QString &name) { return growing().contains(name); },
+                       {{"Line3", RptBorder::Dotted}, {"Line4", RptBorder::DashDotDot}});
 }
 
 RptDesign build(EditionId ed)
