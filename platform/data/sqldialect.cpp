@@ -15,8 +15,10 @@ QString SqlDialect::salesNameExpression() const
 namespace {
 
 // SQLite: [bracket] quoting, || joins with NULL propagation, round() for the currency
-// conversion. Rows of one order and orders of one customer come in key order, which is one
-// of the engine's orders and keeps the display stable.
+// conversion, and divisions by 100.0: SQLite divides whole numbers as whole numbers, and
+// columns of a currency or single type hold whole values as integers (14, not 14.0). Rows
+// of one order and orders of one customer come in key order, which is one of the engine's
+// orders and keeps the display stable.
 class SqliteDialect final : public SqlDialect
 {
 public:
@@ -49,14 +51,14 @@ public:
         // Divided by 100, kept to four decimals, multiplied by 100: two decimals. The outer
         // round keeps the product an exact two-decimal value in binary floating point.
         return QStringLiteral("round(")
-               + currency(QStringLiteral("[Order Details].UnitPrice*[Order Details].Quantity*(1-[Order Details].Discount)/100"))
+               + currency(QStringLiteral("[Order Details].UnitPrice*[Order Details].Quantity*(1-[Order Details].Discount)/100.0"))
                + QStringLiteral("*100, 2)");
     }
 
     QString fourDecimalLineAmount() const override
     {
         return currency(QStringLiteral(
-            "[Order Details].UnitPrice*[Order Details].Quantity*((1-[Order Details].Discount)/100)*100"));
+            "[Order Details].UnitPrice*[Order Details].Quantity*((1-[Order Details].Discount)/100.0)*100"));
     }
 
     QString lineColumns(const QString &amount) const
@@ -99,7 +101,7 @@ public:
         // Each line kept to four decimals, and the sum too, as a currency sum is exact.
         return QStringLiteral("SELECT OrderID, ")
                + currency(QStringLiteral("SUM(") + currency(QStringLiteral(
-                              "UnitPrice * Quantity * ((1-Discount)/100)*100")) + u')')
+                              "UnitPrice * Quantity * ((1-Discount)/100.0)*100")) + u')')
                + QStringLiteral(" AS OrderTotal FROM [Order Details] WHERE OrderID = ? GROUP BY OrderID");
     }
 

@@ -199,6 +199,57 @@ private Q_SLOTS:
         QCOMPARE(totals.value(QStringLiteral("OrderTotal")).toDouble(), total);
     }
 
+    // Access's currency and single columns: SQLite keeps their whole values as integers, and
+    // the amounts must still divide as decimals (order 10248 of the real order database).
+    void amountsOfWholeNumbersInCurrencyColumns_data()
+    {
+        QTest::addColumn<QVariantList>("price");
+        QTest::addColumn<QVariantList>("discount");
+        QTest::addColumn<QVariantList>("amount");
+        QTest::addColumn<double>("total");
+        QTest::newRow("10248") << QVariantList{14, 9.8, 34.8} << QVariantList{0, 0, 0}
+                               << QVariantList{168.0, 98.0, 174.0} << 440.0;
+        QTest::newRow("whole discount") << QVariantList{10, 20, 5} << QVariantList{1, 0, 0.25}
+                                        << QVariantList{0.0, 200.0, 18.75} << 218.75;
+    }
+    void amountsOfWholeNumbersInCurrencyColumns()
+    {
+        QFETCH(QVariantList, price);
+        QFETCH(QVariantList, discount);
+        QFETCH(QVariantList, amount);
+        QFETCH(double, total);
+        TestDatabase db(TestDatabase::Empty);
+        db.exec(QStringLiteral("CREATE TABLE Customers (CustomerID \"Text (5)\" PRIMARY KEY, CompanyName \"Text (40)\", City \"Text (15)\", Phone \"Text (24)\")"));
+        db.exec(QStringLiteral("CREATE TABLE Employees (EmployeeID INTEGER PRIMARY KEY, LastName \"Text (20)\", FirstName \"Text (10)\")"));
+        db.exec(QStringLiteral("CREATE TABLE Products (ProductID INTEGER PRIMARY KEY, ProductName \"Text (40)\")"));
+        db.exec(QStringLiteral("CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY, CustomerID \"Text (5)\", EmployeeID \"Long Integer\", OrderDate DateTime, RequiredDate DateTime, Freight Currency)"));
+        db.exec(QStringLiteral("CREATE TABLE [Order Details] (OrderID \"Long Integer\", ProductID \"Long Integer\", UnitPrice Currency, Quantity Integer, Discount Single)"));
+        db.exec(QStringLiteral("INSERT INTO Customers VALUES ('VINET', 'Vins et alcools Chevalier', 'Reims', '26.47.15.10')"));
+        db.exec(QStringLiteral("INSERT INTO Employees VALUES (5, 'Buchanan', 'Steven')"));
+        db.exec(QStringLiteral("INSERT INTO Orders VALUES (10248, 'VINET', 5, '1994-08-04 00:00:00', '1994-09-01 00:00:00', 32.38)"));
+        const QList<int> quantities{12, 10, 5};
+        for (int i = 0; i < 3; ++i) {
+            db.exec(QStringLiteral("INSERT INTO Products VALUES (?, ?)"), {i + 1, QStringLiteral("P%1").arg(i + 1)});
+            db.exec(QStringLiteral("INSERT INTO [Order Details] VALUES (10248, ?, ?, ?, ?)"),
+                    {i + 1, price[i], quantities[i], discount[i]});
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT typeof(UnitPrice) FROM [Order Details] LIMIT 1")).toString(),
+                 QStringLiteral("integer"));
+
+        Connection connection;
+        connection.open(db.path());
+        Recordset rs;
+        rs.open(connection, connection.dialect().browseCommand());
+        Recordset lines = rs.chapter();
+        QVariantList amounts;
+        for (lines.moveFirst(); !lines.eof(); lines.moveNext())
+            amounts.append(lines.value(QStringLiteral("Amount")).toDouble());
+        QCOMPARE(amounts, amount);
+        Recordset totals;
+        totals.open(connection, connection.dialect().orderTotalStatement(), {10248});
+        QCOMPARE(totals.value(QStringLiteral("OrderTotal")).toDouble(), total);
+    }
+
     void oneStatementAtATime()
     {
         TestDatabase db;
