@@ -42,11 +42,7 @@ QString libraryFolder()
 InvoiceFilePage::InvoiceFilePage(QWidget *parent) : PropertyPage(parent)
 {
     using namespace PagesEdition;
-    setObjectName(QStringLiteral("InvoiceFile"));
-    setAccessibleName(caption());
-    // The page is the same in both editions.
-    setLayoutDirection(Qt::LeftToRight);
-    setFixedSize(twipsToPixels(pageWidth, pageHeight));
+    setUpPage(QStringLiteral("InvoiceFile"));
 
     const QList<PageControl> &controls = invoiceFileControls();
     m_picture1 = makeControl<QLabel>(this, controls.at(0));

@@ -38,10 +38,7 @@ QVariant valueOf(const QCheckBox *box, const QObject *control, const char *name)
 InvoiceOptionsPage::InvoiceOptionsPage(QWidget *parent) : PropertyPage(parent)
 {
     using namespace PagesEdition;
-    setObjectName(QStringLiteral("InvoiceOptions"));
-    setAccessibleName(caption());
-    setLayoutDirection(Qt::LeftToRight);
-    setFixedSize(twipsToPixels(pageWidth, pageHeight));
+    setUpPage(QStringLiteral("InvoiceOptions"));
 
     QLabel *lastLabel = nullptr;
     for (const PageControl &control : invoiceOptionsControls()) {

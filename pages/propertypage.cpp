@@ -1,5 +1,8 @@
 #include "propertypage.h"
 
+#include "editions/pages_edition.h"
+#include "platform/ui/twips.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -58,6 +61,14 @@ void PropertyPage::writeProperty(QObject *control, const char *name, const QVari
         m_writer(control, name, value);
     else
         control->setProperty(name, value);
+}
+
+void PropertyPage::setUpPage(const QString &objectName)
+{
+    setObjectName(objectName);
+    setAccessibleName(caption());
+    setLayoutDirection(Qt::LeftToRight);
+    setFixedSize(twipsToPixels(PagesEdition::pageWidth, PagesEdition::pageHeight));
 }
 
 void PropertyPage::fitFontToCaptions()

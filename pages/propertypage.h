@@ -47,6 +47,9 @@ protected:
     virtual void selectionChanged() = 0;
     virtual void applyChanges() = 0;
 
+    // Names the page, gives it its caption as its accessible name and its designed size; the
+    // pages stand left to right in both editions. Called from the page's constructor.
+    void setUpPage(const QString &objectName);
     // The first selected control, which the pages read and write; nullptr when none.
     QObject *firstControl() const;
     void writeProperty(QObject *control, const char *name, const QVariant &value) const;

@@ -1,7 +1,6 @@
 #include "standardcolorpage.h"
 
 #include "editions/pages_edition.h"
-#include "platform/ui/twips.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -120,10 +119,7 @@ constexpr int kValueRole = Qt::UserRole + 1;
 
 StandardColorPage::StandardColorPage(QWidget *parent) : PropertyPage(parent)
 {
-    setObjectName(QStringLiteral("StandardColor"));
-    setAccessibleName(caption());
-    setLayoutDirection(Qt::LeftToRight);
-    setFixedSize(twipsToPixels(PagesEdition::pageWidth, PagesEdition::pageHeight));
+    setUpPage(QStringLiteral("StandardColor"));
 
     m_lstProperties = new QListWidget(this);
     m_lstProperties->setObjectName(QStringLiteral("lstProperties"));

@@ -36,10 +36,7 @@ QStringList fontProperties(const QObject *control)
 
 StandardFontPage::StandardFontPage(QWidget *parent) : PropertyPage(parent)
 {
-    setObjectName(QStringLiteral("StandardFont"));
-    setAccessibleName(caption());
-    setLayoutDirection(Qt::LeftToRight);
-    setFixedSize(twipsToPixels(PagesEdition::pageWidth, PagesEdition::pageHeight));
+    setUpPage(QStringLiteral("StandardFont"));
 
     m_cmbProperties = new QComboBox(this);
     m_cmbProperties->setObjectName(QStringLiteral("cmbProperties"));
