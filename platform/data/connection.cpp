@@ -36,6 +36,22 @@ QString errorText(const QSqlError &error)
     return text;
 }
 
+// Runs a statement with its values bound in order on an open connection; a statement the
+// database refuses throws the database's own text.
+QSqlQuery executed(const Connection &connection, const QString &statement, const QVariantList &values)
+{
+    if (!connection.isOpen())
+        throw Failure(QStringLiteral("The connection is not open."));
+    QSqlQuery query(connection.database());
+    if (!query.prepare(statement))
+        throw Failure(errorText(query.lastError()));
+    for (const QVariant &v : values)
+        query.addBindValue(boundValue(v));
+    if (!query.exec())
+        throw Failure(errorText(query.lastError()));
+    return query;
+}
+
 } // namespace
 
 QVariant boundValue(const QVariant &value)
@@ -127,30 +143,12 @@ const SqlDialect &Connection::dialect() const
 
 int Connection::execute(const QString &statement, const QVariantList &values)
 {
-    if (!isOpen())
-        throw Failure(QStringLiteral("The connection is not open."));
-    QSqlQuery query(database());
-    if (!query.prepare(statement))
-        throw Failure(errorText(query.lastError()));
-    for (const QVariant &v : values)
-        query.addBindValue(boundValue(v));
-    if (!query.exec())
-        throw Failure(errorText(query.lastError()));
-    return query.numRowsAffected();
+    return executed(*this, statement, values).numRowsAffected();
 }
 
 QVariant Connection::insert(const QString &statement, const QVariantList &values)
 {
-    if (!isOpen())
-        throw Failure(QStringLiteral("The connection is not open."));
-    QSqlQuery query(database());
-    if (!query.prepare(statement))
-        throw Failure(errorText(query.lastError()));
-    for (const QVariant &v : values)
-        query.addBindValue(boundValue(v));
-    if (!query.exec())
-        throw Failure(errorText(query.lastError()));
-    return query.lastInsertId();
+    return executed(*this, statement, values).lastInsertId();
 }
 
 void Connection::beginTransaction()
