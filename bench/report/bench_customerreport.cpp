@@ -3,7 +3,8 @@
 // per page, and the ratio against the floor of painting the same texts, rules and bands
 // straight onto PDF pages with QPainter in the same run.
 //
-//   bench_customerreport [--orders N] [--invoices N] [--database PATH] [--keep]
+//   bench_customerreport [--orders N] [--invoices N] [--database PATH] [--edition en|ar]
+//                        [--pdf PATH]
 
 #include "apps/demodb/demogenerator.h"
 #include "control/invoicesettings.h"
@@ -105,7 +106,10 @@ int main(int argc, char *argv[])
         QStringLiteral("Use this database (a copy is changed)."), QStringLiteral("PATH"));
     const QCommandLineOption editionOption(QStringLiteral("edition"), QStringLiteral("en or ar."),
         QStringLiteral("E"), QStringLiteral("en"));
-    parser.addOptions({ ordersOption, invoicesOption, databaseOption, editionOption });
+    const QCommandLineOption pdfOption(QStringLiteral("pdf"),
+        QStringLiteral("Also write the exported PDF to this file, to look inside it."),
+        QStringLiteral("PATH"));
+    parser.addOptions({ ordersOption, invoicesOption, databaseOption, editionOption, pdfOption });
     parser.process(app);
     selectEdition(parser.value(editionOption) == u"ar" ? EditionId::Arabic : EditionId::English);
     const int invoices = parser.value(invoicesOption).toInt();
@@ -193,6 +197,12 @@ int main(int argc, char *argv[])
 
         const double pagesPerSecond = pages / (totalMs / 1000.0);
         const double barePerSecond = pages / (bareMs / 1000.0);
+        if (parser.isSet(pdfOption)) {
+            QFile out(parser.value(pdfOption));
+            if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size())
+                std::fprintf(stderr, "bench_customerreport: cannot write %s\n",
+                    qPrintable(parser.value(pdfOption)));
+        }
         std::printf("customer report: %d invoices, %d pages (A4)\n", invoices, pages);
         std::printf("query and copy:        %8.1f ms\n", queryMs);
         std::printf("layout:                %8.1f ms\n", layoutMs);
