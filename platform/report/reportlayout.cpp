@@ -1,13 +1,17 @@
 #include "reportlayout.h"
 
 #include "reportfonts.h"
+#include "reportpainter.h"
 
 #include "platform/core/numberrules.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLocale>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -157,15 +161,85 @@ struct Binding {
     }
 };
 
+// Whether every mark of a one-line text, set at the top of a box at the control's alignment
+// as the painting routine sets it, lies inside the box. A cut at the box then takes nothing
+// away, and the page need not carry one. Texts with blanks at their ends, line breaks, tabs
+// or lines drawn through or under them are left to the painter's own cut.
+bool inkInsideBox(const ReportControl &c, const QFont &font, const QString &text, QSizeF box)
+{
+    if (text.isEmpty())
+        return true;
+    if (text.front().isSpace() || text.back().isSpace() || font.underline() || font.strikeOut()
+        || font.overline())
+        return false;
+    for (const QChar ch : text)
+        if (ch == u'\n' || ch == u'\r' || ch == u'\t' || ch == QChar::LineSeparator
+            || ch == QChar::ParagraphSeparator)
+            return false;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(readingDirection(c, text));
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return false;
+    }
+    line.setLineWidth(0x01000000); // one unbroken line, from the layout's left edge
+    layout.endLayout();
+    QRectF ink;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+            ink |= raw.boundingRect(glyphs[i]).translated(positions[i]);
+    }
+    const qreal width = line.naturalTextWidth();
+    qreal offset = 0;
+    if (c.Alignment == TextAlignment::Right)
+        offset = box.width() - width;
+    else if (c.Alignment == TextAlignment::Center)
+        offset = (box.width() - width) / 2.0;
+    return QRectF(QPointF(0, 0), box).contains(ink.translated(offset, 0));
+}
+
+// Whether a text's characters all come from the first face of its font: Latin letters, digits
+// and signs, which every face the designs name carries.
+bool inFirstFace(const QString &text)
+{
+    for (const QChar ch : text)
+        if (ch.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
 struct ControlInfo {
     const ReportControl *control = nullptr;
     Binding binding;
     bool hasPageTokens = false;
     QString fixedText; // labels: the caption with %d filled in
     const QFontMetricsF *metrics = nullptr;
+    QFont font;
     double widestCharacter = 0.0;
     mutable int fixedTextWide
         = -1; // labels: whether the fixed text is wider than the box, once known
+    mutable int fixedInkInside = -1; // labels: whether the fixed text's marks fit its box
+
+    // Whether a text that is not wider than its box needs no cut at the box: a line of the
+    // first face no taller than the box, which the painter would not cut either, or a text
+    // whose marks all lie inside it.
+    bool needsNoCut(const QString &text) const
+    {
+        if (!metrics || control->CanGrow || hasPageTokens)
+            return false;
+        if (metrics->height() <= control->Height && inFirstFace(text)
+            && !text.contains(u'\n') && !text.contains(u'\r'))
+            return true;
+        return inkInsideBox(*control, font, text, QSizeF(control->Width, control->Height));
+    }
 
     // Whether a text is wider than the control's box; a short text needs no measuring.
     bool isWide(const QString &text) const
@@ -325,7 +399,8 @@ private:
             if (c.isText()) {
                 ci.metrics = metricsFor(c);
                 ci.widestCharacter = ci.metrics->maxWidth();
-                m_out.fonts.insert(&c, qfontFor(c));
+                ci.font = qfontFor(c);
+                m_out.fonts.insert(&c, ci.font);
             }
             if (c.Kind == ControlKind::Label) {
                 ci.hasPageTokens = c.Caption.contains(u"%p") || c.Caption.contains(u"%P");
@@ -507,6 +582,7 @@ private:
         m_texts.clear();
         m_growth.clear();
         m_clipped.clear();
+        m_inkInside.clear();
         bool anyGrowth = false;
         for (const ControlInfo &ci : si.controls) {
             QString text = textOf(ci, ctx, si.scopeLevel);
@@ -523,6 +599,16 @@ private:
             }
             if (wide && !c.CanGrow)
                 clipped = true;
+            bool inkInside = false;
+            if (!wide) {
+                if (c.Kind == ControlKind::Label && !ci.hasPageTokens) {
+                    if (ci.fixedInkInside < 0)
+                        ci.fixedInkInside = ci.needsNoCut(text) ? 1 : 0;
+                    inkInside = ci.fixedInkInside == 1;
+                } else {
+                    inkInside = ci.needsNoCut(text);
+                }
+            }
             if (wide && c.CanGrow) {
                 const QRectF bounds = ci.metrics->boundingRect(QRectF(0, 0, c.Width, 1e7),
                     Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
@@ -533,6 +619,7 @@ private:
             m_texts.push_back(std::move(text));
             m_growth.push_back(growth);
             m_clipped.push_back(clipped);
+            m_inkInside.push_back(inkInside);
         }
         m_shift.assign(si.controls.size(), 0);
         int extra = 0;
@@ -572,6 +659,7 @@ private:
                 = QRect(left + c.Left, top + c.Top + m_shift[i], c.Width, c.Height + m_growth[i]);
             placed.text = std::move(m_texts[i]);
             placed.clipped = m_clipped[i];
+            placed.inkInside = m_inkInside[i];
             if (si.controls[i].hasPageTokens)
                 m_tokenPlacements.emplace_back(
                     int(m_out.pages.size()) - 1, int(page.controls.size()));
@@ -669,6 +757,7 @@ private:
     std::vector<QString> m_texts;
     std::vector<int> m_growth;
     std::vector<bool> m_clipped;
+    std::vector<bool> m_inkInside;
     std::vector<int> m_shift;
     std::vector<std::pair<int, int>> m_tokenPlacements;
 };

@@ -24,6 +24,7 @@ struct PlacedControl {
     QRect rect;
     QString text;
     bool clipped = false; // a text wider than its box that may not grow: cut at the box
+    bool inkInside = false; // every mark of the text lies inside its box: no cut is needed
 };
 
 // One band as it prints on a page.

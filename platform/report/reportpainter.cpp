@@ -3,7 +3,6 @@
 #include "reportlayout.h"
 
 #include <QPainter>
-#include <QTextOption>
 
 namespace Brellin {
 
@@ -150,18 +149,25 @@ void paintReportPage(QPainter &painter, const LaidOutReport &report, int page)
                 currentColor = color;
                 haveColor = true;
             }
-            QTextOption option(alignmentOf(c.Alignment) | Qt::AlignTop);
-            option.setTextDirection(readingDirection(c, placed.text));
-            option.setWrapMode(c.CanGrow ? QTextOption::WordWrap : QTextOption::NoWrap);
+            // Tabs expand and the direction is forced, as a text option would set them. A
+            // text whose marks all lie inside its box is not cut: the cut would take nothing
+            // away, and on a PDF page each cut is a path and a saved state of its own.
+            int flags = int(alignmentOf(c.Alignment)) | Qt::AlignTop | Qt::TextExpandTabs
+                | (readingDirection(c, placed.text) == Qt::RightToLeft
+                        ? Qt::TextForceRightToLeft
+                        : Qt::TextForceLeftToRight);
+            if (c.CanGrow)
+                flags |= Qt::TextWordWrap;
             if (placed.clipped) {
                 painter.save();
                 painter.setClipRect(r);
-                painter.drawText(QRectF(r), placed.text, option);
+                painter.drawText(QRectF(r), flags | Qt::TextDontClip, placed.text);
                 painter.restore();
                 currentFont = nullptr; // restore() brought the earlier font back
                 haveColor = false;
             } else {
-                painter.drawText(QRectF(r), placed.text, option);
+                painter.drawText(
+                    QRectF(r), placed.inkInside ? flags | Qt::TextDontClip : flags, placed.text);
             }
             break;
         }

@@ -271,6 +271,44 @@ private Q_SLOTS:
         QVERIFY(!names[1]->clipped);
     }
 
+    void textsWithinTheirBoxesNeedNoCut_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::addColumn<bool>("inkInside");
+        const QString arabic = QString::fromUtf16(u"رقـم الطلب:");
+        QTest::newRow("latin line in its box") << QStringLiteral("Invoices") << 8.25 << 240 << false << true;
+        QTest::newRow("latin letters taller than the box") << QStringLiteral("Invoices") << 24.0 << 240 << false << false;
+        QTest::newRow("arabic caption in a tall box") << arabic << 9.0 << 480 << true << true;
+        QTest::newRow("arabic letters below a short box") << arabic << 9.0 << 150 << true << false;
+    }
+
+    void textsWithinTheirBoxesNeedNoCut()
+    {
+        // A text whose marks all lie inside its box is painted without a cut at the box; one
+        // whose letters reach past it keeps the cut, so the page shows the same either way.
+        QFETCH(QString, caption);
+        QFETCH(double, size);
+        QFETCH(int, height);
+        QFETCH(bool, rightToLeft);
+        QFETCH(bool, inkInside);
+        Report report;
+        design(report);
+        ReportControl &title = report.control(QStringLiteral("Head"), QStringLiteral("lblTitle"));
+        title.Caption = caption;
+        title.Font = ReportFont{QStringLiteral("Arial"), size, true};
+        title.Height = height;
+        title.RightToLeft = rightToLeft;
+        title.Alignment = rightToLeft ? TextAlignment::Right : TextAlignment::Left;
+        const LaidOutReport &laid = report.pages();
+        const auto placed = laid.find(0, QStringLiteral("Head"), QStringLiteral("lblTitle"));
+        QCOMPARE(placed.size(), size_t(1));
+        QVERIFY(!placed[0]->clipped);
+        QCOMPARE(placed[0]->inkInside, inkInside);
+    }
+
     void pagesBreakWithFootersOnEach()
     {
         Report report;
