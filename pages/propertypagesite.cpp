@@ -16,7 +16,7 @@
 
 namespace Brellin {
 
-PropertyPageSite::PropertyPageSite(const QList<QObject *> &controls, PropertyWriter writer,
+PropertyPageSite::PropertyPageSite(const QList<QObject *> &controls, const PropertyWriter &writer,
                                    QWidget *parent)
     : QWidget(parent, Qt::Dialog), m_controls(controls)
 {
@@ -113,12 +113,12 @@ void PropertyPageSite::reject()
 
 namespace {
 
-void showSite(const QList<QObject *> &controls, QWidget *parent, PropertyWriter writer,
+void showSite(const QList<QObject *> &controls, QWidget *parent, const PropertyWriter &writer,
               const QString &firstPage)
 {
     if (controls.isEmpty() || !controls.first())
         return;
-    const QPointer<PropertyPageSite> site = new PropertyPageSite(controls, std::move(writer), parent);
+    const QPointer<PropertyPageSite> site = new PropertyPageSite(controls, writer, parent);
     if (!firstPage.isEmpty())
         site->showPage(firstPage);
     interaction().showModal(site.data());
@@ -132,9 +132,9 @@ void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent)
     showSite(controls, parent, {}, {});
 }
 
-void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, PropertyWriter writer)
+void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, const PropertyWriter &writer)
 {
-    showSite(controls, parent, std::move(writer), {});
+    showSite(controls, parent, writer, {});
 }
 
 void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, const QString &firstPage)

@@ -18,7 +18,7 @@ namespace Brellin {
 void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent);
 // The same, writing every applied value through the given writer (a form designer records
 // the change with its form that way).
-void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, PropertyWriter writer);
+void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, const PropertyWriter &writer);
 // The same, opened on the page of that objectName ("InvoiceFile", "InvoiceOptions", ...): the
 // page a property's browse button in a host's property list opens.
 void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, const QString &firstPage);
@@ -31,7 +31,7 @@ class PropertyPageSite : public QWidget
     Q_OBJECT
 
 public:
-    PropertyPageSite(const QList<QObject *> &controls, PropertyWriter writer, QWidget *parent = nullptr);
+    PropertyPageSite(const QList<QObject *> &controls, const PropertyWriter &writer, QWidget *parent = nullptr);
 
     QList<PropertyPage *> pages() const { return m_pages; }
     PropertyPage *page(const QString &objectName) const;

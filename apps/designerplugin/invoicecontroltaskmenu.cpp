@@ -35,7 +35,7 @@ void InvoiceControlTaskMenu::showPropertyPages()
         return;
     const QPointer<QDesignerFormWindowInterface> form =
         QDesignerFormWindowInterface::findFormWindow(m_control.data());
-    PropertyWriter writer = [form](QObject *control, const char *name, const QVariant &value) {
+    const PropertyWriter writer = [form](QObject *control, const char *name, const QVariant &value) {
         auto *widget = qobject_cast<QWidget *>(control);
         if (form && widget && form->cursor()) {
             // Through the form: the control's setter runs, the change can be undone, the
@@ -47,7 +47,7 @@ void InvoiceControlTaskMenu::showPropertyPages()
         }
     };
     QWidget *parent = form ? static_cast<QWidget *>(form.data()) : m_control->window();
-    showPropertyPageSite({m_control.data()}, parent, std::move(writer));
+    showPropertyPageSite({m_control.data()}, parent, writer);
 }
 
 InvoiceControlTaskMenuFactory::InvoiceControlTaskMenuFactory(QExtensionManager *parent)
