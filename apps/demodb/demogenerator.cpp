@@ -93,11 +93,11 @@ QString customerKey(const QString &first, const QString &second, const QStringLi
                 result.append(c.toUpper());
         return result;
     };
-    const QString key = letters(first).left(3) + letters(second).left(2);
+    QString key = letters(first).left(3) + letters(second).left(2);
     if (!taken.contains(key))
         return key;
     for (char16_t last = u'A'; last <= u'Z'; ++last) {
-        const QString other = key.left(4) + QChar(last);
+        QString other = key.left(4) + QChar(last);
         if (!taken.contains(other))
             return other;
     }

@@ -163,7 +163,7 @@ QString RegistryRecord::value(const QString &name) const
 
 QString controlRegistryPath()
 {
-    const QString overridden = qEnvironmentVariable("BRELLIN_CONTROL_REGISTRY");
+    QString overridden = qEnvironmentVariable("BRELLIN_CONTROL_REGISTRY");
     if (!overridden.isEmpty())
         return overridden;
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
