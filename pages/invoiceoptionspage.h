@@ -10,7 +10,7 @@ namespace Brellin {
 // InvoiceOptions: the property page of the report texts (title, three subtitles, the
 // page-number and invoice-count captions) and the two report switches (date line, headline
 // background).
-class InvoiceOptionsPage : public PropertyPage
+class InvoiceOptionsPage final : public PropertyPage
 {
     Q_OBJECT
 

@@ -48,7 +48,8 @@ protected:
     virtual void applyChanges() = 0;
 
     // Names the page, gives it its caption as its accessible name and its designed size; the
-    // pages stand left to right in both editions. Called from the page's constructor.
+    // pages stand left to right in both editions. Called from the constructor of a final page
+    // class, so that caption() is already the page's own.
     void setUpPage(const QString &objectName);
     // The first selected control, which the pages read and write; nullptr when none.
     QObject *firstControl() const;

@@ -12,7 +12,7 @@ namespace Brellin {
 // StandardColor: the standard colour page. Lists the colour properties of the selected
 // controls and offers the standard colours and the system colours for each; colours are
 // platform colour values (0x00BBGGRR, high byte set for system colours).
-class StandardColorPage : public PropertyPage
+class StandardColorPage final : public PropertyPage
 {
     Q_OBJECT
 

@@ -14,7 +14,7 @@ namespace Brellin {
 // StandardFont: the standard font page. Edits the font properties of the selected controls
 // (the control has one, TitleFont): face, size, bold, italic, strikethrough, underline, with
 // a sample of the result.
-class StandardFontPage : public PropertyPage
+class StandardFontPage final : public PropertyPage
 {
     Q_OBJECT
 
