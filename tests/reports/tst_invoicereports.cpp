@@ -61,7 +61,7 @@ QString logoFile(const QTemporaryDir &dir)
 {
     QImage image(180, 120, QImage::Format_RGB32);
     image.fill(Qt::darkBlue);
-    const QString path = dir.filePath(QStringLiteral("logo.png"));
+    QString path = dir.filePath(QStringLiteral("logo.png"));
     image.save(path);
     return path;
 }
