@@ -161,21 +161,22 @@ struct Binding {
     }
 };
 
-// Whether every mark of a one-line text, set at the top of a box at the control's alignment
-// as the painting routine sets it, lies inside the box. A cut at the box then takes nothing
-// away, and the page need not carry one. Texts with blanks at their ends, line breaks, tabs
-// or lines drawn through or under them are left to the painter's own cut.
-bool inkInsideBox(const ReportControl &c, const QFont &font, const QString &text, QSizeF box)
+// Where the marks of a one-line text, set at the top of a box at the control's alignment as
+// the painting routine sets it, lie against the box. Within its width only counts where the
+// line is taller than the box, so that the painter would cut it there itself. Texts with
+// blanks at their ends, line breaks, tabs or lines drawn through or under them are left to
+// the painter's own cut.
+InkFit inkFitOf(const ReportControl &c, const QFont &font, const QString &text, QSizeF box)
 {
     if (text.isEmpty())
-        return true;
+        return InkFit::InsideBox;
     if (text.front().isSpace() || text.back().isSpace() || font.underline() || font.strikeOut()
         || font.overline())
-        return false;
+        return InkFit::Unknown;
     for (const QChar ch : text)
         if (ch == u'\n' || ch == u'\r' || ch == u'\t' || ch == QChar::LineSeparator
             || ch == QChar::ParagraphSeparator)
-            return false;
+            return InkFit::Unknown;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setTextDirection(readingDirection(c, text));
@@ -185,7 +186,7 @@ bool inkInsideBox(const ReportControl &c, const QFont &font, const QString &text
     QTextLine line = layout.createLine();
     if (!line.isValid()) {
         layout.endLayout();
-        return false;
+        return InkFit::Unknown;
     }
     line.setLineWidth(0x01000000); // one unbroken line, from the layout's left edge
     layout.endLayout();
@@ -198,12 +199,19 @@ bool inkInsideBox(const ReportControl &c, const QFont &font, const QString &text
             ink |= raw.boundingRect(glyphs[i]).translated(positions[i]);
     }
     const qreal width = line.naturalTextWidth();
+    if (width > box.width())
+        return InkFit::Unknown;
     qreal offset = 0;
     if (c.Alignment == TextAlignment::Right)
         offset = box.width() - width;
     else if (c.Alignment == TextAlignment::Center)
         offset = (box.width() - width) / 2.0;
-    return QRectF(QPointF(0, 0), box).contains(ink.translated(offset, 0));
+    ink.translate(offset, 0);
+    if (QRectF(QPointF(0, 0), box).contains(ink))
+        return InkFit::InsideBox;
+    if (ink.left() >= 0 && ink.right() <= box.width() && line.height() > box.height())
+        return InkFit::WithinWidth;
+    return InkFit::Unknown;
 }
 
 // Whether a text's characters all come from the first face of its font: Latin letters, digits
@@ -226,19 +234,18 @@ struct ControlInfo {
     double widestCharacter = 0.0;
     mutable int fixedTextWide
         = -1; // labels: whether the fixed text is wider than the box, once known
-    mutable int fixedInkInside = -1; // labels: whether the fixed text's marks fit its box
+    mutable int fixedInk = -1; // labels: the InkFit of the fixed text, once known
 
-    // Whether a text that is not wider than its box needs no cut at the box: a line of the
-    // first face no taller than the box, which the painter would not cut either, or a text
-    // whose marks all lie inside it.
-    bool needsNoCut(const QString &text) const
+    // How a text that is not wider than its box stands against it: a line of the first face
+    // no taller than the box needs no measuring of its marks.
+    InkFit inkFit(const QString &text) const
     {
-        if (!metrics || control->CanGrow || hasPageTokens)
-            return false;
+        if (!metrics || hasPageTokens)
+            return InkFit::Unknown;
         if (metrics->height() <= control->Height && inFirstFace(text)
             && !text.contains(u'\n') && !text.contains(u'\r'))
-            return true;
-        return inkInsideBox(*control, font, text, QSizeF(control->Width, control->Height));
+            return InkFit::LineInsideBox;
+        return inkFitOf(*control, font, text, QSizeF(control->Width, control->Height));
     }
 
     // Whether a text is wider than the control's box; a short text needs no measuring.
@@ -582,7 +589,7 @@ private:
         m_texts.clear();
         m_growth.clear();
         m_clipped.clear();
-        m_inkInside.clear();
+        m_ink.clear();
         bool anyGrowth = false;
         for (const ControlInfo &ci : si.controls) {
             QString text = textOf(ci, ctx, si.scopeLevel);
@@ -599,14 +606,14 @@ private:
             }
             if (wide && !c.CanGrow)
                 clipped = true;
-            bool inkInside = false;
+            InkFit ink = InkFit::Unknown;
             if (!wide) {
                 if (c.Kind == ControlKind::Label && !ci.hasPageTokens) {
-                    if (ci.fixedInkInside < 0)
-                        ci.fixedInkInside = ci.needsNoCut(text) ? 1 : 0;
-                    inkInside = ci.fixedInkInside == 1;
+                    if (ci.fixedInk < 0)
+                        ci.fixedInk = int(ci.inkFit(text));
+                    ink = InkFit(ci.fixedInk);
                 } else {
-                    inkInside = ci.needsNoCut(text);
+                    ink = ci.inkFit(text);
                 }
             }
             if (wide && c.CanGrow) {
@@ -619,7 +626,7 @@ private:
             m_texts.push_back(std::move(text));
             m_growth.push_back(growth);
             m_clipped.push_back(clipped);
-            m_inkInside.push_back(inkInside);
+            m_ink.push_back(ink);
         }
         m_shift.assign(si.controls.size(), 0);
         int extra = 0;
@@ -659,7 +666,7 @@ private:
                 = QRect(left + c.Left, top + c.Top + m_shift[i], c.Width, c.Height + m_growth[i]);
             placed.text = std::move(m_texts[i]);
             placed.clipped = m_clipped[i];
-            placed.inkInside = m_inkInside[i];
+            placed.ink = m_ink[i];
             if (si.controls[i].hasPageTokens)
                 m_tokenPlacements.emplace_back(
                     int(m_out.pages.size()) - 1, int(page.controls.size()));
@@ -757,7 +764,7 @@ private:
     std::vector<QString> m_texts;
     std::vector<int> m_growth;
     std::vector<bool> m_clipped;
-    std::vector<bool> m_inkInside;
+    std::vector<InkFit> m_ink;
     std::vector<int> m_shift;
     std::vector<std::pair<int, int>> m_tokenPlacements;
 };

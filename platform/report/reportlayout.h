@@ -16,6 +16,13 @@
 
 namespace Brellin {
 
+// How a text that is not wider than its box stands against the box: its line fits the box
+// (the painter would not cut it, though a mark may reach past the box), its marks all lie
+// inside it (no cut is needed), or its marks lie within its width only, reaching above or
+// below where a line taller than the box is cut (a cut across the whole page at the box's
+// top and bottom takes away the same); Unknown leaves the cut to the painter's own rule.
+enum class InkFit : unsigned char { Unknown, LineInsideBox, InsideBox, WithinWidth };
+
 // One control as it prints on a page: where (twips from the paper's top-left corner) and
 // with which text. The control points into the laid-out report's own copy of the design.
 struct PlacedControl {
@@ -24,7 +31,7 @@ struct PlacedControl {
     QRect rect;
     QString text;
     bool clipped = false; // a text wider than its box that may not grow: cut at the box
-    bool inkInside = false; // every mark of the text lies inside its box: no cut is needed
+    InkFit ink = InkFit::Unknown;
 };
 
 // One band as it prints on a page.

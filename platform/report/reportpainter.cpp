@@ -100,9 +100,39 @@ void paintReportPage(QPainter &painter, const LaidOutReport &report, int page)
     const QFont *currentFont = nullptr;
     QColor currentColor;
     bool haveColor = false;
+    // A row of texts taller than their boxes shares one cut across the page at the boxes' top
+    // and bottom: each text's marks stay within its own box's width, so the shared cut takes
+    // away what a cut at each box would, and the page carries one cut instead of one a text.
+    bool inRow = false;
+    QRect row;
+    const auto endRow = [&] {
+        if (!inRow)
+            return;
+        painter.restore();
+        inRow = false;
+        currentFont = nullptr; // restore() brought the earlier font back
+        haveColor = false;
+    };
     for (const PlacedControl &placed : laid.controls) {
         const ReportControl &c = *placed.control;
         const QRect &r = placed.rect;
+        const bool isText = c.Kind == ControlKind::Label || c.Kind == ControlKind::TextBox
+            || c.Kind == ControlKind::Function;
+        if (isText && placed.text.isEmpty())
+            continue;
+        const bool sharesRow = isText && !placed.clipped
+            && ((placed.ink == InkFit::WithinWidth && inRow && r.top() == row.top()
+                    && r.bottom() == row.bottom())
+                || (placed.ink == InkFit::InsideBox && inRow && r.top() >= row.top()
+                    && r.bottom() <= row.bottom()));
+        if (!sharesRow)
+            endRow();
+        if (isText && !placed.clipped && placed.ink == InkFit::WithinWidth && !inRow) {
+            painter.save();
+            row = QRect(0, r.top(), report.paperTwips.width(), r.height());
+            painter.setClipRect(row);
+            inRow = true;
+        }
         switch (c.Kind) {
         case ControlKind::Shape:
             if (c.Back == BackStyle::Opaque)
@@ -136,8 +166,6 @@ void paintReportPage(QPainter &painter, const LaidOutReport &report, int page)
         case ControlKind::Label:
         case ControlKind::TextBox:
         case ControlKind::Function: {
-            if (placed.text.isEmpty())
-                break;
             const QFont &font = report.fontOf(&c);
             if (currentFont != &font) {
                 painter.setFont(font);
@@ -151,12 +179,13 @@ void paintReportPage(QPainter &painter, const LaidOutReport &report, int page)
             }
             // Tabs expand and the direction is forced, as a text option would set them. A
             // text whose marks all lie inside its box is not cut: the cut would take nothing
-            // away, and on a PDF page each cut is a path and a saved state of its own.
+            // away, and on a PDF page each cut is a path and a saved state of its own. A text
+            // known to fit on one line is set as one line, wrapping or not.
             int flags = int(alignmentOf(c.Alignment)) | Qt::AlignTop | Qt::TextExpandTabs
                 | (readingDirection(c, placed.text) == Qt::RightToLeft
                         ? Qt::TextForceRightToLeft
                         : Qt::TextForceLeftToRight);
-            if (c.CanGrow)
+            if (c.CanGrow && placed.ink == InkFit::Unknown)
                 flags |= Qt::TextWordWrap;
             if (placed.clipped) {
                 painter.save();
@@ -166,13 +195,14 @@ void paintReportPage(QPainter &painter, const LaidOutReport &report, int page)
                 currentFont = nullptr; // restore() brought the earlier font back
                 haveColor = false;
             } else {
-                painter.drawText(
-                    QRectF(r), placed.inkInside ? flags | Qt::TextDontClip : flags, placed.text);
+                painter.drawText(QRectF(r),
+                    placed.ink != InkFit::Unknown ? flags | Qt::TextDontClip : flags, placed.text);
             }
             break;
         }
         }
     }
+    endRow();
     painter.restore();
 }
 

@@ -271,29 +271,31 @@ private Q_SLOTS:
         QVERIFY(!names[1]->clipped);
     }
 
-    void textsWithinTheirBoxesNeedNoCut_data()
+    void inkOfTextsAgainstTheirBoxes_data()
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<double>("size");
         QTest::addColumn<int>("height");
         QTest::addColumn<bool>("rightToLeft");
-        QTest::addColumn<bool>("inkInside");
+        QTest::addColumn<int>("ink");
         const QString arabic = QString::fromUtf16(u"رقـم الطلب:");
-        QTest::newRow("latin line in its box") << QStringLiteral("Invoices") << 8.25 << 240 << false << true;
-        QTest::newRow("latin letters taller than the box") << QStringLiteral("Invoices") << 24.0 << 240 << false << false;
-        QTest::newRow("arabic caption in a tall box") << arabic << 9.0 << 480 << true << true;
-        QTest::newRow("arabic letters below a short box") << arabic << 9.0 << 150 << true << false;
+        QTest::newRow("latin line in its box") << QStringLiteral("Invoices") << 8.25 << 240 << false << int(InkFit::LineInsideBox);
+        QTest::newRow("arabic caption, marks in the box") << arabic << 9.0 << 480 << true << int(InkFit::InsideBox);
+        QTest::newRow("latin letters taller than the box") << QStringLiteral("Invoices") << 24.0 << 240 << false << int(InkFit::WithinWidth);
+        QTest::newRow("arabic letters below a short box") << arabic << 9.0 << 150 << true << int(InkFit::WithinWidth);
+        QTest::newRow("trailing blank: left to the painter") << QStringLiteral("Invoices ") << 24.0 << 240 << false << int(InkFit::Unknown);
     }
 
-    void textsWithinTheirBoxesNeedNoCut()
+    void inkOfTextsAgainstTheirBoxes()
     {
-        // A text whose marks all lie inside its box is painted without a cut at the box; one
-        // whose letters reach past it keeps the cut, so the page shows the same either way.
+        // A text whose line or marks fit its box is painted without a cut at the box; one whose
+        // letters reach above or below it is cut across the page at the box's top and bottom,
+        // which takes away what a cut at the box would.
         QFETCH(QString, caption);
         QFETCH(double, size);
         QFETCH(int, height);
         QFETCH(bool, rightToLeft);
-        QFETCH(bool, inkInside);
+        QFETCH(int, ink);
         Report report;
         design(report);
         ReportControl &title = report.control(QStringLiteral("Head"), QStringLiteral("lblTitle"));
@@ -306,7 +308,7 @@ private Q_SLOTS:
         const auto placed = laid.find(0, QStringLiteral("Head"), QStringLiteral("lblTitle"));
         QCOMPARE(placed.size(), size_t(1));
         QVERIFY(!placed[0]->clipped);
-        QCOMPARE(placed[0]->inkInside, inkInside);
+        QCOMPARE(int(placed[0]->ink), ink);
     }
 
     void pagesBreakWithFootersOnEach()
