@@ -16,6 +16,7 @@ namespace Brellin::AboutEdition {
 
 // --- frmAbout ---------------------------------------------------------------------------
 
+// The about box frmAbout: its size and the places of its controls, in twips.
 struct AboutLayout
 {
     int width = 0;
@@ -51,6 +52,7 @@ QList<RequiredTable> requiredTables();
 
 // --- frmMyAbout -------------------------------------------------------------------------
 
+// The notice and credits window frmMyAbout: its size and the places of its controls.
 struct NoticeLayout
 {
     int width = 0;
@@ -67,6 +69,7 @@ constexpr std::uint32_t noticeForeColor = 0x00400000;
 
 // --- frmMoving --------------------------------------------------------------------------
 
+// The moving credits window frmMoving: its size in twips.
 struct MovingLayout
 {
     int width = 0;

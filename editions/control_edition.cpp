@@ -130,6 +130,7 @@ constexpr std::array<BrellinMember, 38> kEnglishMembers = {{
 const EditionText kInvoicePageNumber = {u"صفحة رقم", u"Page Number"};
 const EditionText kInvoicesNumber = {u"عدد الفواتير", u"Number of Invoices"};
 
+// The property page a property's browse button opens, per edition.
 struct BrowsePage
 {
     const char *property;

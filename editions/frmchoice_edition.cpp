@@ -4,6 +4,7 @@ namespace Brellin::ChoiceEdition {
 
 namespace {
 
+// The two option captions of the choice dialog for one kind of output.
 struct KindCaptions
 {
     EditionText current;

@@ -4,6 +4,7 @@ namespace Brellin::OrdersEdition {
 
 namespace {
 
+// One control of the orders window: its name, designed place and caption per edition.
 struct ControlDesign
 {
     const char16_t *name;
@@ -71,6 +72,7 @@ const ControlDesign kDesign[] = {
     {u"Line2", {{2880, 4200, 4680, 0}, {240, 4200, 4680, 0}}, none},
 };
 
+// One column of the line grid: its heading and width per edition.
 struct LineColumn
 {
     EditionText heading;

@@ -52,6 +52,7 @@ QString rptErrorTitle()
 
 namespace {
 
+// The text attributes of one text role in one edition.
 struct RoleStyle
 {
     std::optional<RptFontDesign> font;

@@ -23,6 +23,7 @@ enum class RptControlKind { Label, TextBox, Function, Image, Line, Shape };
 enum class RptAlign { Left, Right, Center };
 enum class RptBorder { None, Solid, Dotted, DashDotDot };
 
+// A designed font: face, size in points and weight.
 struct RptFontDesign
 {
     QString name;
@@ -30,6 +31,7 @@ struct RptFontDesign
     bool bold = false;
 };
 
+// One designed control of a report section: its place, caption and text and box attributes.
 struct RptControlDesign
 {
     QString name;
@@ -47,6 +49,7 @@ struct RptControlDesign
     QString dataFormat;
 };
 
+// One designed section of a report: its kind, height in twips and controls.
 struct RptSectionDesign
 {
     QString name;
@@ -55,6 +58,7 @@ struct RptSectionDesign
     std::vector<RptControlDesign> controls;
 };
 
+// A whole report design: its caption and sections in their order.
 struct RptDesign
 {
     QString caption;

@@ -44,6 +44,7 @@ namespace Brellin {
 class LineGridModel;
 class LineEditor;
 
+// The orders window: browses, finds, adds, edits, deletes and outputs invoices.
 class frmOrders : public QWidget
 {
     Q_OBJECT

@@ -30,6 +30,7 @@ double storedSingle(float value)
 // How a date column holds its dates, learnt from one stored value.
 enum class DateForm { IsoDate, IsoDateTime, JulianDay, UnixTime };
 
+// How a date column holds its dates, so a written date keeps the column's form.
 struct DateColumnForm
 {
     DateForm form = DateForm::IsoDate;

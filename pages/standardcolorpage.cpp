@@ -21,6 +21,7 @@ namespace {
 
 constexpr uint kSystemColour = 0x80000000u;
 
+// A colour of the palette list with its caption.
 struct NamedColour
 {
     const char *name;

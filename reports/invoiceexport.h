@@ -15,6 +15,7 @@ class InvoiceReport;
 // The batch path of the invoice reports: one invoice, or all invoices of a company name,
 // from a database file to a file, with whatever InvoiceSettings hold. No window is shown.
 
+// What a batch output made: the pages written and the invoices they hold.
 struct InvoiceBatchResult {
     int pages = 0;
     int invoices = 0;

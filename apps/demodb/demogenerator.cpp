@@ -51,6 +51,7 @@ double roundCents(double value)
 
 // --- master data ------------------------------------------------------------------------
 
+// A generated customer row.
 struct Customer
 {
     QString id;
@@ -141,6 +142,7 @@ std::vector<Customer> makeCustomers(bool arabic)
     return customers;
 }
 
+// A salesperson's first and last name.
 struct Employee
 {
     const char16_t *first;
@@ -170,6 +172,7 @@ const std::array<const char16_t *, 7> kProductOriginsArabic {
     u"من مصر", u"من لبنان", u"من المغرب", u"من تونس", u"من سوريا", u"من الأردن", u"من اليمن"};
 constexpr int kProductCount = int(kProductNounsEnglish.size() * kProductKindsEnglish.size());
 
+// A generated product row with its list price.
 struct Product
 {
     int id;

@@ -18,6 +18,7 @@
 
 namespace {
 
+// One edition the demo host can place: its class identity and the library this build made.
 struct Edition
 {
     const char *classId;

@@ -16,6 +16,7 @@ namespace Brellin {
 
 enum class CellKind : std::uint8_t { Null, Integer, Real, Text, Blob };
 
+// One column of a fetched level: its name, type and cells, packed by kind.
 struct ColumnData
 {
     QString name;
@@ -28,6 +29,8 @@ struct ColumnData
 
 struct RecordsetData;
 
+// A chapter column of a fetched level: the child level it leads to and the child rows
+// related to each row.
 struct ChapterData
 {
     QString name;
@@ -37,6 +40,7 @@ struct ChapterData
     std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
 };
 
+// One fetched level of a record set: its rows column by column, its text pool and its chapters.
 struct RecordsetData
 {
     int rowCount = 0;

@@ -25,6 +25,7 @@ struct ShapeCommand
                          const QString &childField, ShapeCommand child);
 };
 
+// How a child level relates to its parent: the chapter it forms and the fields that relate them.
 struct ShapeRelation
 {
     QString chapterName;

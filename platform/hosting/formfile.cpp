@@ -144,6 +144,7 @@ std::optional<QVariant> parseValue(const QString &text)
     return QVariant(number);
 }
 
+// Reads a form file line by line, telling the first fault with its line number.
 struct Reader
 {
     QStringList lines;

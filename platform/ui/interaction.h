@@ -37,6 +37,7 @@ struct FileRequest
     int filterIndex = 0;
 };
 
+// What a file dialog answered: the chosen file and the filter used (none when cancelled).
 struct FileAnswer
 {
     QString fileName;
