@@ -22,6 +22,7 @@ class tst_EditionLibraries : public QObject
 {
     Q_OBJECT
 
+    // One loaded edition library and its four entry points.
     struct Library
     {
         QString path;

@@ -35,6 +35,8 @@ using Brellin::Test::textsOf;
 using Brellin::Test::ScriptedInteraction;
 using Brellin::Test::TestDatabase;
 
+// Preview, print and export from the orders window: the choice dialog, the report chosen,
+// what it shows and what is written, in both editions.
 class tst_ReportOutput : public QObject
 {
     Q_OBJECT

@@ -12,6 +12,7 @@ using namespace Brellin;
 
 namespace {
 
+// How a run of the export tool ended: its exit code and what it wrote.
 struct Run
 {
     int exitCode = -1;
@@ -39,6 +40,8 @@ QByteArray contents(const QString &path)
 
 } // namespace
 
+// The export tool: one invoice or all invoices of a customer from a database file to a file,
+// with the settings it is given, and its refusals of bad input.
 class TestExportTool : public QObject
 {
     Q_OBJECT

@@ -68,6 +68,8 @@ QString logoFile(const QTemporaryDir &dir)
 
 } // namespace
 
+// The two invoice reports over real database files: their set-up from InvoiceSettings,
+// their bindings and what their pages show, in both editions.
 class TestInvoiceReports : public QObject
 {
     Q_OBJECT
