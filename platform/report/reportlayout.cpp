@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QLocale>
@@ -214,9 +215,21 @@ InkFit inkFitOf(const ReportControl &c, const QFont &font, const QString &text, 
     return InkFit::Unknown;
 }
 
-// Whether a text's characters all come from the first face of its font: Latin letters, digits
-// and signs, which every face the designs name carries.
-bool inFirstFace(const QString &text)
+// Whether a font's first face carries every Latin letter, digit and sign, so that a text of
+// them is set in that face alone, with its line height.
+bool firstFaceHasLatin(const QFont &font)
+{
+    const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::Latin);
+    if (!raw.isValid())
+        return false;
+    for (char16_t ch = 0x20; ch <= 0xFF; ++ch)
+        if ((ch < 0x7F || ch >= 0xA1) && ch != 0xAD && !raw.supportsCharacter(QChar(ch)))
+            return false;
+    return true;
+}
+
+// Whether a text has only Latin letters, digits and signs.
+bool isLatin(const QString &text)
 {
     for (const QChar ch : text)
         if (ch.unicode() > 0xFF)
@@ -231,6 +244,7 @@ struct ControlInfo {
     QString fixedText; // labels: the caption with %d filled in
     const QFontMetricsF *metrics = nullptr;
     QFont font;
+    bool latinFirstFace = false; // the first face of the font carries all Latin letters
     double widestCharacter = 0.0;
     mutable int fixedTextWide
         = -1; // labels: whether the fixed text is wider than the box, once known
@@ -242,7 +256,7 @@ struct ControlInfo {
     {
         if (!metrics || hasPageTokens)
             return InkFit::Unknown;
-        if (metrics->height() <= control->Height && inFirstFace(text)
+        if (latinFirstFace && metrics->height() <= control->Height && isLatin(text)
             && !text.contains(u'\n') && !text.contains(u'\r'))
             return InkFit::LineInsideBox;
         return inkFitOf(*control, font, text, QSizeF(control->Width, control->Height));
@@ -407,6 +421,7 @@ private:
                 ci.metrics = metricsFor(c);
                 ci.widestCharacter = ci.metrics->maxWidth();
                 ci.font = qfontFor(c);
+                ci.latinFirstFace = firstFaceHasLatin(ci.font);
                 m_out.fonts.insert(&c, ci.font);
             }
             if (c.Kind == ControlKind::Label) {
