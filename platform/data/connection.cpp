@@ -148,7 +148,14 @@ int Connection::execute(const QString &statement, const QVariantList &values)
 
 QVariant Connection::insert(const QString &statement, const QVariantList &values)
 {
-    return executed(*this, statement, values).lastInsertId();
+    QSqlQuery query = executed(*this, statement, values);
+    // A statement that returns the new row's key says what the table holds: the engine's
+    // row number is the key only when the key column is that number's alias.
+    if (query.isSelect()) {
+        const QVariant key = query.next() ? query.value(0) : QVariant();
+        return key.isNull() ? QVariant() : key;
+    }
+    return query.lastInsertId();
 }
 
 void Connection::beginTransaction()

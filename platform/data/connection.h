@@ -36,7 +36,9 @@ public:
     // Runs a statement that returns no rows, with positional bound values ("?"); returns the
     // number of rows it changed. Throws Failure with the engine's description.
     int execute(const QString &statement, const QVariantList &values = {});
-    // Runs an INSERT with bound values and returns the key the database assigned.
+    // Runs an INSERT with bound values and returns the key the database assigned: the first
+    // column of the row the statement returns, if it returns one, else the engine's last row
+    // number. Invalid when the returned key is NULL.
     QVariant insert(const QString &statement, const QVariantList &values = {});
 
     // Transactions; each throws Failure when the engine refuses.

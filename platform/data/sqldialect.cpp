@@ -201,8 +201,10 @@ public:
 
     QString insertOrderStatement() const override
     {
+        // The number stored in OrderID, not the row number: in a table whose OrderID is not
+        // the INTEGER PRIMARY KEY the two differ, and OrderID stays NULL.
         return QStringLiteral("INSERT INTO Orders (CustomerID,EmployeeID,OrderDate,RequiredDate,Freight) "
-                              "VALUES (?,?,?,?,?)");
+                              "VALUES (?,?,?,?,?) RETURNING OrderID");
     }
 
     QString updateOrderStatement() const override

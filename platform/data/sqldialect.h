@@ -61,7 +61,7 @@ public:
     virtual QString customerOrderCountStatement() const = 0;
 
     // --- Writing (parameters in the order named).
-    // CustomerID, EmployeeID, OrderDate, RequiredDate, Freight.
+    // CustomerID, EmployeeID, OrderDate, RequiredDate, Freight; returns the OrderID stored.
     virtual QString insertOrderStatement() const = 0;
     // CustomerID, EmployeeID, OrderDate, RequiredDate, Freight, then OrderID.
     virtual QString updateOrderStatement() const = 0;

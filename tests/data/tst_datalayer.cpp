@@ -448,6 +448,33 @@ private Q_SLOTS:
                  QStringLiteral("2024-02-29"));
     }
 
+    // The key an insert reports is the OrderID stored, not the engine's row number: in an
+    // Orders table copied without its key (OrderID a plain column) the two differ.
+    void insertReportsTheStoredOrderId_data()
+    {
+        QTest::addColumn<QString>("orderIdColumn");
+        QTest::addColumn<bool>("assigned");
+        QTest::newRow("key column") << "OrderID INTEGER PRIMARY KEY AUTOINCREMENT" << true;
+        QTest::newRow("plain column") << "OrderID \"Long Integer\"" << false;
+    }
+    void insertReportsTheStoredOrderId()
+    {
+        QFETCH(QString, orderIdColumn);
+        QFETCH(bool, assigned);
+        TestDatabase db(TestDatabase::Empty);
+        db.exec(QStringLiteral("CREATE TABLE Orders (%1, CustomerID TEXT, EmployeeID INTEGER, OrderDate DATETIME, "
+                               "RequiredDate DATETIME, Freight REAL)").arg(orderIdColumn));
+        db.exec(QStringLiteral("INSERT INTO Orders VALUES (10248, 'VINET', 5, '1996-07-04', '1996-08-01', 32.38)"));
+        Connection connection;
+        connection.open(db.path());
+        const QVariant id = connection.insert(connection.dialect().insertOrderStatement(),
+                                              {QStringLiteral("VINET"), 5, QDate(2024, 2, 29), QDate(2024, 3, 1), 12.5});
+        QCOMPARE(id.isValid(), assigned);
+        if (assigned)
+            QCOMPARE(id.toInt(), 10249);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Orders")).toInt(), 2);
+    }
+
     void storedDates_data()
     {
         QTest::addColumn<QVariant>("stored");

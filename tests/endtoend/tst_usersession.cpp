@@ -418,6 +418,62 @@ private Q_SLOTS:
         QCOMPARE(ui->messages.last().request.text, QStringLiteral("This invoice is not found."));
     }
 
+    // A copy whose Orders table lost its key (OrderID a plain column, as some conversion tools
+    // write it) gives new orders no number: the save says so and writes nothing, instead of
+    // storing lines under the engine's row number.
+    void addingToOrdersWithoutTheirKey()
+    {
+        const QString path = dir.filePath(QStringLiteral("nokey.db"));
+        QFile::remove(path);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nokey"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const char *sql : {
+                     "CREATE TABLE Customers (CustomerID TEXT, CompanyName TEXT, City TEXT, Phone TEXT)",
+                     "CREATE TABLE Employees (EmployeeID INTEGER, FirstName TEXT, LastName TEXT)",
+                     "CREATE TABLE Products (ProductID INTEGER, ProductName TEXT)",
+                     "CREATE TABLE Orders (OrderID \"Long Integer\", CustomerID TEXT, EmployeeID INTEGER, "
+                     "OrderDate DATETIME, RequiredDate DATETIME, Freight REAL)",
+                     "CREATE TABLE [Order Details] (OrderID INTEGER, ProductID INTEGER, UnitPrice REAL, "
+                     "Quantity INTEGER, Discount REAL)",
+                     "INSERT INTO Customers VALUES ('VINET', 'Vins et alcools Chevalier', 'Reims', '26.47.15.10')",
+                     "INSERT INTO Employees VALUES (5, 'Steven', 'Buchanan')",
+                     "INSERT INTO Products VALUES (11, 'Queso Cabrales')",
+                     "INSERT INTO Products VALUES (42, 'Singaporean Hokkien Fried Mee')",
+                     "INSERT INTO Orders VALUES (1, 'VINET', 5, '1996-07-04', '1996-08-01', 32.38)",
+                     "INSERT INTO [Order Details] VALUES (1, 11, 14, 12, 0)"})
+                QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("nokey"));
+        const QString ordersSql = QStringLiteral("SELECT OrderID, Freight FROM Orders ORDER BY rowid");
+        const QString linesSql = QStringLiteral("SELECT * FROM [Order Details] ORDER BY rowid");
+        const QStringList orders = rowsOf(path, ordersSql), lines = rowsOf(path, linesSql);
+
+        viewInvoice(path);
+        if (QTest::currentTestFailed())
+            return;
+        press(w->cmdAdd);
+        key(Qt::Key_Right);
+        key(Qt::Key_Space);
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        for (const QString &value : {QStringLiteral("9.8"), QStringLiteral("10"), QStringLiteral("0")}) {
+            key(Qt::Key_Right);
+            key(Qt::Key_Return);
+            type(value);
+        }
+        key(Qt::Key_Return);
+        QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("98"));
+        ui->messages.clear();
+        press(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts(), QStringList{QStringLiteral("The database assigned no number to the new order.")});
+        QVERIFY(!isTrue(w->isAdding));
+        QCOMPARE(rowsOf(path, ordersSql), orders);
+        QCOMPARE(rowsOf(path, linesSql), lines);
+    }
+
     void accessOrderDatabaseTotals_data()
     {
         QTest::addColumn<int>("order");
