@@ -344,10 +344,11 @@ GeneratedCounts writeRows(QSqlDatabase &db, const GeneratorOptions &options)
         const QDate orderDate = firstDay.addDays(qint64(double(i) * spanDays / std::max(1, options.orders)));
         static constexpr std::array<int, 4> kTerms {14, 28, 28, 42};
         const QDate requiredDate = orderDate.addDays(kTerms[random.between(0, 3)]);
-        // Freight from 0.02 to about 1000, most of it small, now and then a heavy shipment.
+        // Freight from 0.02 to about 1000, most of it small, now and then a heavy shipment; whole
+        // cents in integer arithmetic (the division truncates on purpose), the same on every platform.
         const std::uint64_t f = random.next() % 1000;
         const std::uint64_t heavy = random.chance(0.1) ? 10 : 1;
-        const double freight = double(2 + f * f * f / 100000 * heavy) / 100.0;
+        const double freight = double(2 + f * f * f / 100000 * heavy) / 100.0; // NOLINT(bugprone-integer-division)
         insertOrder.bindValue(0, orderId);
         insertOrder.bindValue(1, customers[picker.pick(random)].id);
         insertOrder.bindValue(2, random.between(1, int(employees.size())));
