@@ -17,10 +17,10 @@ struct ProcessStateRecord
 {
     std::shared_ptr<Brellin::Connection> Connection;
     QString CustomerName;
-    std::int16_t ReportOrderId = 0;
+    OrderNumber ReportOrderId = 0;
     std::int16_t FindChoice = 0;
     Truth OrdersWindowOpen = False;
-    std::int16_t ReportInvoiceCount = 0;
+    std::int32_t ReportInvoiceCount = 0;
     std::int16_t ChoiceResult = 0;
     double OrderTotal = 0.0;
     Truth LoadFailed = False;

@@ -116,15 +116,6 @@ double labelNumber(const QString &text)
     return leadingNumber(t);
 }
 
-// A whole number as the order total statement takes it: rounded halves to even, 32 bits.
-qint32 toInt32OrThrow(double value)
-{
-    const double rounded = roundHalfEven(value);
-    if (!std::isfinite(rounded) || rounded < -2147483648.0 || rounded > 2147483647.0)
-        throw Failure(QStringLiteral("Overflow"));
-    return qint32(rounded);
-}
-
 bool exactlyCtrl(Qt::KeyboardModifiers modifiers)
 {
     const auto relevant = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -825,7 +816,7 @@ void frmOrders::showOrderTotals()
         const auto connection = ProcessState().Connection;
         if (!connection)
             throw Failure(QStringLiteral("The connection is not open."));
-        const qint32 orderId = toInt32OrThrow(labelNumber(lblOrderID->text()));
+        const OrderNumber orderId = toOrderNumberOrThrow(labelNumber(lblOrderID->text()));
         Recordset totals;
         totals.open(*connection, connection->dialect().orderTotalStatement(), {orderId});
         const double freight = labelNumber(lblFreight->text());
@@ -939,7 +930,7 @@ void frmOrders::findByOrderId()
     if (!answer || answer->isEmpty())
         return;
     try {
-        const std::int16_t orderId = toInt16OrThrow(leadingNumber(*answer));
+        const OrderNumber orderId = toOrderNumberOrThrow(leadingNumber(*answer));
         if (!rsBrowse)
             throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
         savedPosition = rsBrowse->bookmark();

@@ -156,7 +156,7 @@ public:
     // Saving and deleting
     Truth inputValid = False;
     std::int32_t saveErrorNumber = 0;
-    std::int16_t currentOrderId = 0;
+    OrderNumber currentOrderId = 0;
     QString newOrderDate;
     QString newRequiredDate;
     QString newFreight;

@@ -53,9 +53,9 @@ double numberShown(const QString &text)
 }
 
 // The order number a label shows, as the window holds order numbers.
-std::int16_t orderNumberShown(const QLabel *label)
+OrderNumber orderNumberShown(const QLabel *label)
 {
-    return toInt16OrThrow(roundHalfEven(numberShown(label->text())));
+    return toOrderNumberOrThrow(numberShown(label->text()));
 }
 
 // A shown date for a date picker: today for an empty text.
@@ -272,7 +272,8 @@ void frmOrders::cmdEdit_Click()
 void frmOrders::saveOriginalHeader()
 {
     try {
-        currentOrderId = toInt16OrThrow(rsBrowse->value(QStringLiteral("OrderID")).toDouble());
+        currentOrderId
+            = toOrderNumberOrThrow(rsBrowse->value(QStringLiteral("OrderID")).toDouble());
         origCustomerId = rsBrowse->value(QStringLiteral("CustomerID")).toString();
         origEmployeeId = toInt16OrThrow(rsBrowse->value(QStringLiteral("EmployeeID")).toDouble());
         origOrderDate = storedText(rsBrowse->value(QStringLiteral("OrderDate")));

@@ -101,17 +101,17 @@ QVariantList headerValues(Connection &connection, const InvoiceHeader &header)
             header.freight};
 }
 
-void deleteLines(Connection &connection, std::int16_t orderId)
+void deleteLines(Connection &connection, OrderNumber orderId)
 {
-    connection.execute(connection.dialect().deleteOrderLinesStatement(), {int(orderId)});
+    connection.execute(connection.dialect().deleteOrderLinesStatement(), { orderId });
 }
 
-void insertLines(Connection &connection, std::int16_t orderId, const QList<InvoiceLine> &lines)
+void insertLines(Connection &connection, OrderNumber orderId, const QList<InvoiceLine> &lines)
 {
     for (const InvoiceLine &line : lines) {
         connection.execute(connection.dialect().insertLineStatement(),
-                           {int(orderId), line.productId, line.unitPrice, line.quantity,
-                            storedSingle(line.discount)});
+            { orderId, line.productId, line.unitPrice, line.quantity,
+                storedSingle(line.discount) });
     }
 }
 
@@ -119,25 +119,27 @@ void insertLines(Connection &connection, std::int16_t orderId, const QList<Invoi
 
 InvoiceWriter::InvoiceWriter(Connection &connection) : m_connection(connection) { }
 
-std::int16_t InvoiceWriter::insertInvoice(const InvoiceHeader &header, const QList<InvoiceLine> &lines)
+OrderNumber InvoiceWriter::insertInvoice(
+    const InvoiceHeader &header, const QList<InvoiceLine> &lines)
 {
     Transaction transaction(m_connection);
     const QVariant assigned = m_connection.insert(m_connection.dialect().insertOrderStatement(),
                                                   headerValues(m_connection, header));
     if (!assigned.isValid())
         throw Failure(QStringLiteral("The database assigned no number to the new order."));
-    // Order numbers are 16-bit: a number beyond 32767 fails here and nothing is kept.
-    const std::int16_t orderId = toInt16OrThrow(assigned.toDouble());
+    // A number beyond the range of order numbers fails here and nothing is kept.
+    const OrderNumber orderId = toOrderNumberOrThrow(assigned.toDouble());
     insertLines(m_connection, orderId, lines);
     transaction.commit();
     return orderId;
 }
 
-void InvoiceWriter::updateInvoice(std::int16_t orderId, const InvoiceHeader &header, const QList<InvoiceLine> &lines)
+void InvoiceWriter::updateInvoice(
+    OrderNumber orderId, const InvoiceHeader &header, const QList<InvoiceLine> &lines)
 {
     Transaction transaction(m_connection);
     QVariantList values = headerValues(m_connection, header);
-    values.append(int(orderId));
+    values.append(orderId);
     const int changed = m_connection.execute(m_connection.dialect().updateOrderStatement(), values);
     if (changed == 0)
         throw Failure(QStringLiteral("The invoice is no longer in the database."));
@@ -146,11 +148,11 @@ void InvoiceWriter::updateInvoice(std::int16_t orderId, const InvoiceHeader &hea
     transaction.commit();
 }
 
-void InvoiceWriter::deleteInvoice(std::int16_t orderId)
+void InvoiceWriter::deleteInvoice(OrderNumber orderId)
 {
     Transaction transaction(m_connection);
     deleteLines(m_connection, orderId);
-    m_connection.execute(m_connection.dialect().deleteOrderStatement(), {int(orderId)});
+    m_connection.execute(m_connection.dialect().deleteOrderStatement(), { orderId });
     transaction.commit();
 }
 

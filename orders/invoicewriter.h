@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/numberrules.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -44,9 +46,10 @@ public:
     explicit InvoiceWriter(Connection &connection);
 
     // Returns the number the database assigned to the new order.
-    std::int16_t insertInvoice(const InvoiceHeader &header, const QList<InvoiceLine> &lines);
-    void updateInvoice(std::int16_t orderId, const InvoiceHeader &header, const QList<InvoiceLine> &lines);
-    void deleteInvoice(std::int16_t orderId);
+    OrderNumber insertInvoice(const InvoiceHeader &header, const QList<InvoiceLine> &lines);
+    void updateInvoice(
+        OrderNumber orderId, const InvoiceHeader &header, const QList<InvoiceLine> &lines);
+    void deleteInvoice(OrderNumber orderId);
 
 private:
     Connection &m_connection;

@@ -6,13 +6,16 @@
 
 #include "control/processstate.h"
 #include "platform/core/failure.h"
+#include "platform/core/numberrules.h"
 #include "platform/data/connection.h"
 #include "platform/data/providertypes.h"
 #include "platform/data/sqldialect.h"
 
+#include <limits>
+
 namespace Brellin {
 
-double orderGrandTotal(Connection &connection, qint64 orderId)
+double orderGrandTotal(Connection &connection, OrderNumber orderId)
 {
     Recordset header;
     header.open(connection, connection.dialect().orderHeaderStatement(), { orderId });
@@ -25,18 +28,19 @@ double orderGrandTotal(Connection &connection, qint64 orderId)
     return lines + freight;
 }
 
-std::int16_t invoiceCountInRange(qint64 count)
+std::int32_t invoiceCountInRange(qint64 count)
 {
-    if (count > 32767)
-        throw Failure(QStringLiteral("The report holds %1 invoices; at most 32767 invoices can be "
+    if (count > std::numeric_limits<std::int32_t>::max())
+        throw Failure(QStringLiteral("The report holds %1 invoices; at most %2 invoices can be "
                                      "counted in one report.")
-                          .arg(count));
-    return std::int16_t(count);
+                          .arg(count)
+                          .arg(std::numeric_limits<std::int32_t>::max()));
+    return std::int32_t(count);
 }
 
-InvoiceReport &prepareOrderInvoice(Connection &connection, qint64 orderId)
+InvoiceReport &prepareOrderInvoice(Connection &connection, OrderNumber orderId)
 {
-    Recordset source = openSingleInvoiceSource(connection, int(orderId));
+    Recordset source = openSingleInvoiceSource(connection, orderId);
     ProcessState().ReportInvoiceCount = invoiceCountInRange(source.recordCount());
     ProcessState().OrderTotal = orderGrandTotal(connection, orderId);
     RptOrderInvoice &report = fetchOrderInvoiceReport();
@@ -76,7 +80,7 @@ InvoiceBatchResult write(InvoiceReport &report, ExportFormat format, const QStri
 
 } // namespace
 
-InvoiceBatchResult exportOrderInvoice(const QString &databaseFile, qint64 orderId,
+InvoiceBatchResult exportOrderInvoice(const QString &databaseFile, OrderNumber orderId,
     ExportFormat format, const QString &fileName, const std::optional<QPageSize> &pageSize)
 {
     Connection connection;

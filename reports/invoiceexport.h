@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/numberrules.h"
 #include "platform/report/reportexport.h"
 
 #include <QPageSize>
@@ -23,20 +24,20 @@ struct InvoiceBatchResult {
 
 // The grand total of an order as the orders window computes it: its lines, each kept to four
 // decimals, plus its freight (the freight alone when the order has no lines).
-double orderGrandTotal(Connection &connection, qint64 orderId);
+double orderGrandTotal(Connection &connection, OrderNumber orderId);
 
 // The invoice count for a report, refused with a message naming it when it does not fit the
-// 16 bits the count line is kept in.
-std::int16_t invoiceCountInRange(qint64 count);
+// 32 bits the count line is kept in.
+std::int32_t invoiceCountInRange(qint64 count);
 
 // Sets up rptOrderInvoice for the order and binds it (count and total in ProcessState);
 // throws Failure.
-InvoiceReport &prepareOrderInvoice(Connection &connection, qint64 orderId);
+InvoiceReport &prepareOrderInvoice(Connection &connection, OrderNumber orderId);
 // Sets up rptInvoice for the company name and binds it; throws Failure when no customer has
 // that name.
 InvoiceReport &prepareCustomerInvoices(Connection &connection, const QString &companyName);
 
-InvoiceBatchResult exportOrderInvoice(const QString &databaseFile, qint64 orderId,
+InvoiceBatchResult exportOrderInvoice(const QString &databaseFile, OrderNumber orderId,
     ExportFormat format, const QString &fileName,
     const std::optional<QPageSize> &pageSize = std::nullopt);
 InvoiceBatchResult exportCustomerInvoices(const QString &databaseFile, const QString &companyName,

@@ -91,20 +91,13 @@ double orderNumberOf(const QString &caption)
 
 } // namespace
 
-QString orderNumberLimitMessage(double orderNumber)
-{
-    return QStringLiteral("The order number %1 cannot be output: order numbers up to 32767 can be "
-                          "printed, previewed or exported.")
-        .arg(generalNumber(roundHalfEven(orderNumber)));
-}
-
 void runOutputCommand(std::int16_t outputKind, const QString &orderIdCaption,
     const QString &customerNameCaption, const OutputWindow &window)
 {
     const double number = orderNumberOf(orderIdCaption);
-    const std::optional<std::int16_t> orderId = toInt16(number);
+    const std::optional<OrderNumber> orderId = toOrderNumber(number);
     if (!orderId) {
-        showMessage(window.parent, orderNumberLimitMessage(number));
+        showMessage(window.parent, orderNumberRangeMessage(number));
         return;
     }
     ProcessState().ReportOrderId = *orderId;

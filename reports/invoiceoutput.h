@@ -20,8 +20,8 @@ struct OutputWindow {
 
 // The click of cmdPreview (kind 1), cmdPrint (2) or cmdExport (3): takes the shown order's
 // number and customer name into ProcessState, asks in frmChoice for the current invoice or all
-// invoices of the customer and runs that output. An order number that 16 bits cannot hold is
-// refused with a message naming it and the limit.
+// invoices of the customer and runs that output. An order number beyond the range of the
+// order number column is refused with a message naming it and the range.
 void runOutputCommand(std::int16_t outputKind, const QString &orderIdCaption,
     const QString &customerNameCaption, const OutputWindow &window);
 
@@ -30,8 +30,5 @@ void runOutputCommand(std::int16_t outputKind, const QString &orderIdCaption,
 // or export dialog that the user cancels ends the output quietly.
 void outputCurrentInvoice(const OutputWindow &window);
 void outputCustomerInvoices(const OutputWindow &window);
-
-// The message that refuses an order number beyond 16 bits.
-QString orderNumberLimitMessage(double orderNumber);
 
 } // namespace Brellin

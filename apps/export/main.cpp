@@ -19,6 +19,7 @@
 #include <QFont>
 
 #include <cstdio>
+#include <optional>
 
 using namespace Brellin;
 
@@ -278,14 +279,19 @@ int main(int argc, char *argv[])
     try {
         InvoiceBatchResult result;
         if (parser.isSet(order)) {
-            const qint64 orderId = parser.value(order).toLongLong(&ok);
+            const qint64 number = parser.value(order).toLongLong(&ok);
             if (!ok) {
                 fail(QStringLiteral("--order is an order number, not '%1'.")
                          .arg(parser.value(order)));
                 return 2;
             }
+            const std::optional<OrderNumber> orderId = toOrderNumber(double(number));
+            if (!orderId || *orderId != number) {
+                fail(orderNumberRangeMessage(double(number)));
+                return 2;
+            }
             result = exportOrderInvoice(
-                InvoiceSettings().InvoiceDatabaseFile, orderId, exportFormat, outputFile, paper);
+                InvoiceSettings().InvoiceDatabaseFile, *orderId, exportFormat, outputFile, paper);
         } else {
             result = exportCustomerInvoices(InvoiceSettings().InvoiceDatabaseFile,
                 parser.value(customer), exportFormat, outputFile, paper);

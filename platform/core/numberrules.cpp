@@ -86,6 +86,34 @@ std::int16_t toInt16OrThrow(double value)
     throw Failure(QStringLiteral("Overflow"));
 }
 
+std::optional<OrderNumber> toOrderNumber(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double rounded = roundHalfEven(value);
+    if (rounded < double(std::numeric_limits<OrderNumber>::min())
+        || rounded > double(std::numeric_limits<OrderNumber>::max()))
+        return std::nullopt;
+    return static_cast<OrderNumber>(rounded);
+}
+
+OrderNumber toOrderNumberOrThrow(double value)
+{
+    if (const auto v = toOrderNumber(value))
+        return *v;
+    throw Failure(orderNumberRangeMessage(value));
+}
+
+QString orderNumberRangeMessage(double value)
+{
+    const QString number
+        = std::isfinite(value) ? generalNumber(roundHalfEven(value)) : generalNumber(value);
+    return QStringLiteral("The order number %1 is beyond the range of order numbers (%2 to %3).")
+        .arg(number)
+        .arg(std::numeric_limits<OrderNumber>::min())
+        .arg(std::numeric_limits<OrderNumber>::max());
+}
+
 // Shortest text of up to 15 significant digits, ASCII digits, "." as the decimal point.
 static QString shortest(double value)
 {

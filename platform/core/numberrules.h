@@ -32,6 +32,18 @@ std::optional<std::int16_t> toInt16(double value);
 // As toInt16, but throws Failure("Overflow") when the value is out of range.
 std::int16_t toInt16OrThrow(double value);
 
+// Order numbers as the key column OrderID holds them: 32-bit signed integers.
+using OrderNumber = std::int32_t;
+
+// Rounds halves to even into an order number; empty outside -2147483648..2147483647.
+std::optional<OrderNumber> toOrderNumber(double value);
+
+// As toOrderNumber, but throws Failure(orderNumberRangeMessage(value)) when out of range.
+OrderNumber toOrderNumberOrThrow(double value);
+
+// The message that refuses a number beyond the range of the order number column.
+QString orderNumberRangeMessage(double value);
+
 // The system's shortest text for a double, up to 15 significant digits, the locale's
 // decimal separator, no grouping, no leading blank (440, 1863.4, 30.0147).
 QString generalNumber(double value);

@@ -63,6 +63,41 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(Failure, toInt16OrThrow(value));
     }
 
+    void toOrderNumber_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("inRange");
+        QTest::addColumn<qlonglong>("expected");
+        QTest::newRow("beyond sixteen bits") << 40000.0 << true << 40000LL;
+        QTest::newRow("half to even") << 40000.5 << true << 40000LL;
+        QTest::newRow("top") << 2147483647.0 << true << 2147483647LL;
+        QTest::newRow("top half fails") << 2147483647.5 << false << 0LL;
+        QTest::newRow("bottom") << -2147483648.0 << true << -2147483648LL;
+        QTest::newRow("beyond") << 3000000000.0 << false << 0LL;
+        QTest::newRow("infinite") << qInf() << false << 0LL;
+    }
+    void toOrderNumber()
+    {
+        QFETCH(double, value);
+        QFETCH(bool, inRange);
+        QFETCH(qlonglong, expected);
+        const auto result = Brellin::toOrderNumber(value);
+        QCOMPARE(result.has_value(), inRange);
+        if (inRange) {
+            QCOMPARE(qlonglong(*result), expected);
+            return;
+        }
+        try {
+            toOrderNumberOrThrow(value);
+            QFAIL("no failure");
+        } catch (const Failure &failure) {
+            QVERIFY2(
+                failure.description().contains(QStringLiteral("beyond the range of order numbers "
+                                                              "(-2147483648 to 2147483647)")),
+                qPrintable(failure.description()));
+        }
+    }
+
     void generalNumber_data()
     {
         QTest::addColumn<double>("value");

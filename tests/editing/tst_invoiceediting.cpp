@@ -442,6 +442,45 @@ private Q_SLOTS:
         QCOMPARE(w->lblStatus->text(), recordStatus(1, 2));
     }
 
+    void orderNumbersBeyondSixteenBits()
+    {
+        createDatabase(Refusal::None);
+        db->exec(QStringLiteral("UPDATE [Order Details] SET OrderID = 40000 WHERE OrderID = 1"));
+        db->exec(QStringLiteral("UPDATE Orders SET OrderID = 40000 WHERE OrderID = 1"));
+        w = Test::openOrdersWindow(db->path());
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        ui->messages.clear();
+
+        // Editing order 40000 writes its lines under 40000.
+        clickButton(w->cmdLast);
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("40000"));
+        clickButton(w->cmdEdit);
+        QCOMPARE(w->currentOrderId, OrderNumber(40000));
+        typeCell(1, 5, QStringLiteral("7"));
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts(), QStringList());
+        QCOMPARE(db->linesOf(40000).first(), QStringLiteral("11|14|7|0"));
+
+        // A new invoice is numbered after it by the database.
+        clickButton(w->cmdAdd);
+        enterLine(1, 1, QStringLiteral("34.8"), QStringLiteral("3"), QStringLiteral("0"));
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts(), QStringList());
+        QCOMPARE(db->linesOf(40001), QStringList { "72|34.8|3|0" });
+
+        // And it can be deleted again.
+        clickButton(w->cmdLast);
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("40001"));
+        ui->messageAnswers = { MessageAnswer::Yes };
+        clickButton(w->cmdDelInvoice);
+        QCOMPARE(
+            ui->messageTexts(), QStringList { "Are you sure you want to delete this invoice?" });
+        QVERIFY(db->linesOf(40001).isEmpty());
+        QCOMPARE(db->orders().size(), 3);
+    }
+
     void rightClickOffersTheMenu()
     {
         open();

@@ -594,7 +594,13 @@ private Q_SLOTS:
         QTest::newRow("letters only") << 0 << "abc" << "1" << QStringList{"This invoice is not found."};
         QTest::newRow("half up to even") << 0 << "249.5" << "250" << none;
         QTest::newRow("half down to even") << 0 << " 248.5" << "248" << none;
-        QTest::newRow("out of range") << 0 << "40000" << "1" << QStringList{"Overflow"};
+        QTest::newRow("beyond sixteen bits") << 0 << "40000"
+                                             << "40000" << none;
+        QTest::newRow("out of range")
+            << 0 << "3000000000"
+            << "1"
+            << QStringList { "The order number 3000000000 is beyond the range of order numbers "
+                             "(-2147483648 to 2147483647)." };
         QTest::newRow("empty number") << 0 << "" << "1" << none;
         QTest::newRow("name prefix") << 1 << "alf" << "2" << none;
         QTest::newRow("name with wildcard") << 1 << "%kiste" << "2" << none;
@@ -609,9 +615,11 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(QString, expectedOrder);
         QFETCH(QStringList, messages);
-        db->exec(QStringLiteral("INSERT INTO Orders (OrderID, CustomerID, EmployeeID, OrderDate, RequiredDate, Freight) "
+        db->exec(QStringLiteral("INSERT INTO Orders (OrderID, CustomerID, EmployeeID, OrderDate, "
+                                "RequiredDate, Freight) "
                                 "VALUES (248, 'BONAP', 1, '1996-07-10', '1996-08-07', 1), "
-                                "(250, 'BONAP', 2, '1996-07-11', '1996-08-08', 2)"));
+                                "(250, 'BONAP', 2, '1996-07-11', '1996-08-08', 2), "
+                                "(40000, 'BONAP', 2, '1996-07-12', '1996-08-09', 3)"));
         db->addLine(248, 11, 14.0, 1);
         db->addLine(250, 72, 34.8, 2);
         frmOrders *w = open();
@@ -635,7 +643,7 @@ private Q_SLOTS:
             QCOMPARE(w->lblStatus->text(), statusBefore);
             QCOMPARE(w->lblTotal->text(), totalBefore);
         } else {
-            QCOMPARE(w->lblStatus->text(), recordStatus(w->rsBrowse->absolutePosition(), 5));
+            QCOMPARE(w->lblStatus->text(), recordStatus(w->rsBrowse->absolutePosition(), 6));
             QVERIFY(w->lblStatus->text() != statusBefore);
         }
         if (option == 1 && !messages.contains(kQuote))

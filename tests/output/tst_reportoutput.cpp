@@ -382,18 +382,28 @@ private Q_SLOTS:
         w->lblOrderID->setText(QString::fromUtf16(u"٣"));
         answerChoice(-1);
         QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
-        QCOMPARE(ProcessState().ReportOrderId, std::int16_t(3));
+        QCOMPARE(ProcessState().ReportOrderId, OrderNumber(3));
     }
 
     void orderNumberBeyondSixteenBits()
     {
         frmOrders *w = open();
         w->lblOrderID->setText(QStringLiteral("40000"));
+        answerChoice(-1);
+        QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+        QVERIFY(ui->messages.isEmpty());
+        QCOMPARE(ProcessState().ReportOrderId, OrderNumber(40000));
+    }
+
+    void orderNumberBeyondTheKeyColumn()
+    {
+        frmOrders *w = open();
+        w->lblOrderID->setText(QStringLiteral("3000000000"));
         ui->modalWindows.clear();
         QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
         QCOMPARE(ui->messages.size(), 1);
-        QVERIFY(ui->messages[0].request.text.contains(QStringLiteral("40000")));
-        QVERIFY(ui->messages[0].request.text.contains(QStringLiteral("32767")));
+        QVERIFY(ui->messages[0].request.text.contains(QStringLiteral("3000000000")));
+        QVERIFY(ui->messages[0].request.text.contains(QStringLiteral("2147483647")));
         QVERIFY(ui->modalWindows.isEmpty());
     }
 
@@ -413,11 +423,10 @@ private Q_SLOTS:
         };
         ui->modalWindows.clear();
         outputCustomerInvoices(window);
-        QCOMPARE(ui->messages.size(), 1);
-        QVERIFY(ui->messages[0].request.text.contains(QStringLiteral("32769")));
-        QVERIFY(ui->messages[0].request.text.contains(QStringLiteral("32767")));
-        QVERIFY(ui->fileRequests.isEmpty());
-        QCOMPARE(framing(), QStringList{QStringLiteral("frmMyAbout")});
+        // Counted in full; the export dialog, cancelled here, ends the output quietly.
+        QVERIFY(ui->messages.isEmpty());
+        QCOMPARE(ProcessState().ReportInvoiceCount, 32769);
+        QCOMPARE(ui->fileRequests.size(), 1);
         QCOMPARE(ui->pointer(), Pointer::Default);
     }
 

@@ -66,6 +66,22 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("191.23")), qPrintable(text));
     }
 
+    void orderBeyondSixteenBits()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        db.exec(QStringLiteral("UPDATE [Order Details] SET OrderID = 40000 WHERE OrderID = 3"));
+        db.exec(QStringLiteral("UPDATE Orders SET OrderID = 40000 WHERE OrderID = 3"));
+        const QString out = db.dir() + QStringLiteral("/order.txt");
+        const Run r = run({ QStringLiteral("--database"), db.path(), QStringLiteral("--order"),
+            QStringLiteral("40000"), QStringLiteral("--format"), QStringLiteral("txt"),
+            QStringLiteral("--output"), out });
+        QCOMPARE(r.exitCode, 0);
+        const QString text = QString::fromUtf8(contents(out));
+        QVERIFY(text.contains(QStringLiteral("40000")));
+        QVERIFY2(text.contains(QStringLiteral("191.23")), qPrintable(text));
+    }
+
     void customerWithSettingsFromAFormFile_data()
     {
         QTest::addColumn<QString>("edition");
@@ -136,6 +152,9 @@ private Q_SLOTS:
         QTest::newRow("bad format") << QStringList{QStringLiteral("--format"), QStringLiteral("doc"), QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 2 << QStringLiteral("doc");
         QTest::newRow("bad title style") << QStringList{QStringLiteral("--title-style"), QStringLiteral("bold,wide"), QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 2 << QStringLiteral("wide");
         QTest::newRow("unknown order") << QStringList{QStringLiteral("--order"), QStringLiteral("999"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 1 << QStringLiteral("999");
+        QTest::newRow("order beyond the key column") << QStringList { QStringLiteral("--order"),
+            QStringLiteral("4294967299"), QStringLiteral("--output"),
+            QStringLiteral("x.pdf") } << 2 << QStringLiteral("beyond the range of order numbers");
         QTest::newRow("unknown customer") << QStringList{QStringLiteral("--customer"), QStringLiteral("Nobody's \"Shop\""), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 1 << QStringLiteral("Nobody's \"Shop\"");
     }
 
