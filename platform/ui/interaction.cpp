@@ -5,9 +5,27 @@
 namespace Brellin {
 
 Interaction::~Interaction() = default;
+Progress::~Progress() = default;
 
 namespace {
+
 Interaction *g_installed = nullptr;
+
+// The progress of an interaction that shows none: never cancelled.
+class SilentProgress final : public Progress
+{
+public:
+    void setRange(int, int) override {}
+    void setValue(int) override {}
+    void setText(const QString &) override {}
+    bool wasCanceled() const override { return false; }
+};
+
+} // namespace
+
+std::unique_ptr<Progress> Interaction::progress(QWidget *, const ProgressRequest &)
+{
+    return std::make_unique<SilentProgress>();
 }
 
 Interaction &interaction()
@@ -19,6 +37,14 @@ Interaction &interaction()
 void setInteraction(Interaction *installed)
 {
     g_installed = installed;
+}
+
+std::unique_ptr<Progress> startProgress(QWidget *parent, const QString &text, int maximum)
+{
+    ProgressRequest request;
+    request.text = text;
+    request.maximum = maximum;
+    return interaction().progress(parent, request);
 }
 
 MessageAnswer showMessage(QWidget *parent, const QString &text, const QString &title)

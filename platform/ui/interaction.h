@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -44,6 +45,32 @@ struct FileAnswer
     int filterIndex = 0;
 };
 
+// A long piece of work to show progress for: its text (what is being done), the window title
+// (empty: the application's own) and its amount of steps (0: not known yet).
+struct ProgressRequest
+{
+    QString text;
+    QString title;
+    int maximum = 0;
+};
+
+// The progress of one long piece of work, with a Cancel button, for the lifetime of the
+// object. Production shows it only once the work has lasted a short delay, so quick work shows
+// none. The work calls setValue as it goes and stops when wasCanceled() turns true, removing
+// what it had made so far.
+class Progress
+{
+public:
+    virtual ~Progress();
+
+    virtual void setRange(int minimum, int maximum) = 0;
+    // How far the work got. Lets pending window events run, so Cancel can be pressed.
+    virtual void setValue(int value) = 0;
+    virtual void setText(const QString &text) = 0;
+    // True once the user pressed Cancel; it stays true.
+    virtual bool wasCanceled() const = 0;
+};
+
 // The one narrow seam through which the component talks to the person in front of it:
 // message boxes, input prompts, modal windows, file and print dialogs, the mouse pointer
 // and the event pump. Production uses real Qt dialogs; tests install a scripted double.
@@ -66,6 +93,9 @@ public:
     virtual Pointer pointer() const = 0;
     // Lets pending window events run.
     virtual void processEvents() = 0;
+    // Progress with Cancel for a long piece of work, shown after a short delay and closed when
+    // the returned object goes. The default shows nothing and is never cancelled.
+    virtual std::unique_ptr<Progress> progress(QWidget *parent, const ProgressRequest &request);
 };
 
 // The interaction in force: the Qt one unless a test installed another.
@@ -77,6 +107,9 @@ void setInteraction(Interaction *interaction);
 MessageAnswer showMessage(QWidget *parent, const QString &text, const QString &title = {});
 // A confirmation: Yes and No, warning icon, No as the default button.
 bool confirm(QWidget *parent, const QString &text, const QString &title = {});
+
+// Convenience: progress of a piece of work of the given amount of steps.
+std::unique_ptr<Progress> startProgress(QWidget *parent, const QString &text, int maximum);
 
 // Sets the busy pointer for its lifetime and the default pointer on every way out.
 class BusyPointer

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 
 namespace Brellin {
 
@@ -65,6 +66,49 @@ protected:
 
 private:
     QEventLoop *m_loop;
+};
+
+// A QProgressDialog, window-modal so that its value changes let Cancel be pressed; it neither
+// resets nor closes itself at the end, so wasCanceled() keeps its answer until the work is done.
+// A dialog gone with its window counts as cancelled.
+class DialogProgress final : public Progress
+{
+public:
+    DialogProgress(QWidget *parent, const ProgressRequest &request)
+        : m_dialog(new QProgressDialog(parent))
+    {
+        m_dialog->setObjectName(QStringLiteral("progressDialog"));
+        m_dialog->setWindowTitle(request.title.isEmpty() ? QApplication::applicationDisplayName()
+                                                         : request.title);
+        m_dialog->setLabelText(request.text);
+        m_dialog->setWindowModality(Qt::WindowModal);
+        m_dialog->setAutoReset(false);
+        m_dialog->setAutoClose(false);
+        m_dialog->setRange(0, request.maximum);
+        m_dialog->setMinimumDuration(QtInteraction::progressDelayMs);
+        m_dialog->setValue(0);
+    }
+    ~DialogProgress() override { delete m_dialog.data(); }
+
+    void setRange(int minimum, int maximum) override
+    {
+        if (m_dialog)
+            m_dialog->setRange(minimum, maximum);
+    }
+    void setValue(int value) override
+    {
+        if (m_dialog)
+            m_dialog->setValue(value);
+    }
+    void setText(const QString &text) override
+    {
+        if (m_dialog)
+            m_dialog->setLabelText(text);
+    }
+    bool wasCanceled() const override { return !m_dialog || m_dialog->wasCanceled(); }
+
+private:
+    QPointer<QProgressDialog> m_dialog;
 };
 
 } // namespace
@@ -178,6 +222,11 @@ Pointer QtInteraction::pointer() const
 void QtInteraction::processEvents()
 {
     QCoreApplication::processEvents();
+}
+
+std::unique_ptr<Progress> QtInteraction::progress(QWidget *parent, const ProgressRequest &request)
+{
+    return std::make_unique<DialogProgress>(parent, request);
 }
 
 } // namespace Brellin

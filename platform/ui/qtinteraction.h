@@ -18,6 +18,10 @@ public:
     void setPointer(Pointer pointer) override;
     Pointer pointer() const override;
     void processEvents() override;
+    std::unique_ptr<Progress> progress(QWidget *parent, const ProgressRequest &request) override;
+
+    // How long work runs before its progress dialog appears.
+    static constexpr int progressDelayMs = 500;
 
 private:
     Pointer m_pointer = Pointer::Default;

@@ -23,6 +23,36 @@ MessageAnswer defaultAnswer(const MessageRequest &request)
     return buttons.value(request.defaultButton, buttons.first());
 }
 
+// A progress that writes what it is told into its record of the scripted interaction and
+// asks the script whether to cancel.
+class ScriptedProgress final : public Progress
+{
+public:
+    ScriptedProgress(ScriptedInteraction *owner, qsizetype index) : m_owner(owner), m_index(index) {}
+    ~ScriptedProgress() override { record().closed = true; }
+
+    void setRange(int minimum, int maximum) override
+    {
+        record().minimum = minimum;
+        record().maximum = maximum;
+    }
+    void setValue(int value) override
+    {
+        record().values.append(value);
+        if (!record().canceled && m_owner->cancelProgress && m_owner->cancelProgress(record()))
+            record().canceled = true;
+        QCoreApplication::processEvents();
+    }
+    void setText(const QString &text) override { record().texts.append(text); }
+    bool wasCanceled() const override { return m_owner->progresses.at(m_index).canceled; }
+
+private:
+    ScriptedInteraction::ProgressRecord &record() { return m_owner->progresses[m_index]; }
+
+    ScriptedInteraction *m_owner;
+    qsizetype m_index;
+};
+
 } // namespace
 
 ScriptedInteraction::ScriptedInteraction()
@@ -120,6 +150,16 @@ void ScriptedInteraction::setPointer(Pointer pointer)
 void ScriptedInteraction::processEvents()
 {
     QCoreApplication::processEvents();
+}
+
+std::unique_ptr<Progress> ScriptedInteraction::progress(QWidget *, const ProgressRequest &request)
+{
+    ProgressRecord record;
+    record.request = request;
+    record.maximum = request.maximum;
+    progresses.append(record);
+    events.append(QStringLiteral("progress:") + request.text);
+    return std::make_unique<ScriptedProgress>(this, progresses.size() - 1);
 }
 
 QStringList ScriptedInteraction::messageTexts() const

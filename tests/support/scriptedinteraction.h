@@ -44,6 +44,23 @@ public:
     // Called on each message box (after recording it), e.g. to check the state at that moment.
     std::function<void(const MessageRequest &)> onMessage;
 
+    // One progress the work opened: its request, range, every value and text it was given,
+    // whether it was cancelled and whether the work closed it again.
+    struct ProgressRecord
+    {
+        ProgressRequest request;
+        int minimum = 0;
+        int maximum = 0;
+        QList<int> values;
+        QStringList texts;
+        bool canceled = false;
+        bool closed = false;
+    };
+    QList<ProgressRecord> progresses;
+    // Asked on each value a progress is given (after recording it); true presses its Cancel,
+    // e.g. [](const auto &p) { return p.values.last() >= 100; }.
+    std::function<bool(const ProgressRecord &)> cancelProgress;
+
     // Recorded file and print requests.
     QList<FileRequest> fileRequests;
     int printRequests = 0;
@@ -58,6 +75,8 @@ public:
     void setPointer(Pointer pointer) override;
     Pointer pointer() const override { return m_pointer; }
     void processEvents() override;
+    // The progress records itself in progresses; it must not outlive this interaction.
+    std::unique_ptr<Progress> progress(QWidget *parent, const ProgressRequest &request) override;
 
     // Texts of the messages shown so far.
     QStringList messageTexts() const;
