@@ -1,5 +1,7 @@
 #include "formfile.h"
 
+#include "platform/core/hostfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -333,13 +335,11 @@ bool saveFormFile(const QString &path, const QList<FormControl> &controls, QStri
 
 std::optional<QList<FormControl>> loadFormFile(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+    // Only a regular file of a form's size: a named pipe or a device would hold the host.
+    const std::optional<QByteArray> bytes = readRegularFile(path, kMaxFormFileBytes, error);
+    if (!bytes)
         return std::nullopt;
-    }
-    return readForm(file.readAll(), error);
+    return readForm(*bytes, error);
 }
 
 } // namespace Brellin

@@ -46,6 +46,8 @@ std::optional<QList<FormControl>> readForm(const QByteArray &text, QString *erro
 
 // Writes the file atomically (the old file stays whole until the new one is complete).
 bool saveFormFile(const QString &path, const QList<FormControl> &controls, QString *error = nullptr);
+// Reads only a regular file of at most kMaxFormFileBytes.
 std::optional<QList<FormControl>> loadFormFile(const QString &path, QString *error = nullptr);
+inline constexpr qint64 kMaxFormFileBytes = 64 * 1024 * 1024;
 
 } // namespace Brellin

@@ -1,7 +1,9 @@
 #include "reportmodel.h"
 
 #include "platform/core/failure.h"
+#include "platform/core/hostfile.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -9,15 +11,22 @@ namespace Brellin {
 
 void ReportControl::loadPicture(const QString &fileName)
 {
-    QImageReader reader(fileName);
+    if (!QFileInfo::exists(fileName))
+        throw Failure(QStringLiteral("File not found: '") + fileName + u'\'');
+    // Only a regular file of a picture's size is read: a named pipe or a device would hold
+    // the output for ever.
+    QString error;
+    std::optional<QByteArray> bytes = readRegularFile(fileName, kMaxPictureBytes, &error);
+    if (!bytes)
+        throw Failure(QStringLiteral("Invalid picture: ") + error);
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     QImage image = reader.read();
-    if (image.isNull()) {
-        if (!QFileInfo::exists(fileName))
-            throw Failure(QStringLiteral("File not found: '") + fileName + u'\'');
+    if (image.isNull())
         throw Failure(QStringLiteral("Invalid picture: '") + fileName + QStringLiteral("' (")
             + reader.errorString() + u')');
-    }
     Picture = std::move(image);
 }
 

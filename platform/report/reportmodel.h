@@ -77,8 +77,10 @@ public:
     BackStyle Back = BackStyle::Transparent;
 
     // Loads the picture from a BMP, GIF, JPEG or PNG file; throws Failure when the file cannot
-    // be read as a picture, leaving the previous picture in place.
+    // be read as a picture, leaving the previous picture in place. Only a regular file of at
+    // most kMaxPictureBytes is read.
     void loadPicture(const QString &fileName);
+    static constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
 
     bool isText() const
     {

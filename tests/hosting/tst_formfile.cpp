@@ -1,9 +1,12 @@
 #include "platform/hosting/formfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Brellin;
 
@@ -135,6 +138,39 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
+    }
+
+    void onlyRegularFilesOfAFormsSize_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("named pipe")
+            << QStringLiteral("pipe") << QStringLiteral("is not a regular file");
+        QTest::newRow("folder") << QStringLiteral("folder")
+                                << QStringLiteral("is not a regular file");
+        QTest::newRow("too large") << QStringLiteral("large") << QStringLiteral("is larger than");
+    }
+
+    void onlyRegularFilesOfAFormsSize()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("form.frm"));
+        if (kind == u"pipe") {
+            // Nobody writes to it: reading it must not wait.
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == u"folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("Brellin Form 1\n"));
+            QVERIFY(file.resize(kMaxFormFileBytes + 1));
+        }
+        QString error;
+        QVERIFY(!loadFormFile(path, &error));
+        QVERIFY2(error.contains(path) && error.contains(cause), qPrintable(error));
     }
 
     // A value equal to its default is not kept; reading gives the default back.

@@ -15,10 +15,14 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Brellin;
 using Brellin::Test::textsOf;
@@ -301,16 +305,37 @@ private Q_SLOTS:
         }
     }
 
+    void unreadableLogoLeavesTheHeaderAsLaidOut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("not a picture") << QStringLiteral("text");
+        QTest::newRow("named pipe") << QStringLiteral("pipe"); // nobody writes to it
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("too large") << QStringLiteral("large");
+    }
+
     void unreadableLogoLeavesTheHeaderAsLaidOut()
     {
+        QFETCH(QString, kind);
         Test::TestDatabase db;
         db.addStandardRows();
         QTemporaryDir dir;
         const QString bad = dir.filePath(QStringLiteral("logo.png"));
-        QFile file(bad);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a picture");
-        file.close();
+        if (kind == u"pipe") {
+            QVERIFY(::mkfifo(QFile::encodeName(bad).constData(), 0600) == 0);
+        } else if (kind == u"folder") {
+            QVERIFY(QDir().mkdir(bad));
+        } else {
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == u"large") {
+                QImage(4, 4, QImage::Format_RGB32).save(&file, "PNG");
+                QVERIFY(file.resize(ReportControl::kMaxPictureBytes + 1));
+            } else {
+                file.write("not a picture");
+            }
+            file.close();
+        }
         InvoiceSettings().InvoiceImage = bad;
         InvoiceSettings().InvoiceTitle = QStringLiteral("Title");
         InvoiceSettings().SubTitles[0] = QStringLiteral("Sub");
