@@ -14,7 +14,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <vector>
+
+#include <unistd.h>
 
 namespace Brellin::Demo {
 
@@ -405,10 +408,13 @@ GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions
 {
     if (options.orders < 0)
         throw Failure(QStringLiteral("The number of orders cannot be negative."));
-    if (QFileInfo::exists(path))
+    const QFileInfo target(path);
+    if (target.exists() && !options.replaceExisting)
         throw Failure(QStringLiteral("The file already exists: ") + path);
+    if (target.isDir())
+        throw Failure(QStringLiteral("A folder has that name: ") + path);
 
-    const QString partial = path + QStringLiteral(".part");
+    const QString partial = demoPartialPath(path);
     QFile::remove(partial);
     const QString connectionName =
         QStringLiteral("demogenerator-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -447,11 +453,27 @@ GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions
         }
         cleanUp();
     }
-    if (!QFile::rename(partial, path)) {
+    // One step from the complete file to the target: an existing file is replaced at once,
+    // never removed first; without replacing, a file that appeared meanwhile is kept.
+    const QByteArray from = QFile::encodeName(partial);
+    const QByteArray to = QFile::encodeName(path);
+    bool moved = false;
+    if (options.replaceExisting)
+        moved = ::rename(from.constData(), to.constData()) == 0;
+    else
+        moved = ::link(from.constData(), to.constData()) == 0
+            || (!QFileInfo::exists(path) && QFile::rename(partial, path));
+    if (!moved) {
         QFile::remove(partial);
         throw Failure(QStringLiteral("Cannot write the file: ") + path);
     }
+    QFile::remove(partial);
     return counts;
+}
+
+QString demoPartialPath(const QString &path)
+{
+    return path + QStringLiteral(".part");
 }
 
 } // namespace Brellin::Demo

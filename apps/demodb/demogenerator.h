@@ -14,6 +14,8 @@ struct GeneratorOptions
     double linesPerOrder = 0.0;
     bool arabicNames = false;   // Arabic customer, employee and product names
     std::uint64_t seed = 1;
+    // Replace an existing file: the new one takes its place only once it is complete.
+    bool replaceExisting = false;
 };
 
 // What the generator wrote.
@@ -35,7 +37,10 @@ double defaultLinesPerOrder(int orders);
 // ninety customers with text keys, nine employees, 77 products and the requested number of
 // orders with their lines. The same options always give the same rows. The file is written
 // beside the target under a temporary name and moved into place when complete, so a failure
-// leaves no half-written database. Throws Failure when the file exists or cannot be written.
+// leaves no half-written database and an existing file (replaceExisting) as it was. Throws
+// Failure when the file exists (and is not to be replaced) or cannot be written.
 GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions &options);
+// The temporary name the database is written under until it is complete.
+QString demoPartialPath(const QString &path);
 
 } // namespace Brellin::Demo

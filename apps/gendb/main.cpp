@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
+
+#include <unistd.h>
 
 using namespace Brellin;
 
@@ -18,6 +21,24 @@ namespace {
 void printError(const QString &text)
 {
     std::fprintf(stderr, "brellin-gendb: %s\n", qPrintable(text));
+}
+
+// The partial file of an interrupted run: removed by the signal handler, which may only
+// make system calls, so its name is kept ready in bytes.
+QByteArray g_partialFile;
+
+extern "C" void removePartialFileAndStop(int signalNumber)
+{
+    ::unlink(g_partialFile.constData());
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+void removePartialFileOnSignal(const QString &partial)
+{
+    g_partialFile = QFile::encodeName(partial);
+    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
+        std::signal(signalNumber, removePartialFileAndStop);
 }
 
 } // namespace
@@ -86,14 +107,18 @@ int main(int argc, char *argv[])
     const QFileInfo target(path);
     if (target.exists()) {
         if (!parser.isSet(force)) {
-            printError(QStringLiteral("%1 exists; use --force to replace it.").arg(path));
+            printError(path + QStringLiteral(" exists; use --force to replace it."));
             return 1;
         }
-        if (target.isDir() || !QFile::remove(path)) {
-            printError(QStringLiteral("cannot replace %1.").arg(path));
+        if (target.isDir()) {
+            printError(
+                QStringLiteral("cannot replace ") + path + QStringLiteral(": it is a folder."));
             return 1;
         }
     }
+    // The old file stays until the new one is complete and takes its place.
+    options.replaceExisting = parser.isSet(force);
+    removePartialFileOnSignal(Demo::demoPartialPath(path));
 
     try {
         QElapsedTimer clock;

@@ -1,6 +1,9 @@
 #include "apps/demodb/demogenerator.h"
 #include "platform/core/failure.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -8,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+
+#include <csignal>
+
+#include <sys/types.h>
 
 using namespace Brellin;
 
@@ -263,6 +270,57 @@ private Q_SLOTS:
             Reader reader(path);
             QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), orders);
         }
+    }
+
+    void forcedReplaceThatFailsKeepsTheOldFile()
+    {
+        // The complete file cannot be written (a folder holds its temporary name): the old
+        // database stays as it was.
+        const QString path = m_dir.filePath(QStringLiteral("kept.db"));
+        Demo::GeneratorOptions five;
+        five.orders = 5;
+        Demo::generateDemoDatabase(path, five);
+        QVERIFY(QDir().mkdir(Demo::demoPartialPath(path)));
+        QProcess tool;
+        tool.start(QStringLiteral(BRELLIN_GENDB),
+            { QStringLiteral("--output"), path, QStringLiteral("--orders"), QStringLiteral("7"),
+                QStringLiteral("--force") });
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 1);
+        Reader reader(path);
+        QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 5);
+        QVERIFY(QDir().rmdir(Demo::demoPartialPath(path)));
+    }
+
+    void interruptedRunLeavesNoPartialFile_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+    }
+
+    void interruptedRunLeavesNoPartialFile()
+    {
+        QFETCH(int, signalNumber);
+        const QString path = m_dir.filePath(QStringLiteral("interrupted.db"));
+        QFile::remove(path);
+        Demo::GeneratorOptions five;
+        five.orders = 5;
+        Demo::generateDemoDatabase(path, five);
+        const QString partial = Demo::demoPartialPath(path);
+        QProcess tool;
+        tool.start(QStringLiteral(BRELLIN_GENDB),
+            { QStringLiteral("--output"), path, QStringLiteral("--orders"),
+                QStringLiteral("5000000"), QStringLiteral("--force") });
+        QVERIFY(tool.waitForStarted());
+        // Interrupted once the new file is being written.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(partial).size() > 0, 60000);
+        QCOMPARE(::kill(pid_t(tool.processId()), signalNumber), 0);
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+        QVERIFY(!QFileInfo::exists(partial));
+        Reader reader(path);
+        QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 5);
     }
 
     void commandLineArabicNames()
