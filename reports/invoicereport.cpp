@@ -1,5 +1,6 @@
 #include "invoicereport.h"
 
+#include "control/invoicesettings.h"
 #include "platform/ui/interaction.h"
 
 #include <exception>
@@ -151,6 +152,10 @@ void InvoiceReport::setUp()
         m_report.Geometry.leftMargin = s.leftMargin;
         m_report.Geometry.rightMargin = s.rightMargin;
         m_report.DefaultFont = fontOf(s.defaultFont);
+    });
+    attempt([this] {
+        m_report.InputFiles
+            = QStringList { InvoiceSettings().InvoiceDatabaseFile, InvoiceSettings().InvoiceImage };
     });
     for (const std::function<void()> &step : steps())
         attempt(step);

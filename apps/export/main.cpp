@@ -9,6 +9,7 @@
 #include "control/invoicesettings.h"
 #include "editions/edition.h"
 #include "platform/core/failure.h"
+#include "platform/core/hostfile.h"
 #include "platform/hosting/formfile.h"
 #include "platform/report/report.h"
 #include "reports/invoiceexport.h"
@@ -275,6 +276,24 @@ int main(int argc, char *argv[])
     }
     // The database named on the command line, not the one the settings were saved with.
     settingsControl.setInvoiceDatabaseFile(QFileInfo(parser.value(database)).absoluteFilePath());
+
+    // The output never replaces a file the invoices are made from, whatever path or link
+    // names it.
+    const std::pair<QString, QString> inputs[] = {
+        { QStringLiteral("--database"), parser.value(database) },
+        { QStringLiteral("--settings"),
+            parser.isSet(settings) ? parser.value(settings) : QString() },
+        { parser.isSet(logo) ? QStringLiteral("--logo") : QStringLiteral("the logo of --settings"),
+            InvoiceSettings().InvoiceImage },
+    };
+    for (const auto &[option, input] : inputs) {
+        if (isSameFile(outputFile, input)) {
+            fail(QStringLiteral("--output '") + outputFile
+                + QStringLiteral("' is the same file as ") + option + QStringLiteral(" '") + input
+                + QStringLiteral("'; the output would destroy it. Give another output file."));
+            return 2;
+        }
+    }
 
     try {
         InvoiceBatchResult result;

@@ -5,6 +5,7 @@
 
 #include "editions/reportengine_edition.h"
 #include "platform/core/failure.h"
+#include "platform/core/hostfile.h"
 #include "platform/ui/interaction.h"
 
 #include <QFileInfo>
@@ -181,6 +182,11 @@ Report::Outcome Report::exportReport(QWidget *parent)
 
 void Report::exportToFile(const QString &fileName, ExportFormat format)
 {
+    for (const QString &input : std::as_const(InputFiles))
+        if (isSameFile(fileName, input))
+            throw Failure(QStringLiteral("The report cannot be exported to '") + fileName
+                + QStringLiteral("': the report is made from that file, and the export would "
+                                 "destroy it. Choose another file."));
     exportReportToFile(pages(), format, fileName);
 }
 

@@ -37,6 +37,9 @@ public:
     int WindowHeight = 9000;
     ReportGeometry Geometry;
     ReportFont DefaultFont;
+    // The files the report is made from (its database, its pictures): an export never writes
+    // over one of them, whatever path or link names it.
+    QStringList InputFiles;
 
     ReportSection &addSection(const QString &name, SectionKind kind, int height);
     // The section of that name; throws Failure when there is none.
@@ -75,7 +78,8 @@ public:
     // Asks for the format and file in the export dialog and writes every page there,
     // replacing an existing file.
     Outcome exportReport(QWidget *parent = nullptr);
-    // Writes every page to the file in the format, replacing an existing file; throws Failure.
+    // Writes every page to the file in the format, replacing an existing file; throws Failure,
+    // also when the file is one of InputFiles.
     void exportToFile(const QString &fileName, ExportFormat format);
     // Prints every page on an already set-up printer; throws Failure.
     void printTo(QPrinter &printer);

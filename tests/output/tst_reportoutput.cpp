@@ -21,6 +21,7 @@
 #include "tests/support/testdatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +29,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace Brellin;
 using Brellin::Test::flushDeletes;
@@ -374,6 +377,49 @@ private Q_SLOTS:
         QTest::mouseClick(w->cmdExport, Qt::LeftButton);
         QVERIFY(ui->messages.isEmpty());
         QCOMPARE(framing(), QStringList({QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout")}));
+    }
+
+    void exportRefusesTheOpenDatabase_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("its path") << QStringLiteral("path");
+        QTest::newRow("a link to it") << QStringLiteral("link");
+        QTest::newRow("a hard link") << QStringLiteral("hard link");
+    }
+
+    void exportRefusesTheOpenDatabase()
+    {
+        QFETCH(QString, how);
+        QString target = db->path();
+        if (how == u"link") {
+            target = db->dir() + QStringLiteral("/invoice.pdf");
+            QVERIFY(QFile::link(db->path(), target));
+        } else if (how == u"hard link") {
+            target = db->dir() + QStringLiteral("/invoice.pdf");
+            QVERIFY(::link(QFile::encodeName(db->path()).constData(),
+                        QFile::encodeName(target).constData())
+                == 0);
+        }
+        frmOrders *w = open();
+        QFile before(db->path());
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        answerChoice(0);
+        ui->fileAnswers.push_back(FileAnswer { target, 0 });
+        ui->modalWindows.clear();
+        QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+        // Refused with a message that says why, as the report's error; the file is untouched.
+        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages[0].request.title, QStringLiteral("Invoice Report"));
+        QVERIFY2(ui->messages[0].request.text.contains(
+                     QStringLiteral("the report is made from that file")),
+            qPrintable(ui->messages[0].request.text));
+        QVERIFY(!framing().contains(QStringLiteral("frmMoving")));
+        QFile after(db->path());
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
+        QCOMPARE(QFileInfo(db->path()).isSymLink(), false);
     }
 
     void orderNumberInTheSystemsDigits()

@@ -4,9 +4,15 @@
 #include "platform/hosting/formfile.h"
 #include "tests/support/testdatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Brellin;
 
@@ -36,6 +42,20 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A form file in the folder holding one control titled "From the form", with the values
+// given; its path, or empty when it could not be written.
+QString saveSettingsForm(const QString &dir, const QList<std::pair<QString, QString>> &values)
+{
+    FormControl control;
+    control.className = QStringLiteral("Sorvel");
+    control.name = QStringLiteral("Sorvel1");
+    control.bag.setValue(QStringLiteral("InvoiceTitle"), QStringLiteral("From the form"));
+    for (const auto &[key, value] : values)
+        control.bag.setValue(key, value);
+    const QString form = dir + QStringLiteral("/host.frm");
+    return saveFormFile(form, {control}) ? form : QString();
 }
 
 } // namespace
@@ -96,14 +116,9 @@ private Q_SLOTS:
         QFETCH(QString, format);
         Test::TestDatabase db;
         db.addStandardRows();
-        FormControl control;
-        control.className = QStringLiteral("Sorvel");
-        control.name = QStringLiteral("Sorvel1");
-        control.bag.setValue(QStringLiteral("InvoiceTitle"), QStringLiteral("From the form"));
-        control.bag.setValue(QStringLiteral("InvoicesNumber"), QStringLiteral("Count"));
-        control.bag.setValue(QStringLiteral("InvoiceDatabaseFile"), QStringLiteral("/elsewhere/other.db"));
-        const QString form = db.dir() + QStringLiteral("/host.frm");
-        QVERIFY(saveFormFile(form, {control}));
+        const QString form = saveSettingsForm(db.dir(), {{QStringLiteral("InvoicesNumber"), QStringLiteral("Count")},
+                                                         {QStringLiteral("InvoiceDatabaseFile"), QStringLiteral("/elsewhere/other.db")}});
+        QVERIFY(!form.isEmpty());
         const QString out = db.dir() + QStringLiteral("/customer.") + format;
         QFile old(out);
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -155,6 +170,9 @@ private Q_SLOTS:
         QTest::newRow("order beyond the key column") << QStringList { QStringLiteral("--order"),
             QStringLiteral("4294967299"), QStringLiteral("--output"),
             QStringLiteral("x.pdf") } << 2 << QStringLiteral("beyond the range of order numbers");
+        QTest::newRow("order that wraps in 32 bits") << QStringList { QStringLiteral("--order"),
+            QStringLiteral("4294977544"), QStringLiteral("--output"),
+            QStringLiteral("x.txt") } << 2 << QStringLiteral("beyond the range of order numbers");
         QTest::newRow("unknown customer") << QStringList{QStringLiteral("--customer"), QStringLiteral("Nobody's \"Shop\""), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 1 << QStringLiteral("Nobody's \"Shop\"");
     }
 
@@ -172,6 +190,82 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!QFile::exists(args[out + 1]));
+    }
+
+    void outputNeverReplacesAnInput_data()
+    {
+        QTest::addColumn<QString>("input"); // the option whose file the output names
+        QTest::addColumn<QString>("how"); // how the output names it
+        for (const char *input : { "--database", "--settings", "--logo" })
+            for (const char *how : { "path", "link", "hard link", "relative path" })
+                QTest::addRow("%s by %s", input, how)
+                    << QString::fromLatin1(input) << QString::fromLatin1(how);
+    }
+
+    void outputNeverReplacesAnInput()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, how);
+        Test::TestDatabase db;
+        db.addStandardRows();
+        const QString form = saveSettingsForm(db.dir(), {});
+        QVERIFY(!form.isEmpty());
+        const QString logo = db.dir() + QStringLiteral("/logo.png");
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(logo));
+        const QString file = input == u"--database" ? db.path()
+            : input == u"--settings"                ? form
+                                                    : logo;
+        QString output = file;
+        if (how == u"link") {
+            output = db.dir() + QStringLiteral("/out.pdf");
+            QVERIFY(QFile::link(file, output));
+        } else if (how == u"hard link") {
+            output = db.dir() + QStringLiteral("/out.pdf");
+            QVERIFY(
+                ::link(QFile::encodeName(file).constData(), QFile::encodeName(output).constData())
+                == 0);
+        } else if (how == u"relative path") {
+            output = QDir::current().relativeFilePath(file);
+        }
+        const QByteArray before = contents(file);
+        const Run r = run({ QStringLiteral("--database"), db.path(), QStringLiteral("--settings"),
+            form, QStringLiteral("--logo"), logo, QStringLiteral("--order"), QStringLiteral("3"),
+            QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("--output"),
+            output });
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("is the same file as ") + input), qPrintable(r.err));
+        QCOMPARE(contents(file), before);
+        QVERIFY(!QFileInfo(file).isSymLink());
+    }
+
+    void namedPipeAsLogo()
+    {
+        // A logo path that names a named pipe: the report prints without the logo, at once.
+        Test::TestDatabase db;
+        db.addStandardRows();
+        const QString pipe = db.dir() + QStringLiteral("/logo.png");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const QString out = db.dir() + QStringLiteral("/order.txt");
+        const Run r = run({ QStringLiteral("--database"), db.path(), QStringLiteral("--order"),
+            QStringLiteral("3"), QStringLiteral("--logo"), pipe, QStringLiteral("--title"),
+            QStringLiteral("Piped"), QStringLiteral("--output"), out });
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(QString::fromUtf8(contents(out)).contains(QStringLiteral("Alfreds Futterkiste")));
+    }
+
+    void namedPipeAsSettings()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        const QString pipe = db.dir() + QStringLiteral("/host.frm");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const Run r = run({ QStringLiteral("--database"), db.path(), QStringLiteral("--order"),
+            QStringLiteral("3"), QStringLiteral("--settings"), pipe, QStringLiteral("--output"),
+            db.dir() + QStringLiteral("/order.txt") });
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("is not a regular file")), qPrintable(r.err));
     }
 
     void missingDatabase()
