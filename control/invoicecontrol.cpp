@@ -7,6 +7,7 @@
 #include "orders/ordersentry.h"
 #include "pages/propertypagesite.h"
 #include "platform/core/failure.h"
+#include "platform/data/databaseaddress.h"
 #include "platform/ui/interaction.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
@@ -83,7 +84,9 @@ QFont InvoiceControl::ambientFont() const
 QString InvoiceControl::InvoiceDatabaseFile() const
 {
     m_databaseFile = InvoiceSettings().InvoiceDatabaseFile;
-    return m_databaseFile;
+    // A server address's password is for the connection only: hosts, property lists and
+    // forms see the address without it.
+    return ServerAddress::withoutPassword(m_databaseFile);
 }
 
 QString InvoiceControl::InvoiceImage() const
@@ -408,7 +411,7 @@ void InvoiceControl::save(PropertyBag &bag)
         bag.writeProperty(QLatin1String(key), isTrue(value), true);
     };
 
-    text("InvoiceDatabaseFile", m_databaseFile);
+    text("InvoiceDatabaseFile", ServerAddress::withoutPassword(m_databaseFile));
     text("InvoiceTitle", m_title);
     text("InvoiceSubTitle1", m_subTitles[0]);
     text("InvoiceSubTitle2", m_subTitles[1]);

@@ -1,8 +1,8 @@
 #include "frmorders.h"
 
-#include "designfont.h"
 #include "control/invoicesettings.h"
 #include "control/processstate.h"
+#include "designfont.h"
 #include "editions/edition.h"
 #include "editions/frmorders_edition.h"
 #include "frmfind.h"
@@ -11,6 +11,7 @@
 #include "ordersentry_p.h"
 #include "platform/core/failure.h"
 #include "platform/data/connection.h"
+#include "platform/data/databaseaddress.h"
 #include "platform/data/datevalues.h"
 #include "platform/data/providertypes.h"
 #include "platform/data/sqldialect.h"
@@ -568,7 +569,8 @@ void frmOrders::openConnection()
     try {
         connection->open(path);
     } catch (const Failure &) {
-        showMessage(this, pathMessage(path));
+        // A server address is shown with its password masked.
+        showMessage(this, pathMessage(ServerAddress::shown(path)));
         ProcessState().LoadFailed = True;
     }
 }

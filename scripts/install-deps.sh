@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools designer-qt6
   libqt6sql6-sqlite libqt6opengl6-dev libgl-dev
   libsqlite3-dev sqlite3
+  postgresql libqt6sql6-psql libpq-dev
   fonts-liberation fonts-wine fonts-dejavu-core fonts-noto-core
   mdbtools poppler-utils
 )

@@ -1,5 +1,6 @@
 #include "connection.h"
 
+#include "databaseaddress.h"
 #include "datevalues.h"
 #include "platform/core/failure.h"
 #include "sqldialect.h"
@@ -16,7 +17,8 @@ namespace Brellin {
 
 namespace {
 
-const QString kDriver = QStringLiteral("QSQLITE");
+const QString kSqliteDriver = QStringLiteral("QSQLITE");
+const QString kServerDriver = QStringLiteral("QPSQL");
 
 // The first bytes of every SQLite 3 database file.
 bool hasDatabaseHeader(const QString &path)
@@ -33,7 +35,29 @@ QString errorText(const QSqlError &error)
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
-    return text;
+    return text.trimmed();
+}
+
+// What the server's client library said when the connection failed, told as the cause a
+// person can act on: the server is not there, the login was refused, or the database is not.
+QString serverOpenFailure(const ServerAddress &address, const QString &cause)
+{
+    QString text;
+    if (cause.contains(QStringLiteral("database \""))
+        && cause.contains(QStringLiteral("does not exist")))
+        text = QStringLiteral("The database server %1 has no database named \"%2\".")
+                   .arg(address.serverName(), address.database());
+    else if (cause.contains(QStringLiteral("authentication failed"))
+        || cause.contains(QStringLiteral("no password supplied"))
+        || (cause.contains(QStringLiteral("role \""))
+            && cause.contains(QStringLiteral("does not exist")))
+        || cause.contains(QStringLiteral("pg_hba.conf")))
+        text = QStringLiteral("The database server %1 refused the login of user \"%2\".")
+                   .arg(address.serverName(), address.user());
+    else
+        text
+            = QStringLiteral("The database server %1 cannot be reached.").arg(address.serverName());
+    return text + u'\n' + cause;
 }
 
 // Runs a statement with its values bound in order on an open connection; a statement the
@@ -79,6 +103,10 @@ Connection::~Connection()
 void Connection::open(const QString &databaseFile)
 {
     close();
+    if (ServerAddress::isServerAddress(databaseFile)) {
+        openServer(databaseFile);
+        return;
+    }
     const QFileInfo info(databaseFile);
     if (databaseFile.isEmpty() || !info.isFile() || !hasDatabaseHeader(databaseFile))
         throw Failure(QStringLiteral("Not a database file: ") + databaseFile);
@@ -88,7 +116,7 @@ void Connection::open(const QString &databaseFile)
     QUrl uri = QUrl::fromLocalFile(info.absoluteFilePath());
     uri.setQuery(QStringLiteral("mode=rw"));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, m_name);
+        QSqlDatabase db = QSqlDatabase::addDatabase(kSqliteDriver, m_name);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
         bool ok = db.open();
@@ -108,7 +136,33 @@ void Connection::open(const QString &databaseFile)
             throw Failure(failure);
         }
     }
+    m_driver = kSqliteDriver;
     m_file = databaseFile;
+}
+
+void Connection::openServer(const QString &address)
+{
+    const ServerAddress server = ServerAddress::parse(address);
+    if (!QSqlDatabase::isDriverAvailable(kServerDriver))
+        throw Failure(QStringLiteral("The PostgreSQL driver of Qt SQL is not installed."));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kServerDriver, m_name);
+        db.setHostName(server.host());
+        db.setPort(server.port());
+        db.setUserName(server.user());
+        // Empty: the client library looks in PGPASSWORD and ~/.pgpass.
+        db.setPassword(server.password());
+        db.setDatabaseName(server.database());
+        db.setConnectOptions(server.connectOptions());
+        if (!db.open()) {
+            const QString failure = serverOpenFailure(server, errorText(db.lastError()));
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw Failure(failure);
+        }
+    }
+    m_driver = kServerDriver;
+    m_file = address;
 }
 
 void Connection::close()
@@ -124,6 +178,7 @@ void Connection::close()
     QSqlDatabase::removeDatabase(m_name);
     m_inTransaction = false;
     m_file.clear();
+    m_driver.clear();
 }
 
 bool Connection::isOpen() const
@@ -138,7 +193,7 @@ QSqlDatabase Connection::database() const
 
 const SqlDialect &Connection::dialect() const
 {
-    return SqlDialect::forDriver(kDriver);
+    return SqlDialect::forDriver(m_driver.isEmpty() ? kSqliteDriver : m_driver);
 }
 
 int Connection::execute(const QString &statement, const QVariantList &values)
@@ -188,6 +243,21 @@ void Connection::rollbackTransaction()
     m_inTransaction = false;
     if (!db.rollback())
         throw Failure(errorText(db.lastError()));
+}
+
+bool Connection::isServer() const
+{
+    return m_driver == kServerDriver;
+}
+
+void *Connection::serverHandle() const
+{
+    if (!isOpen() || !isServer())
+        return nullptr;
+    const QVariant handle = database().driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
+        return *static_cast<void *const *>(handle.constData());
+    return nullptr;
 }
 
 void *Connection::sqliteHandle() const

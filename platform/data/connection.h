@@ -9,8 +9,9 @@ namespace Brellin {
 
 class SqlDialect;
 
-// The one connection to the order database: an existing SQLite file opened through Qt SQL.
-// Opening never creates a file. Recordsets read through it; the editing and output code
+// The one connection to the order database through Qt SQL: an existing SQLite file, or a
+// PostgreSQL database named by a connection URI (databaseaddress.h). Opening never creates
+// a file or a database. Recordsets read through it; the editing and output code
 // runs its statements through execute() with bound values, inside a Transaction where a
 // change spans several statements.
 class Connection
@@ -21,8 +22,10 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Opens the database file for reading and writing. Throws Failure when the path does not
-    // name an existing database file; nothing is created on disk.
+    // Opens the database file, or the server database of a URI, for reading and writing.
+    // Throws Failure when the path does not name an existing database file (nothing is
+    // created on disk), or with the cause when the server cannot be reached, refuses the
+    // login or has no such database.
     void open(const QString &databaseFile);
     void close();
     bool isOpen() const;
@@ -49,10 +52,17 @@ public:
 
     // The engine's native handle when it is SQLite (sqlite3 *), else nullptr.
     void *sqliteHandle() const;
+    // True when the database is on a PostgreSQL server.
+    bool isServer() const;
+    // The server connection's native handle (PGconn *) when it is PostgreSQL, else nullptr.
+    void *serverHandle() const;
 
 private:
+    void openServer(const QString &address);
+
     QString m_name;
     QString m_file;
+    QString m_driver;
     bool m_inTransaction = false;
 };
 

@@ -6,10 +6,23 @@ namespace Brellin {
 
 SqlDialect::~SqlDialect() = default;
 
+QString SqlDialect::concat(const QStringList &pieces) const
+{
+    return u'(' + pieces.join(QStringLiteral(" || ")) + u')';
+}
+
+QString SqlDialect::literal(const QString &text) const
+{
+    QString inner = text;
+    inner.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + inner + u'\'';
+}
+
 QString SqlDialect::salesNameExpression() const
 {
-    return concat({QStringLiteral("Employees.FirstName"), literal(QStringLiteral(" ")),
-                   QStringLiteral("Employees.LastName")});
+    const QString employees = quoted(QStringLiteral("Employees")) + u'.';
+    return concat({ employees + quoted(QStringLiteral("FirstName")), literal(QStringLiteral(" ")),
+        employees + quoted(QStringLiteral("LastName")) });
 }
 
 namespace {
@@ -27,18 +40,6 @@ public:
         QString inner = identifier;
         inner.replace(u']', QStringLiteral("]]"));
         return u'[' + inner + u']';
-    }
-
-    QString concat(const QStringList &pieces) const override
-    {
-        return u'(' + pieces.join(QStringLiteral(" || ")) + u')';
-    }
-
-    QString literal(const QString &text) const override
-    {
-        QString inner = text;
-        inner.replace(u'\'', QStringLiteral("''"));
-        return u'\'' + inner + u'\'';
     }
 
     QString currency(const QString &expression) const override
@@ -234,14 +235,252 @@ public:
         return QStringLiteral("SELECT OrderID,CustomerID,EmployeeID,OrderDate,RequiredDate,Freight "
                               "FROM Orders WHERE OrderID = ?");
     }
+
+    QString likeCondition(const QString &column) const override
+    {
+        return column + QStringLiteral(" LIKE ?");
+    }
+};
+
+// PostgreSQL: "double-quoted" names, kept in the schema's own spelling; || joins with NULL
+// propagation; exact numeric arithmetic, rounded with round(numeric, 4) and cast to numeric
+// first so that columns of a floating-point type round alike. Lines keep the order they
+// were written in through their identity column LineID, as SQLite's row number keeps it.
+class PostgresDialect final : public SqlDialect
+{
+public:
+    QString quoted(const QString &identifier) const override
+    {
+        QString inner = identifier;
+        inner.replace(u'"', QStringLiteral("\"\""));
+        return u'"' + inner + u'"';
+    }
+
+    QString currency(const QString &expression) const override
+    {
+        return QStringLiteral("round(CAST(") + expression + QStringLiteral(" AS numeric), 4)");
+    }
+
+    QString browseLineAmount() const override
+    {
+        return QStringLiteral("round(")
+            + currency(QStringLiteral(R"(D."UnitPrice"*D."Quantity"*(1-D."Discount")/100.0)"))
+            + QStringLiteral("*100, 2)");
+    }
+
+    QString fourDecimalLineAmount() const override
+    {
+        return currency(
+            QStringLiteral(R"(D."UnitPrice"*D."Quantity"*((1-D."Discount")/100.0)*100)"));
+    }
+
+    // The lines with their product; D is [Order Details], P the products.
+    QString lineColumns(const QString &amount) const
+    {
+        return QStringLiteral(R"(SELECT D."OrderID" AS "OrderID",P."ProductID" AS "ProductID",)"
+                              R"(P."ProductName" AS "ProductName",)"
+                              R"(D."UnitPrice" AS "UnitPrice",D."Quantity" AS "Quantity",)"
+                              R"(D."Discount" AS "Discount",)")
+            + amount
+            + QStringLiteral(R"( AS "Amount" FROM "Order Details" D )"
+                             R"(INNER JOIN "Products" P ON D."ProductID" = P."ProductID" )");
+    }
+
+    ShapeCommand browseCommand() const override
+    {
+        ShapeCommand parent;
+        parent.statement
+            = QStringLiteral(R"(SELECT O."OrderID" AS "OrderID",O."OrderDate" AS "OrderDate",)"
+                             R"(O."RequiredDate" AS "RequiredDate",O."Freight" AS "Freight",)"
+                             R"(O."CustomerID" AS "CustomerID",C."CompanyName" AS "CompanyName",)"
+                             R"(C."City" AS "City",C."Phone" AS "Phone",)"
+                             R"(O."EmployeeID" AS "EmployeeID",)")
+            + salesNameExpression()
+            + QStringLiteral(
+                R"( AS "SalesName" FROM "Orders" O )"
+                R"(INNER JOIN "Customers" C ON O."CustomerID" = C."CustomerID" )"
+                R"(INNER JOIN "Employees" ON O."EmployeeID" = "Employees"."EmployeeID" )"
+                R"(ORDER BY C."CustomerID", O."OrderID")");
+        ShapeCommand lines;
+        lines.statement = lineColumns(browseLineAmount())
+            + QStringLiteral(R"(ORDER BY D."OrderID", D."LineID")");
+        parent.append(QStringLiteral("ChildCMD"), QStringLiteral("OrderID"),
+            QStringLiteral("OrderID"), std::move(lines));
+        return parent;
+    }
+
+    QString orderTotalStatement() const override
+    {
+        return QStringLiteral(R"(SELECT D."OrderID" AS "OrderID", )")
+            + currency(QStringLiteral("SUM(")
+                + currency(QStringLiteral(
+                    R"(D."UnitPrice" * D."Quantity" * ((1-D."Discount")/100.0)*100)"))
+                + u')')
+            + QStringLiteral(
+                R"( AS "OrderTotal" FROM "Order Details" D WHERE D."OrderID" = ? GROUP BY D."OrderID")");
+    }
+
+    QString employeeListStatement() const override
+    {
+        return QStringLiteral(R"(SELECT "Employees"."EmployeeID" AS "EmployeeID",)")
+            + salesNameExpression()
+            + QStringLiteral(
+                R"( AS "SalesName" FROM "Employees" ORDER BY "Employees"."EmployeeID")");
+    }
+
+    QString customerListStatement() const override
+    {
+        return QStringLiteral(
+            R"(SELECT "CustomerID","CompanyName" FROM "Customers" ORDER BY "CustomerID")");
+    }
+
+    QString productListStatement() const override
+    {
+        return QStringLiteral(
+            R"(SELECT "ProductID","ProductName" FROM "Products" ORDER BY "ProductID")");
+    }
+
+    QString productLookupStatement() const override
+    {
+        return QStringLiteral(
+            R"(SELECT "ProductID","ProductName" FROM "Products" WHERE "ProductName" = ?)");
+    }
+
+    QString customerLookupStatement() const override
+    {
+        return QStringLiteral(
+            R"(SELECT "CustomerID","CompanyName","City","Phone" FROM "Customers" WHERE "CompanyName" = ?)");
+    }
+
+    QString employeeLookupStatement() const override
+    {
+        return QStringLiteral(
+                   R"(SELECT "Employees"."EmployeeID" AS "EmployeeID","Employees"."LastName" AS "LastName",)"
+                   R"("Employees"."FirstName" AS "FirstName" FROM "Employees" WHERE )")
+            + salesNameExpression() + QStringLiteral(" = ?");
+    }
+
+    ShapeCommand singleInvoiceSource(const QVariant &orderId) const override
+    {
+        ShapeCommand parent;
+        parent.statement
+            = QStringLiteral(R"(SELECT O."OrderID" AS "OrderID",O."OrderDate" AS "OrderDate",)"
+                             R"(O."Freight" AS "Freight",C."CustomerID" AS "CustomerID",)"
+                             R"(C."CompanyName" AS "CompanyName",C."City" AS "City",)"
+                             R"(C."Phone" AS "Phone",)")
+            + salesNameExpression()
+            + QStringLiteral(
+                R"( AS "SalesName" FROM "Orders" O )"
+                R"(INNER JOIN "Customers" C ON O."CustomerID" = C."CustomerID" )"
+                R"(INNER JOIN "Employees" ON O."EmployeeID" = "Employees"."EmployeeID" )"
+                R"(WHERE O."OrderID" = ?)");
+        parent.values = { orderId };
+        ShapeCommand lines;
+        lines.statement = lineColumns(fourDecimalLineAmount())
+            + QStringLiteral(R"(WHERE D."OrderID" = ? ORDER BY D."OrderID", D."LineID")");
+        lines.values = { orderId };
+        parent.append(QStringLiteral("ChildCMD"), QStringLiteral("OrderID"),
+            QStringLiteral("OrderID"), std::move(lines));
+        return parent;
+    }
+
+    ShapeCommand customerInvoicesSource(const QString &companyName) const override
+    {
+        ShapeCommand customers;
+        customers.statement = QStringLiteral(
+            R"(SELECT "CustomerID","CompanyName","City","Phone" FROM "Customers" WHERE "CompanyName" = ? )"
+            R"(ORDER BY "CustomerID")");
+        customers.values = { companyName };
+        ShapeCommand orders;
+        orders.statement
+            = QStringLiteral(R"(SELECT O."OrderID" AS "OrderID",O."OrderDate" AS "OrderDate",)"
+                             R"(O."Freight" AS "Freight",O."CustomerID" AS "CustomerID",)")
+            + salesNameExpression()
+            + QStringLiteral(
+                R"( AS "SalesName" FROM "Orders" O )"
+                R"(INNER JOIN "Employees" ON O."EmployeeID" = "Employees"."EmployeeID" )"
+                R"(WHERE O."CustomerID" IN (SELECT "CustomerID" FROM "Customers" WHERE "CompanyName" = ?) )"
+                R"(ORDER BY O."CustomerID", O."OrderID")");
+        orders.values = { companyName };
+        ShapeCommand lines;
+        lines.statement = lineColumns(fourDecimalLineAmount())
+            + QStringLiteral(R"(WHERE D."OrderID" IN (SELECT O."OrderID" FROM "Orders" O )"
+                             R"(INNER JOIN "Customers" C ON O."CustomerID" = C."CustomerID" )"
+                             R"(WHERE C."CompanyName" = ?) )"
+                             R"(ORDER BY D."OrderID", D."LineID")");
+        lines.values = { companyName };
+        customers
+            .append(QStringLiteral("rstOrders"), QStringLiteral("CustomerID"),
+                QStringLiteral("CustomerID"), std::move(orders))
+            .append(QStringLiteral("rstOrderDetails"), QStringLiteral("OrderID"),
+                QStringLiteral("OrderID"), std::move(lines));
+        return customers;
+    }
+
+    QString customerOrderCountStatement() const override
+    {
+        return QStringLiteral(
+            R"(SELECT "OrderID","CustomerID" FROM "Orders" WHERE "CustomerID" = ?)");
+    }
+
+    QString insertOrderStatement() const override
+    {
+        return QStringLiteral(
+            R"(INSERT INTO "Orders" ("CustomerID","EmployeeID","OrderDate","RequiredDate","Freight") )"
+            R"(VALUES (?,?,?,?,?) RETURNING "OrderID")");
+    }
+
+    QString updateOrderStatement() const override
+    {
+        return QStringLiteral(
+            R"(UPDATE "Orders" SET "CustomerID" = ?,"EmployeeID" = ?,"OrderDate" = ?,)"
+            R"("RequiredDate" = ?,"Freight" = ? WHERE "OrderID" = ?)");
+    }
+
+    QString insertLineStatement() const override
+    {
+        return QStringLiteral(
+            R"(INSERT INTO "Order Details" ("OrderID","ProductID","UnitPrice","Quantity","Discount") )"
+            R"(VALUES (?,?,?,?,?))");
+    }
+
+    QString deleteOrderLinesStatement() const override
+    {
+        return QStringLiteral(R"(DELETE FROM "Order Details" WHERE "OrderID" = ?)");
+    }
+
+    QString deleteOrderStatement() const override
+    {
+        return QStringLiteral(R"(DELETE FROM "Orders" WHERE "OrderID" = ?)");
+    }
+
+    QString orderHeaderStatement() const override
+    {
+        return QStringLiteral(
+            R"(SELECT "OrderID","CustomerID","EmployeeID","OrderDate","RequiredDate","Freight" )"
+            R"(FROM "Orders" WHERE "OrderID" = ?)");
+    }
+
+    QString likeCondition(const QString &column) const override
+    {
+        // PostgreSQL's LIKE tells case apart and takes the backslash as its escape; the ASCII
+        // letters are folded on both sides instead (not the locale's letters, as SQLite does not).
+        static const QString fold
+            = QStringLiteral(", 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')");
+        return QStringLiteral("translate(") + column + fold
+            + QStringLiteral(" LIKE translate(CAST(? AS text)") + fold
+            + QStringLiteral(" ESCAPE ''");
+    }
 };
 
 } // namespace
 
-const SqlDialect &SqlDialect::forDriver(const QString &)
+const SqlDialect &SqlDialect::forDriver(const QString &driverName)
 {
-    // SQLite is the one engine so far.
     static const SqliteDialect sqlite;
+    static const PostgresDialect postgres;
+    if (driverName == u"QPSQL")
+        return postgres;
     return sqlite;
 }
 

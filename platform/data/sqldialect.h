@@ -15,15 +15,16 @@ class SqlDialect
 public:
     virtual ~SqlDialect();
 
-    // The dialect of a Qt SQL driver ("QSQLITE").
+    // The dialect of a Qt SQL driver ("QSQLITE", "QPSQL").
     static const SqlDialect &forDriver(const QString &driverName);
 
     // A table or column name quoted for the engine: "Order Details" -> [Order Details].
     virtual QString quoted(const QString &identifier) const = 0;
-    // Text joined with the null-propagating operator: a NULL piece makes the whole NULL.
-    virtual QString concat(const QStringList &pieces) const = 0;
+    // Text joined with the null-propagating operator: a NULL piece makes the whole NULL
+    // (standard SQL's ||, which SQLite and PostgreSQL share).
+    virtual QString concat(const QStringList &pieces) const;
     // A text literal (for fixed texts of the component only, never for outside input).
-    virtual QString literal(const QString &text) const = 0;
+    virtual QString literal(const QString &text) const;
     // The engine's currency conversion: the value kept to four decimal places.
     virtual QString currency(const QString &expression) const = 0;
 
@@ -72,6 +73,12 @@ public:
     virtual QString deleteOrderStatement() const = 0;
     // OrderID, CustomerID, EmployeeID, OrderDate, RequiredDate, Freight of the bound OrderID.
     virtual QString orderHeaderStatement() const = 0;
+
+    // --- Matching.
+    // A condition on a text column that holds when the column matches the bound pattern as
+    // SQLite's LIKE matches: "%" any run of characters, "_" one character, letter case
+    // ignored for the ASCII letters only, no escape character.
+    virtual QString likeCondition(const QString &column) const = 0;
 };
 
 } // namespace Brellin

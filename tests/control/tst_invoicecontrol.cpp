@@ -270,6 +270,26 @@ private Q_SLOTS:
         QCOMPARE(second->InvoiceDatabaseFile(), QStringLiteral("/third.db"));
     }
 
+    // A server address's password reaches the connection but no form: the property reads,
+    // and the form is saved, without it.
+    void serverPasswordIsNotSaved()
+    {
+        InvoiceControl *control = newControl();
+        control->initNew();
+        const QString address
+            = QStringLiteral("postgresql://clerk:s3cret@db.example:5432/orders?sslmode=require");
+        control->setInvoiceDatabaseFile(address);
+        QCOMPARE(InvoiceSettings().InvoiceDatabaseFile, address);
+        const QString stored
+            = QStringLiteral("postgresql://clerk@db.example:5432/orders?sslmode=require");
+        QCOMPARE(control->InvoiceDatabaseFile(), stored);
+        QCOMPARE(control->property("InvoiceDatabaseFile").toString(), stored);
+        MemoryPropertyBag bag;
+        control->save(bag);
+        QCOMPARE(bag.readProperty("InvoiceDatabaseFile", QString()).toString(), stored);
+        QVERIFY(!writeForm({ { "Sorvel", "Sorvel1", bag } }).contains("s3cret"));
+    }
+
     void settersReachSettings_data()
     {
         QTest::addColumn<QString>("property");

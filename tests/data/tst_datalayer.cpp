@@ -1,20 +1,26 @@
 #include "platform/core/failure.h"
 #include "platform/data/connection.h"
+#include "platform/data/databaseaddress.h"
 #include "platform/data/datevalues.h"
 #include "platform/data/providertypes.h"
 #include "platform/data/recordset.h"
 #include "platform/data/sqldialect.h"
+#include "tests/support/enginerows.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testserver.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
 using namespace Brellin;
+using Brellin::Test::Engine;
 using Brellin::Test::TestDatabase;
 
-// The connection, the recordsets and the statements of the order database, on real SQLite files.
+// The connection, the recordsets and the statements of the order database, on real SQLite
+// files and on the test run's PostgreSQL server (rows "sqlite" and "postgresql").
 class tst_DataLayer : public QObject
 {
     Q_OBJECT
@@ -110,9 +116,11 @@ private Q_SLOTS:
         QCOMPARE(isNumericProviderType(code), numeric);
     }
 
+    void browseSetShapesOrdersWithTheirLines_data() { Test::addEngineRows(); }
     void browseSetShapesOrdersWithTheirLines()
     {
-        TestDatabase db;
+        QFETCH(Engine, engine);
+        TestDatabase db(TestDatabase::WithSchema, engine);
         db.addStandardRows();
         // An order whose customer is gone, one whose sales person is gone, a line whose
         // product is gone, and two identical lines.
@@ -150,9 +158,11 @@ private Q_SLOTS:
         QCOMPARE(rs.fieldType(QStringLiteral("CustomerID")), int(ProviderType::VarWChar));
     }
 
+    void salesNameIsNullWhenAPartIsNull_data() { Test::addEngineRows(); }
     void salesNameIsNullWhenAPartIsNull()
     {
-        TestDatabase db(TestDatabase::Empty);
+        QFETCH(Engine, engine);
+        TestDatabase db(TestDatabase::Empty, engine);
         db.exec(QStringLiteral("CREATE TABLE Employees (EmployeeID INTEGER PRIMARY KEY, FirstName TEXT, LastName TEXT)"));
         db.exec(QStringLiteral("INSERT INTO Employees VALUES (1, 'Nancy', NULL), (2, 'Andrew', 'Fuller')"));
         Connection connection;
@@ -166,23 +176,31 @@ private Q_SLOTS:
 
     void amountsAndOrderTotalRound_data()
     {
+        QTest::addColumn<Engine>("engine");
         QTest::addColumn<double>("price");
         QTest::addColumn<int>("quantity");
         QTest::addColumn<double>("discount");
         QTest::addColumn<double>("amount");
         QTest::addColumn<double>("total");
-        QTest::newRow("3 at 10.0049") << 10.0049 << 3 << 0.0 << 30.01 << 30.0147;
-        QTest::newRow("5 at 9.8 less 5%") << 9.8 << 5 << 0.05 << 46.55 << 46.55;
-        QTest::newRow("7 at 0.33333 less 15%") << 0.33333 << 7 << 0.15 << 1.98 << 1.9833;
+        for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
+            const char *e = Test::engineName(engine);
+            QTest::addRow("%s 3 at 10.0049", e)
+                << engine << 10.0049 << 3 << 0.0 << 30.01 << 30.0147;
+            QTest::addRow("%s 5 at 9.8 less 5%%", e)
+                << engine << 9.8 << 5 << 0.05 << 46.55 << 46.55;
+            QTest::addRow("%s 7 at 0.33333 less 15%%", e)
+                << engine << 0.33333 << 7 << 0.15 << 1.98 << 1.9833;
+        }
     }
     void amountsAndOrderTotalRound()
     {
+        QFETCH(Engine, engine);
         QFETCH(double, price);
         QFETCH(int, quantity);
         QFETCH(double, discount);
         QFETCH(double, amount);
         QFETCH(double, total);
-        TestDatabase db;
+        TestDatabase db(TestDatabase::WithSchema, engine);
         db.addCustomer(QStringLiteral("C1"), QStringLiteral("One"));
         db.addEmployee(1, QStringLiteral("A"), QStringLiteral("B"));
         db.addProduct(1, QStringLiteral("P"));
@@ -250,9 +268,11 @@ private Q_SLOTS:
         QCOMPARE(totals.value(QStringLiteral("OrderTotal")).toDouble(), total);
     }
 
+    void oneStatementAtATime_data() { Test::addEngineRows(); }
     void oneStatementAtATime()
     {
-        TestDatabase db;
+        QFETCH(Engine, engine);
+        TestDatabase db(TestDatabase::WithSchema, engine);
         db.addStandardRows();
         Connection connection;
         connection.open(db.path());
@@ -264,9 +284,11 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Failure, rs.open(connection, QStringLiteral("SELECT ? AS one"), {}));
     }
 
+    void orderTotalOfAnOrderWithoutLinesHasNoRow_data() { Test::addEngineRows(); }
     void orderTotalOfAnOrderWithoutLinesHasNoRow()
     {
-        TestDatabase db;
+        QFETCH(Engine, engine);
+        TestDatabase db(TestDatabase::WithSchema, engine);
         Connection connection;
         connection.open(db.path());
         Recordset totals;
@@ -275,9 +297,11 @@ private Q_SLOTS:
         QVERIFY(totals.bof() && totals.eof());
     }
 
+    void movesStopAtTheEnds_data() { Test::addEngineRows(); }
     void movesStopAtTheEnds()
     {
-        TestDatabase db;
+        QFETCH(Engine, engine);
+        TestDatabase db(TestDatabase::WithSchema, engine);
         db.addStandardRows();
         Connection connection;
         connection.open(db.path());
@@ -307,9 +331,11 @@ private Q_SLOTS:
         QCOMPARE(moves, 2);
     }
 
+    void findsForward_data() { Test::addEngineRows(); }
     void findsForward()
     {
-        TestDatabase db;
+        QFETCH(Engine, engine);
+        TestDatabase db(TestDatabase::WithSchema, engine);
         db.addStandardRows();
         Connection connection;
         connection.open(db.path());
@@ -360,9 +386,225 @@ private Q_SLOTS:
         QCOMPARE(likeMatches(t.constData(), t.size(), p.constData(), p.size()), sqlite);
     }
 
+    // The server's condition for a name pattern matches as SQLite's LIKE does.
+    void likeAgreesOnTheServer_data() { likeAgreesWithSqlite_data(); }
+    void likeAgreesOnTheServer()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        static TestDatabase db(TestDatabase::Empty, Engine::PostgreSQL);
+        static Connection connection;
+        if (!connection.isOpen())
+            connection.open(db.path());
+        Recordset rs;
+        rs.open(connection,
+            QStringLiteral("SELECT ")
+                + connection.dialect().likeCondition(QStringLiteral("CAST(? AS text)"))
+                + QStringLiteral(" AS matches"),
+            { text, pattern });
+        const QByteArray t = text.toUtf8();
+        const QByteArray p = pattern.toUtf8();
+        QCOMPARE(rs.value(QStringLiteral("matches")).toBool(),
+            likeMatches(t.constData(), t.size(), p.constData(), p.size()));
+    }
+
+    // Prices, freight and discounts are exact numbers on the server: what is written is what
+    // is stored, digit for digit, and the totals are summed without binary rounding.
+    void moneyIsExactOnTheServer()
+    {
+        TestDatabase db(TestDatabase::WithSchema, Engine::PostgreSQL);
+        db.addStandardRows();
+        Connection connection;
+        connection.open(db.path());
+        {
+            Transaction transaction(connection);
+            const QVariant id = connection.insert(connection.dialect().insertOrderStatement(),
+                { QStringLiteral("ALFKI"), 1, QDate(2024, 2, 29), QDate(2024, 3, 1), 0.1 });
+            for (int i = 0; i < 3; ++i)
+                connection.execute(
+                    connection.dialect().insertLineStatement(), { id, 11, 0.1, 1, 0.125f });
+            transaction.commit();
+        }
+        QCOMPARE(db.rows(QStringLiteral(
+                     "SELECT pg_typeof(UnitPrice), pg_typeof(Discount), pg_typeof(Freight) "
+                     "FROM [Order Details], Orders LIMIT 1")),
+            QStringList { "numeric|numeric|numeric" });
+        QCOMPARE(
+            db.rows(QStringLiteral("SELECT CAST(Freight AS text) FROM Orders WHERE OrderID = 4")),
+            QStringList { "0.1" });
+        QCOMPARE(db.rows(QStringLiteral(
+                     "SELECT DISTINCT CAST(UnitPrice AS text), CAST(Discount AS text) "
+                     "FROM [Order Details] WHERE OrderID = 4")),
+            QStringList { "0.1|0.125" });
+        QCOMPARE(db.rows(QStringLiteral(
+                     "SELECT CAST(sum(UnitPrice * Quantity) AS text) FROM [Order Details] "
+                     "WHERE OrderID = 4")),
+            QStringList { "0.3" });
+    }
+
+    void serverAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("file") << "/data/it's here.db"
+                              << "/data/it's here.db"
+                              << "/data/it's here.db";
+        QTest::newRow("no password") << "postgresql://clerk@db.example:5433/orders?sslmode=require"
+                                     << "postgresql://clerk@db.example:5433/orders?sslmode=require"
+                                     << "postgresql://clerk@db.example:5433/orders?sslmode=require";
+        QTest::newRow("password") << "postgresql://clerk:s3cr%40t@db.example/orders"
+                                  << "postgresql://clerk@db.example/orders"
+                                  << "postgresql://clerk:****@db.example/orders";
+        QTest::newRow("password setting")
+            << "postgres://clerk@db.example/orders?password=s3cret&sslmode=verify-full"
+            << "postgres://clerk@db.example/orders?sslmode=verify-full"
+            << "postgres://clerk@db.example/orders?password=****&sslmode=verify-full";
+        QTest::newRow("empty password") << "postgresql://clerk:@db.example/orders"
+                                        << "postgresql://clerk@db.example/orders"
+                                        << "postgresql://clerk:****@db.example/orders";
+    }
+    void serverAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(ServerAddress::withoutPassword(address), stored);
+        QCOMPARE(ServerAddress::shown(address), shown);
+    }
+
+    void serverAddressParts()
+    {
+        const ServerAddress a = ServerAddress::parse(
+            QStringLiteral("postgresql://cl%40erk:p%3Ass@%2Ftmp%2Fsock%20dir:5433/"
+                           "order%20db?sslmode=disable&connect_timeout=5"));
+        QCOMPARE(a.user(), QStringLiteral("cl@erk"));
+        QCOMPARE(a.password(), QStringLiteral("p:ss"));
+        QCOMPARE(a.host(), QStringLiteral("/tmp/sock dir"));
+        QCOMPARE(a.port(), 5433);
+        QCOMPARE(a.database(), QStringLiteral("order db"));
+        QCOMPARE(a.connectOptions(), QStringLiteral("sslmode='disable' connect_timeout='5'"));
+        const ServerAddress v6 = ServerAddress::parse(QStringLiteral("postgresql://[::1]:6000/x"));
+        QCOMPARE(v6.host(), QStringLiteral("::1"));
+        QCOMPARE(v6.port(), 6000);
+        // Settings the client library would read as further options stay one quoted value.
+        const ServerAddress quoted = ServerAddress::parse(
+            QStringLiteral("postgresql://h/x?application_name=a%27%20host%3Dz"));
+        QCOMPARE(quoted.connectOptions(), QStringLiteral("application_name='a\\' host=z'"));
+        for (const char *bad : { "postgresql://h:99999/x", "postgresql://h:port/x",
+                 "postgresql://h/x?hostaddr=1.2.3.4", "postgresql://h/x?sslpassword=k",
+                 "postgresql://[::1/x", "postgresql://h/x?sslmode" }) {
+            QVERIFY_THROWS_EXCEPTION(Failure, ServerAddress::parse(QString::fromLatin1(bad)));
+        }
+    }
+
+    // What the server refuses is told by its cause; the password is in none of the texts.
+    void serverRefusalsAreToldByCause_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("cause");
+        const QString password = Test::TestServer::password();
+        const QString good = Test::TestServer::uri(QStringLiteral("postgres"));
+        QString wrong = good;
+        wrong.replace(u':' + password + u'@', QStringLiteral(":not-") + password + u'@');
+        QString nobody = good;
+        nobody.replace(QStringLiteral("//brellin:"), QStringLiteral("//clerk:"));
+        QString noDatabase = good;
+        noDatabase.replace(QStringLiteral("/postgres"), QStringLiteral("/no_such_orders"));
+        QTest::newRow("unreachable")
+            << "postgresql://brellin:" + password + "@%2Fno%2Fsuch%2Ffolder/postgres"
+            << "The database server /no/such/folder cannot be reached.";
+        QTest::newRow("unreachable port")
+            << "postgresql://brellin:" + password + "@127.0.0.1:1/postgres"
+            << "The database server 127.0.0.1:1 cannot be reached.";
+        QTest::newRow("wrong password") << wrong << "refused the login of user \"brellin\".";
+        QTest::newRow("unknown user") << nobody << "refused the login of user \"clerk\".";
+        QTest::newRow("missing database")
+            << noDatabase << "has no database named \"no_such_orders\".";
+        QTest::newRow("unknown setting") << good + "?tty=x"
+                                         << "The database address has an unknown setting: tty";
+    }
+    void serverRefusalsAreToldByCause()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, cause);
+        Connection connection;
+        try {
+            connection.open(address);
+            QFAIL("the connection should have been refused");
+        } catch (const Failure &failure) {
+            QVERIFY2(failure.description().contains(cause), qPrintable(failure.description()));
+            QVERIFY(!failure.description().contains(Test::TestServer::password()));
+        }
+        QVERIFY(!connection.isOpen());
+    }
+
+    // A password with quotes, blanks and backslashes reaches the server as typed, and a
+    // setting's value cannot smuggle further options in: it stays one value.
+    void serverPasswordWithQuotes()
+    {
+        TestDatabase db(TestDatabase::WithSchema, Engine::PostgreSQL);
+        db.exec(QStringLiteral("CREATE ROLE quoted_clerk LOGIN PASSWORD 'it''s a \\pass word'"));
+        QString address = ServerAddress::withoutPassword(db.path());
+        address.replace(QStringLiteral("//brellin@"),
+            QStringLiteral("//quoted_clerk:it%27s%20a%20%5Cpass%20word@"));
+        Connection connection;
+        connection.open(address);
+        QVERIFY(connection.isOpen());
+        connection.close();
+        connection.open(address + QStringLiteral("?application_name=x%27%20dbname%3Dpostgres"));
+        Recordset rs;
+        rs.open(connection,
+            QStringLiteral(
+                "SELECT current_database() AS d, current_setting('application_name') AS a"));
+        QCOMPARE(rs.value(QStringLiteral("a")).toString(), QStringLiteral("x' dbname=postgres"));
+        QVERIFY(rs.value(QStringLiteral("d")).toString() != u"postgres");
+        connection.close();
+        db.exec(QStringLiteral("DROP ROLE quoted_clerk"));
+    }
+
+    // Without a password in the address, the client library's own places are used.
+    void serverPasswordFromTheUsualPlaces_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("PGPASSWORD") << "PGPASSWORD";
+        QTest::newRow("~/.pgpass") << "pgpass";
+    }
+    void serverPasswordFromTheUsualPlaces()
+    {
+        QFETCH(QString, place);
+        TestDatabase db(TestDatabase::WithSchema, Engine::PostgreSQL);
+        const QString address = ServerAddress::withoutPassword(db.path());
+        QVERIFY(!address.contains(Test::TestServer::password()));
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        if (place == u"PGPASSWORD") {
+            qputenv("PGPASSWORD", Test::TestServer::password().toUtf8());
+        } else {
+            QFile pgpass(home.filePath(QStringLiteral(".pgpass")));
+            QVERIFY(pgpass.open(QIODevice::WriteOnly));
+            pgpass.write("*:*:*:brellin:" + Test::TestServer::password().toUtf8() + "\n");
+            pgpass.close();
+            QVERIFY(pgpass.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+            qputenv("HOME", home.path().toUtf8());
+        }
+        Connection connection;
+        const auto restore = qScopeGuard([&] {
+            qunsetenv("PGPASSWORD");
+            qputenv("HOME", oldHome);
+        });
+        connection.open(address);
+        QVERIFY(connection.isOpen());
+        Recordset rs;
+        rs.open(connection, QStringLiteral("SELECT count(*) AS n FROM \"Orders\""));
+        QCOMPARE(rs.value(QStringLiteral("n")).toInt(), 0);
+    }
+
+    void threeLevelShape_data() { Test::addEngineRows(); }
     void threeLevelShape()
     {
-        TestDatabase db;
+        QFETCH(Engine, engine);
+        TestDatabase db(TestDatabase::WithSchema, engine);
         db.addStandardRows();
         Connection connection;
         connection.open(db.path());
@@ -380,16 +622,20 @@ private Q_SLOTS:
     }
 
     // A child statement in any order is related all the same.
+    void shapeRelatesUnsortedChildren_data() { Test::addEngineRows(); }
     void shapeRelatesUnsortedChildren()
     {
-        TestDatabase db;
+        QFETCH(Engine, engine);
+        TestDatabase db(TestDatabase::WithSchema, engine);
         db.addStandardRows();
         Connection connection;
         connection.open(db.path());
         ShapeCommand command;
-        command.statement = QStringLiteral("SELECT OrderID FROM Orders ORDER BY OrderID DESC");
+        command.statement
+            = db.translated(QStringLiteral("SELECT OrderID FROM Orders ORDER BY OrderID DESC"));
         ShapeCommand child;
-        child.statement = QStringLiteral("SELECT OrderID, ProductID FROM [Order Details] ORDER BY ProductID DESC");
+        child.statement = db.translated(QStringLiteral(
+            "SELECT OrderID, ProductID FROM [Order Details] ORDER BY ProductID DESC"));
         command.append(QStringLiteral("Lines"), QStringLiteral("OrderID"), QStringLiteral("OrderID"), child);
         Recordset rs;
         rs.open(connection, command);
@@ -404,9 +650,11 @@ private Q_SLOTS:
         QCOMPARE(counts, std::vector<int>({2, 1, 3}));
     }
 
+    void requeryShowsTheRowsAnew_data() { Test::addEngineRows(); }
     void requeryShowsTheRowsAnew()
     {
-        TestDatabase db;
+        QFETCH(Engine, engine);
+        TestDatabase db(TestDatabase::WithSchema, engine);
         db.addStandardRows();
         Connection connection;
         connection.open(db.path());
@@ -421,9 +669,11 @@ private Q_SLOTS:
         QCOMPARE(rs.absolutePosition(), 1);
     }
 
+    void transactionRollsBackUnlessCommitted_data() { Test::addEngineRows(); }
     void transactionRollsBackUnlessCommitted()
     {
-        TestDatabase db;
+        QFETCH(Engine, engine);
+        TestDatabase db(TestDatabase::WithSchema, engine);
         db.addStandardRows();
         Connection connection;
         connection.open(db.path());

@@ -14,6 +14,7 @@
 #include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testserver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -168,6 +169,41 @@ private Q_SLOTS:
         unloadOrdersWindow();
         flushDeletes();
         QVERIFY(!ordersWindow());
+    }
+
+    // A server that refuses is told with the path message, its password masked; a server
+    // database without the order tables gets the compatibility message.
+    void refusingServerShowsThePathMessageWithoutThePassword()
+    {
+        const QString password = Test::TestServer::password();
+        InvoiceSettings().InvoiceDatabaseFile
+            = Test::TestServer::uri(QStringLiteral("no_such_orders"));
+        QWidget *w = loadOrdersWindow();
+        QVERIFY(w);
+        QVERIFY(isTrue(ProcessState().LoadFailed));
+        QString shown = Test::TestServer::uri(QStringLiteral("no_such_orders"));
+        shown.replace(u':' + password + u'@', QStringLiteral(":****@"));
+        QCOMPARE(ui->messageTexts(),
+            QStringList { u'\'' + shown
+                + QStringLiteral("'file is not valid path.\nMake sure that the path name is "
+                                 "spelled correctly.") });
+        QVERIFY(!ui->messageTexts().first().contains(password));
+        QVERIFY(!w->isVisible());
+        unloadOrdersWindow();
+        flushDeletes();
+        QVERIFY(!ordersWindow());
+    }
+
+    void serverWithoutTheTablesShowsTheCompatibilityMessage()
+    {
+        db = std::make_unique<TestDatabase>(TestDatabase::Empty, Test::Engine::PostgreSQL);
+        frmOrders *w = open();
+        QVERIFY(w);
+        QVERIFY(isTrue(ProcessState().LoadFailed));
+        QCOMPARE(ui->messageTexts(), QStringList { kCompatibility });
+        QVERIFY(!w->isVisible());
+        unloadOrdersWindow();
+        flushDeletes();
     }
 
     void incompatibleDatabaseShowsTheCompatibilityMessage_data()

@@ -12,16 +12,24 @@ namespace Brellin::Test {
 // ReadOnly leaves the schema as it is: the test makes the file (and its connection) read-only.
 enum class Refusal { None, KeyOnOrderAndProduct, DiscountAtMostHalf, ReadOnly, OrderDeletion };
 
-// A real SQLite database file in a temporary folder, with the demo schema (or none), for
-// fixtures: tests add the rows they need and hand path() to the component.
+// The engines a fixture database can live on.
+enum class Engine { Sqlite, PostgreSQL };
+
+// A real database with the demo schema (or none), for fixtures: tests add the rows they need
+// and hand path() to the component. On SQLite a file in a temporary folder; on PostgreSQL a
+// database of its own on the test run's server (scripts/test-server.sh, started by CTest),
+// dropped at the end. The fixture's statements are written as for SQLite; on the server its
+// [bracketed] and schema names are quoted as the server schema spells them.
 class TestDatabase
 {
 public:
     enum Schema { WithSchema, Empty };
-    explicit TestDatabase(Schema schema = WithSchema);
+    explicit TestDatabase(Schema schema = WithSchema, Engine engine = Engine::Sqlite);
     ~TestDatabase();
 
+    // What the component opens: the file path, or the server database's URI.
     QString path() const { return m_path; }
+    Engine engine() const { return m_engine; }
     QString dir() const { return m_dir.path(); }
     QSqlDatabase &db() { return m_db; }
 
@@ -56,7 +64,12 @@ public:
     // Closes the fixture's own connection (e.g. before making the file read-only).
     void close();
 
+    // The fixture statement in the engine's spelling.
+    QString translated(const QString &sql) const;
+
 private:
+    Engine m_engine;
+    QString m_serverDatabase;
     QTemporaryDir m_dir;
     QString m_path;
     QString m_connectionName;
