@@ -8,6 +8,7 @@
 #include "platform/core/failure.h"
 #include "platform/core/numberrules.h"
 #include "platform/report/report.h"
+#include "platform/report/reportlayout.h"
 
 #include <QDate>
 
@@ -82,7 +83,9 @@ void stylePageNumber(Report &report)
         line.Visible = false;
         return;
     }
-    line.Caption = settings.InvoicePageNumber + QStringLiteral(": ") + rptPageNumberTokens();
+    // The user's text prints as typed; only the layout's own part holds tokens.
+    line.Caption = captionTokenLiteral(settings.InvoicePageNumber) + QStringLiteral(": ")
+        + rptPageNumberTokens();
     line.Visible = true;
     line.ForeColor = settings.PageNumberColor;
 }

@@ -76,13 +76,28 @@ QString htmlEscape(const QString &text)
     return text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
 }
 
+// A text as a quoted CSS string: every character other than a letter, a digit, a blank, "-"
+// or "_" written as a hexadecimal escape, so that no quote, backslash, semicolon or angle
+// bracket of a font name can end the string, the declaration or the attribute.
+QString cssString(const QString &text)
+{
+    QString out = QStringLiteral("'");
+    for (const char32_t c : text.toUcs4()) {
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+            || c == u' ' || c == u'-' || c == u'_' || (c > 0x7F && c != 0xFFFD))
+            out += QString::fromUcs4(&c, 1);
+        else
+            out += u'\\' + QString::number(uint(c), 16) + u' ';
+    }
+    out += u'\'';
+    return out;
+}
+
 QString cssColor(ReportColor color)
 {
     const Rgb rgb = rgbOf(color);
-    return QStringLiteral("#%1%2%3")
-        .arg(rgb.r, 2, 16, QLatin1Char('0'))
-        .arg(rgb.g, 2, 16, QLatin1Char('0'))
-        .arg(rgb.b, 2, 16, QLatin1Char('0'));
+    const auto hex = [](int v) { return QString::number(v, 16).rightJustified(2, u'0'); };
+    return u'#' + hex(rgb.r) + hex(rgb.g) + hex(rgb.b);
 }
 
 QString pt(int twips)
@@ -99,6 +114,48 @@ QString imageData(const QImage &image)
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
+// One text control as a paragraph. Every piece is joined as it is, never substituted into
+// another, so a "%1" in a font name or a text stays as it was written.
+QString htmlText(const LaidOutReport &report, const PlacedControl &placed, const QString &box)
+{
+    const ReportControl &c = *placed.control;
+    const QRect &r = placed.rect;
+    const QFont &font = report.fontOf(&c);
+    const QString align = c.Alignment == TextAlignment::Left ? QStringLiteral("left")
+        : c.Alignment == TextAlignment::Right                ? QStringLiteral("right")
+                                                             : QStringLiteral("center");
+    QString decoration;
+    if (font.underline())
+        decoration += QStringLiteral(" underline");
+    if (font.strikeOut())
+        decoration += QStringLiteral(" line-through");
+    // The faces in their order of fallback, as the pages are painted with them.
+    QStringList faces;
+    for (const QString &face :
+        font.families().isEmpty() ? QStringList { font.family() } : font.families())
+        faces.append(cssString(face));
+    faces.append(QStringLiteral("sans-serif"));
+    QString style = box;
+    // A text that may not grow is cut at its box, as on the painted page.
+    if (placed.clipped)
+        style += QStringLiteral("height:") + pt(r.height()) + QStringLiteral(";overflow:hidden;");
+    style += QStringLiteral("min-height:") + pt(r.height()) + QStringLiteral(";font-family:")
+        + faces.join(u',') + QStringLiteral(";font-size:") + pt(font.pixelSize())
+        + QStringLiteral(";font-weight:") + (font.bold() ? u"bold" : u"normal")
+        + QStringLiteral(";font-style:") + (font.italic() ? u"italic" : u"normal") + u';';
+    if (!decoration.isEmpty())
+        style += QStringLiteral("text-decoration:") + decoration + u';';
+    style += QStringLiteral("color:") + cssColor(c.ForeColor) + QStringLiteral(";text-align:")
+        + align;
+    QString dir;
+    if (c.RightToLeft)
+        dir = readingDirection(c, placed.text) == Qt::RightToLeft ? QStringLiteral(" dir=\"rtl\"")
+                                                                  : QStringLiteral(" dir=\"ltr\"");
+    return QStringLiteral("<p") + dir + QStringLiteral(" class=\"")
+        + (c.CanGrow ? u"grow" : u"fixed") + QStringLiteral("\" style=\"") + style.toHtmlEscaped()
+        + QStringLiteral("\">") + htmlEscape(placed.text) + QStringLiteral("</p>\n");
+}
+
 void writeHtml(const LaidOutReport &report, QIODevice *device)
 {
     QString html;
@@ -111,80 +168,48 @@ void writeHtml(const LaidOutReport &report, QIODevice *device)
         ".grow{white-space:pre-wrap}</style></head><body>\n");
     const QSize paper = report.paperTwips;
     for (int p = 0; p < report.pageCount(); ++p) {
-        html += QStringLiteral("<div class=\"page\" id=\"page%1\" style=\"width:%2;height:%3\">\n")
-                    .arg(p + 1)
-                    .arg(pt(paper.width()), pt(paper.height()));
+        html += QStringLiteral("<div class=\"page\" id=\"page") + QString::number(p + 1)
+            + QStringLiteral("\" style=\"width:") + pt(paper.width()) + QStringLiteral(";height:")
+            + pt(paper.height()) + QStringLiteral("\">\n");
         for (const PlacedControl &placed : report.pages[size_t(p)].controls) {
             const ReportControl &c = *placed.control;
             const QRect &r = placed.rect;
-            const QString box = QStringLiteral("left:%1;top:%2;width:%3;")
-                                    .arg(pt(r.left()), pt(r.top()), pt(r.width()));
+            const QString box = QStringLiteral("left:") + pt(r.left()) + QStringLiteral(";top:")
+                + pt(r.top()) + QStringLiteral(";width:") + pt(r.width()) + u';';
             switch (c.Kind) {
             case ControlKind::Shape:
                 if (c.Back == BackStyle::Opaque)
-                    html += QStringLiteral("<div style=\"%1height:%2;background:%3\"></div>\n")
-                                .arg(box, pt(r.height()), cssColor(c.BackColor));
+                    html += QStringLiteral("<div style=\"") + box + QStringLiteral("height:")
+                        + pt(r.height()) + QStringLiteral(";background:") + cssColor(c.BackColor)
+                        + QStringLiteral("\"></div>\n");
                 break;
             case ControlKind::Line: {
                 if (c.Border == BorderStyle::Transparent)
                     break;
-                const char *style = c.Border == BorderStyle::Solid ? "solid"
-                    : c.Border == BorderStyle::Dotted              ? "dotted"
-                                                                   : "dashed";
-                html += QStringLiteral("<div style=\"%1height:0;border-top:0.75pt %2 %3\"></div>\n")
-                            .arg(box, QLatin1String(style), cssColor(c.ForeColor));
+                const QString style = c.Border == BorderStyle::Solid ? QStringLiteral("solid")
+                    : c.Border == BorderStyle::Dotted                ? QStringLiteral("dotted")
+                                                                     : QStringLiteral("dashed");
+                html += QStringLiteral("<div style=\"") + box
+                    + QStringLiteral("height:0;border-top:0.75pt ") + style + u' '
+                    + cssColor(c.ForeColor) + QStringLiteral("\"></div>\n");
                 break;
             }
             case ControlKind::Image:
-                if (!c.Picture.isNull())
-                    html += QStringLiteral(
-                        "<img style=\"%1height:%2;object-fit:%3\" src=\"%4\" alt=\"\">\n")
-                                .arg(box, pt(r.height()),
-                                    c.PictureSizeMode == SizeMode::Zoom ? QStringLiteral("contain")
-                                        : c.PictureSizeMode == SizeMode::Stretch
-                                        ? QStringLiteral("fill")
-                                        : QStringLiteral("none"),
-                                    imageData(c.Picture));
+                if (!c.Picture.isNull()) {
+                    const QString fit = c.PictureSizeMode == SizeMode::Zoom
+                        ? QStringLiteral("contain")
+                        : c.PictureSizeMode == SizeMode::Stretch ? QStringLiteral("fill")
+                                                                 : QStringLiteral("none");
+                    html += QStringLiteral("<img style=\"") + box + QStringLiteral("height:")
+                        + pt(r.height()) + QStringLiteral(";object-fit:") + fit
+                        + QStringLiteral("\" src=\"") + imageData(c.Picture)
+                        + QStringLiteral("\" alt=\"\">\n");
+                }
                 break;
-            default: {
-                if (placed.text.isEmpty())
-                    break;
-                const QFont &font = report.fontOf(&c);
-                const QString align = c.Alignment == TextAlignment::Left ? QStringLiteral("left")
-                    : c.Alignment == TextAlignment::Right                ? QStringLiteral("right")
-                                                                         : QStringLiteral("center");
-                QString decoration;
-                if (font.underline())
-                    decoration += QStringLiteral(" underline");
-                if (font.strikeOut())
-                    decoration += QStringLiteral(" line-through");
-                // The faces in their order of fallback, as the pages are painted with them.
-                QStringList faces;
-                for (const QString &face :
-                    font.families().isEmpty() ? QStringList { font.family() } : font.families())
-                    faces.append(u'\'' + face.toHtmlEscaped() + u'\'');
-                faces.append(QStringLiteral("sans-serif"));
-                // A text that may not grow is cut at its box, as on the painted page.
-                const QString cut = placed.clipped
-                    ? QStringLiteral("height:%1;overflow:hidden;").arg(pt(r.height()))
-                    : QString();
-                html += QStringLiteral("<p%1 class=\"%2\" style=\"%3min-height:%4;font-family:%5;"
-                                       "font-size:%6;font-weight:%7;font-style:%8;%9color:%10;"
-                                       "text-align:%11\">%12</p>\n")
-                            .arg(!c.RightToLeft ? QString()
-                                    : readingDirection(c, placed.text) == Qt::RightToLeft
-                                    ? QStringLiteral(" dir=\"rtl\"")
-                                    : QStringLiteral(" dir=\"ltr\""),
-                                c.CanGrow ? QStringLiteral("grow") : QStringLiteral("fixed"),
-                                box + cut, pt(r.height()), faces.join(u','), pt(font.pixelSize()),
-                                font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"),
-                                font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"),
-                                decoration.isEmpty()
-                                    ? QString()
-                                    : QStringLiteral("text-decoration:") + decoration + u';')
-                            .arg(cssColor(c.ForeColor), align, htmlEscape(placed.text));
+            default:
+                if (!placed.text.isEmpty())
+                    html += htmlText(report, placed, box);
                 break;
-            }
             }
         }
         html += QStringLiteral("</div>\n");

@@ -66,6 +66,10 @@ public:
     QString DataMember; // empty: the top record level
     QString DataField;
     QString DataFormat; // "0%" or empty for the ordinary text form
+    // Labels: the caption holds the engine's tokens (%p page number, %P page count, %d
+    // today's date, %% one "%"), which are filled in where the layout places them. Any other
+    // caption prints as it is written.
+    bool CaptionTokens = false;
 
     // Images.
     QImage Picture;

@@ -14,15 +14,17 @@
 
 #include <QBuffer>
 #include <QComboBox>
-#include <QScopeGuard>
+#include <QFile>
 #include <QLabel>
 #include <QPrinter>
-#include <QToolButton>
-#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolButton>
 
 using namespace Brellin;
 
@@ -34,6 +36,7 @@ void design(Report &report)
     ReportSection &rh = report.addSection(QStringLiteral("Head"), SectionKind::ReportHeader, 500);
     ReportControl &title = rh.addControl(QStringLiteral("lblTitle"), ControlKind::Label);
     title.Caption = QStringLiteral("Invoices on %d");
+    title.CaptionTokens = true;
     title.Width = 6000;
     title.Height = 300;
     report.addSection(QStringLiteral("PageHead"), SectionKind::PageHeader, 0);
@@ -84,6 +87,7 @@ void design(Report &report)
     pf.addControl(QStringLiteral("Rule"), ControlKind::Line).Width = 8700;
     ReportControl &page = pf.addControl(QStringLiteral("lblPageNum"), ControlKind::Label);
     page.Caption = QStringLiteral("Page: %p of %P");
+    page.CaptionTokens = true;
     page.Top = 30;
     page.Width = 3000;
     page.Height = 240;
@@ -416,6 +420,94 @@ private Q_SLOTS:
             QVERIFY(bytes.contains("3.75"));
             break;
         }
+    }
+
+    void htmlEscapesTextsAndFontNames_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quote ending the face")
+            << QStringLiteral("Evil'; color:red; x:'") << QStringLiteral("Title");
+        QTest::newRow("double quote ending the attribute")
+            << QStringLiteral("A\"><script>alert(1)</script>") << QStringLiteral("Title");
+        QTest::newRow("backslash and brace")
+            << QStringLiteral("B\\}</style>") << QStringLiteral("Title");
+        QTest::newRow("argument marker in the face")
+            << QStringLiteral("%1") << QStringLiteral("Northwind %2 Traders");
+        QTest::newRow("markup in the text")
+            << QStringLiteral("Arial") << QStringLiteral("<b>\"Bold\" & 'co'</b> %1");
+    }
+
+    void htmlEscapesTextsAndFontNames()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, text);
+        Report report;
+        design(report);
+        ReportControl &title = report.control(QStringLiteral("Head"), QStringLiteral("lblTitle"));
+        title.Caption = text;
+        title.Font = ReportFont { face, 12, true };
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.html"));
+        report.exportToFile(path, ExportFormat::Html);
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(out.readAll());
+        // The text reads back as it was written, in the one paragraph of the title.
+        QTextDocument document;
+        document.setHtml(html);
+        QVERIFY2(document.toPlainText().contains(text), qPrintable(document.toPlainText()));
+        const qsizetype end = html.indexOf(text.toHtmlEscaped() + QStringLiteral("</p>"));
+        QVERIFY2(end > 0, qPrintable(html));
+        const qsizetype start = html.lastIndexOf(QStringLiteral("<p"), end);
+        const QString paragraph = html.mid(start, end - start);
+        // One style attribute, holding one font-family declaration that ends where it should:
+        // the face's own quotes, semicolons and markers do not reach out of its string.
+        QCOMPARE(paragraph.count(u'"'), 4);
+        QVERIFY(!html.contains(QStringLiteral("<script>")));
+        QVERIFY(!html.contains(QStringLiteral("</style>"), Qt::CaseInsensitive)
+            || html.count(QStringLiteral("</style>")) == 1);
+        const QString style = paragraph.section(QStringLiteral("style=\""), 1).section(u'"', 0, 0);
+        const QString family = style.section(QStringLiteral("font-family:"), 1)
+                                   .section(QStringLiteral(";font-size:"), 0, 0);
+        // Every face is one quoted string of plain characters and escapes, the first the face.
+        QString plain = family;
+        plain.replace(QRegularExpression(QStringLiteral("\\\\[0-9a-f]+ ")), QStringLiteral("_"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^('[^'\\\\;\"<>]*',)+sans-serif$")).match(plain).hasMatch(),
+                 qPrintable(family));
+        QVERIFY2(style.contains(QStringLiteral(";color:#000000;text-align:")), qPrintable(style));
+    }
+
+    void tokensOnlyWhereTheLayoutPlacesThem_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("tokens");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("a user's text")
+            << QStringLiteral("Save 10%p now") << false << QStringLiteral("Save 10%p now");
+        QTest::newRow("a user's text with every token")
+            << QStringLiteral("%p %P %d %%") << false << QStringLiteral("%p %P %d %%");
+        QTest::newRow("the layout's tokens")
+            << QStringLiteral("%p of %P") << true << QStringLiteral("1 of 1");
+        QTest::newRow("a literal percent among tokens")
+            << captionTokenLiteral(QStringLiteral("10%p")) + QStringLiteral(": %p") << true
+            << QStringLiteral("10%p: 1");
+    }
+
+    void tokensOnlyWhereTheLayoutPlacesThem()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, tokens);
+        QFETCH(QString, printed);
+        Report report;
+        design(report);
+        ReportControl &title = report.control(QStringLiteral("Head"), QStringLiteral("lblTitle"));
+        title.Caption = caption;
+        title.CaptionTokens = tokens;
+        const auto placed
+            = report.pages().find(0, QStringLiteral("Head"), QStringLiteral("lblTitle"));
+        QCOMPARE(placed.size(), size_t(1));
+        QCOMPARE(placed[0]->text, printed);
     }
 
     void exportDialogPicksFormatAndFile()

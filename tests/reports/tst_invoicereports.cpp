@@ -210,6 +210,41 @@ private Q_SLOTS:
         QCOMPARE(rptDateSeparator(QLocale(locale)), separator);
     }
 
+    void usersTextsPrintAsTyped()
+    {
+        // Titles, subtitles and captions of the user's own print as typed; only the layout's
+        // page-number and date tokens are filled in.
+        Test::TestDatabase db;
+        db.addStandardRows();
+        InvoiceSettings().InvoiceTitle = QStringLiteral("Save 10%p now");
+        InvoiceSettings().SubTitles[0] = QStringLiteral("%P pages, %d, 100%%");
+        InvoiceSettings().InvoicePageNumber = QStringLiteral("Page %p");
+        InvoiceSettings().InvoicesNumber = QStringLiteral("Invoices %P");
+        InvoiceSettings().InvoiceDate = True;
+        ProcessState().ReportInvoiceCount = 1;
+        for (int kind = 0; kind < 2; ++kind) {
+            kind == 0 ? (void)fetchOrderInvoiceReport() : (void)fetchCustomerInvoicesReport();
+            const LaidOutReport &laid = kind == 0
+                ? bindSingle(db, 1)
+                : bindCustomer(db, QStringLiteral("Alfreds Futterkiste"));
+            QCOMPARE(textsOf(laid, QStringLiteral("Section4"), QStringLiteral("lblTitle")),
+                QStringList { QStringLiteral("Save 10%p now") });
+            QCOMPARE(textsOf(laid, QStringLiteral("Section4"), QStringLiteral("lblSubTitle1")),
+                QStringList { QStringLiteral("%P pages, %d, 100%%") });
+            QCOMPARE(textsOf(laid, QStringLiteral("Section3"), QStringLiteral("lblPageNum")),
+                QStringList { editionValue(
+                    QString::fromUtf16(u"Page %p: 1 من 1"), QStringLiteral("Page %p: 1 of 1")) });
+            QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")),
+                QStringList { QStringLiteral("Invoices %P:  1") });
+            // The date line still gets its date.
+            const QString date
+                = textsOf(laid, QStringLiteral("Section4"), QStringLiteral("lblDate")).value(0);
+            QVERIFY2(
+                !date.contains(u'%') && date.contains(QString::number(QDate::currentDate().year())),
+                qPrintable(date));
+        }
+    }
+
     void pageNumberLine()
     {
         Test::TestDatabase db;
