@@ -419,6 +419,24 @@ void frmOrders::setBrowseMode(Truth browse)
     for (QPushButton *button : {cmdPreview, cmdExport, cmdPrint, cmdClose, cmdFind,
                                 cmdNext, cmdFirst, cmdLast, cmdPrevious})
         button->setEnabled(b);
+    if (b)
+        enableOrderButtons();
+}
+
+bool frmOrders::showsAnOrder() const
+{
+    return rsBrowse && rsBrowse->isOpen() && rsBrowse->hasCurrent();
+}
+
+// Edit, Delete, Find and the output act on the shown order: without one (a database before
+// its first invoice, or after its last was deleted) they are off, and Add and Close remain.
+void frmOrders::enableOrderButtons()
+{
+    if (isTrue(isAdding) || isTrue(isEditing))
+        return;
+    const bool anOrder = showsAnOrder();
+    for (QPushButton *button : { cmdEdit, cmdDelInvoice, cmdFind, cmdPreview, cmdPrint, cmdExport })
+        button->setEnabled(anOrder);
 }
 
 void frmOrders::closeEvent(QCloseEvent *event)
@@ -594,8 +612,10 @@ void frmOrders::loadBrowseSet()
         bindBrowseSet();
         formatLineGrid();
         showOrderTotals();
-        if (rsBrowse->chapter().recordCount() == 0)
+        // A database without orders is a business before its first invoice, not an empty order.
+        if (rsBrowse->hasCurrent() && rsBrowse->chapter().recordCount() == 0)
             showMessage(this, kEmptyOrderNotice);
+        enableOrderButtons();
     } catch (const std::exception &) {
         showMessage(this, compatibilityMessage());
         ProcessState().LoadFailed = True;
@@ -612,18 +632,19 @@ void frmOrders::bindBrowseSet()
         if (!rsBrowse->hasField(QString::fromUtf16(name)))
             throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
     }
-    // The grid is bound to the lines of the current order, which must exist.
-    const Recordset lines = rsBrowse->chapter();
     // Fields the window computes with must hold numbers: a text there would count as 0.
     for (const char16_t *name : {u"OrderID", u"Freight"}) {
         if (!rsBrowse->holdsNumbersOnly(QString::fromUtf16(name)))
             throw Failure(QStringLiteral("Type mismatch in ") + QString::fromUtf16(name));
     }
-    for (const char16_t *name : {u"UnitPrice", u"Quantity", u"Discount"}) {
-        if (!lines.holdsNumbersOnly(QString::fromUtf16(name)))
-            throw Failure(QStringLiteral("Type mismatch in ") + QString::fromUtf16(name));
+    // The lines are read through the current order; a set without orders shows none.
+    if (rsBrowse->hasCurrent()) {
+        const Recordset lines = rsBrowse->chapter();
+        for (const char16_t *name : { u"UnitPrice", u"Quantity", u"Discount" }) {
+            if (!lines.holdsNumbersOnly(QString::fromUtf16(name)))
+                throw Failure(QStringLiteral("Type mismatch in ") + QString::fromUtf16(name));
+        }
     }
-    lineGridModel->setLines(lines);
     rsBrowse->setMoveObserver([this] { showCurrentOrder(); });
     showCurrentOrder();
 }
@@ -862,6 +883,7 @@ void frmOrders::requeryBrowseSet()
         formatLineGrid();
         refreshStatus();
         showOrderTotals();
+        enableOrderButtons();
     } catch (const Failure &failure) {
         reportFailure(failure.description());
         // When no order is left, the window must not go on showing one that is gone.

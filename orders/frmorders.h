@@ -88,6 +88,9 @@ public:
     void releaseBrowseSet();
     // rsBrowse to savedPosition when it is greater than 0, else to its first order.
     void moveToSavedPosition();
+    // True when rsBrowse stands on an order; false before the first invoice of a database
+    // and after its last one was deleted.
+    bool showsAnOrder() const;
 
     // The browse grid as the line editor copies it: number of lines of the shown order,
     // the texts a line shows (columns 0 to 6), a column's heading and width in twips.
@@ -236,6 +239,7 @@ protected:
 private:
     void createControls();
     void showCurrentOrder();
+    void enableOrderButtons();
     void afterMove();
     void handleShortcut(int key, Qt::KeyboardModifiers modifiers);
     void unload();

@@ -199,9 +199,16 @@ void frmOrders::cmdAdd_Click()
     try {
         if (!rsBrowse)
             throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
-        savedPosition = rsBrowse->bookmark();
-        selectText(cmbEmployee, rsBrowse->value(QStringLiteral("SalesName")).toString());
-        selectText(cmbCustomer, rsBrowse->value(QStringLiteral("CompanyName")).toString());
+        // Without a shown order (the first invoice of a database) the new one starts with the
+        // first sales person and customer of the lists.
+        const bool shown = showsAnOrder();
+        savedPosition = shown ? rsBrowse->bookmark() : 0;
+        selectText(cmbEmployee,
+            shown ? rsBrowse->value(QStringLiteral("SalesName")).toString()
+                  : cmbEmployee->itemText(0));
+        selectText(cmbCustomer,
+            shown ? rsBrowse->value(QStringLiteral("CompanyName")).toString()
+                  : cmbCustomer->itemText(0));
         // The picked customer's city and phone: the shown order's customer to begin with.
         tmpCity->setText(lblCity->text());
         tmpPhone->setText(lblPhone->text());

@@ -481,6 +481,72 @@ private Q_SLOTS:
         QCOMPARE(db->orders().size(), 3);
     }
 
+    // The first invoice of a business: a database with customers, sales persons and products
+    // but no order yet, or one whose last order was just deleted.
+    void firstInvoiceOfADatabaseWithoutOrders_data()
+    {
+        QTest::addColumn<bool>("deleteEveryOrder");
+        QTest::newRow("no order yet") << false;
+        QTest::newRow("last order deleted") << true;
+    }
+    void firstInvoiceOfADatabaseWithoutOrders()
+    {
+        QFETCH(bool, deleteEveryOrder);
+        if (deleteEveryOrder) {
+            open();
+            for (int left = 3; left > 0; --left) {
+                ui->messageAnswers = { MessageAnswer::Yes };
+                clickButton(w->cmdDelInvoice);
+            }
+            QVERIFY(db->orders().isEmpty());
+        } else {
+            db = std::make_unique<TestDatabase>(TestDatabase::Empty);
+            db->createSchema(Refusal::None);
+            db->addCustomer(QStringLiteral("ALFKI"), QStringLiteral("Alfreds Futterkiste"));
+            db->addCustomer(QStringLiteral("VINET"), QStringLiteral("Vins et alcools Chevalier"));
+            db->addEmployee(1, QStringLiteral("Nancy"), QStringLiteral("Davolio"));
+            db->addEmployee(2, QStringLiteral("Andrew"), QStringLiteral("Fuller"));
+            db->addProduct(11, kQueso);
+            db->addProduct(42, kMee);
+            w = Test::openOrdersWindow(db->path());
+            QVERIFY(w && w->isVisible());
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+        }
+        // Only the confirmations were asked; nothing failed.
+        for (const auto &message : std::as_const(ui->messages))
+            QCOMPARE(message.request.text,
+                QStringLiteral("Are you sure you want to delete this invoice?"));
+        ui->messages.clear();
+        QCOMPARE(w->lblStatus->text(), recordStatus(0, 0));
+        QCOMPARE(w->lblOrderID->text(), QString());
+        QVERIFY(!w->cmdEdit->isEnabled());
+        QVERIFY(!w->cmdDelInvoice->isEnabled());
+
+        clickButton(w->cmdAdd);
+        QVERIFY(isTrue(w->isAdding));
+        QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Alfreds Futterkiste"));
+        QCOMPARE(w->cmbEmployee->currentText(), QStringLiteral("Nancy Davolio"));
+        enterLine(1, 1, QStringLiteral("14"), QStringLiteral("2"), QStringLiteral("0"));
+        const QString product = grid()->textMatrix(1, 2);
+        QVERIFY(!product.isEmpty());
+        clickButton(w->cmdUpdate);
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
+
+        const QStringList orders = db->orders();
+        QCOMPARE(orders.size(), 1);
+        const int id = db->scalar(QStringLiteral("SELECT OrderID FROM Orders")).toInt();
+        QCOMPARE(db->linesOf(id), QStringList { product + QStringLiteral("|14|2|0") });
+        QVERIFY(inBrowseMode());
+        QCOMPARE(w->lblStatus->text(), recordStatus(1, 1));
+        QCOMPARE(w->lblOrderID->text(), QString::number(id));
+        QCOMPARE(w->lblCustomerName->text(), QStringLiteral("Alfreds Futterkiste"));
+        QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("28"));
+        QVERIFY(w->cmdEdit->isEnabled());
+        QVERIFY(w->cmdDelInvoice->isEnabled());
+        QVERIFY(w->cmdPreview->isEnabled());
+    }
+
     void rightClickOffersTheMenu()
     {
         open();

@@ -108,6 +108,16 @@ private:
         QVERIFY(!w->txtCell->isVisibleTo(w));
     }
 
+    // Browse mode without a shown order: what acts on an order is off, Add and Close are on.
+    void checkNoOrderButtons(frmOrders *w)
+    {
+        for (QPushButton *b :
+            { w->cmdEdit, w->cmdDelInvoice, w->cmdFind, w->cmdPreview, w->cmdPrint, w->cmdExport })
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        for (QPushButton *b : { w->cmdAdd, w->cmdClose })
+            QVERIFY2(b->isVisibleTo(w) && b->isEnabled(), qPrintable(b->objectName()));
+    }
+
     // The find dialog answered with one of its options, or cancelled (option -1).
     void scriptFind(int option)
     {
@@ -213,8 +223,8 @@ private Q_SLOTS:
         QTest::newRow("no Orders table") << "Orders" << "";
         QTest::newRow("no Discount field") << "[Order Details]"
                                            << "(OrderID INTEGER, ProductID INTEGER, UnitPrice REAL, Quantity INTEGER)";
-        QTest::newRow("no Customers.City") << "Customers" << "(CustomerID TEXT, CompanyName TEXT, Phone TEXT)";
-        QTest::newRow("no order at all") << "none" << "";
+        QTest::newRow("no Customers.City") << "Customers"
+                                           << "(CustomerID TEXT, CompanyName TEXT, Phone TEXT)";
         QTest::newRow("a discount that is not a number") << "discount" << "";
         QTest::newRow("a freight that is not a number") << "freight" << "";
     }
@@ -609,13 +619,57 @@ private Q_SLOTS:
         ProcessState().Connection->execute(QStringLiteral("DELETE FROM [Order Details]"));
         ProcessState().Connection->execute(QStringLiteral("DELETE FROM Orders"));
         w->requeryBrowseSet();
-        QCOMPARE(ui->messages.size(), 1); // the failure's description
+        QVERIFY(ui->messages.isEmpty());
         QCOMPARE(w->orderCount, 0);
         QCOMPARE(w->lblOrderID->text(), QString());
         QCOMPARE(w->lblCustomerName->text(), QString());
         QCOMPARE(w->lblTotal->text(), QString());
         QCOMPARE(w->datGrid->model()->rowCount(), 0);
         QCOMPARE(w->lblStatus->text(), recordStatus(0, 0));
+        checkNoOrderButtons(w);
+    }
+
+    // A business before its first invoice: customers, sales persons and products, no order.
+    void databaseWithoutOrdersOpens_data()
+    {
+        QTest::addColumn<bool>("withLists");
+        QTest::newRow("customers, employees, products") << true;
+        QTest::newRow("no rows at all") << false;
+    }
+    void databaseWithoutOrdersOpens()
+    {
+        QFETCH(bool, withLists);
+        db = std::make_unique<TestDatabase>();
+        if (withLists) {
+            db->addCustomer(QStringLiteral("ALFKI"), QStringLiteral("Alfreds Futterkiste"));
+            db->addEmployee(1, QStringLiteral("Nancy"), QStringLiteral("Davolio"));
+            db->addProduct(11, QStringLiteral("Queso Cabrales"));
+        }
+        frmOrders *w = open();
+        QVERIFY(w);
+        QVERIFY(!isTrue(ProcessState().LoadFailed));
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->orderCount, 0);
+        QCOMPARE(w->lblStatus->text(), recordStatus(0, 0));
+        for (QLabel *label : { w->lblOrderID, w->lblCustomerName, w->lblSalesName, w->lblOrderDate,
+                 w->lblRequiredDate, w->lblCity, w->lblPhone, w->lblFreight, w->lblSUbtotal,
+                 w->lblTotal })
+            QVERIFY2(label->text().isEmpty(), qPrintable(label->objectName()));
+        QCOMPARE(w->datGrid->model()->rowCount(), 0);
+        QCOMPARE(w->cmbCustomer->count(), withLists ? 1 : 0);
+        checkNoOrderButtons(w);
+        // Moves and their keys find nothing to move to and say nothing.
+        for (int key : { Qt::Key_Home, Qt::Key_End, Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown })
+            QTest::keyClick(w, Qt::Key(key));
+        w->cmdNext_Click();
+        w->cmdPrevious_Click();
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
+        QCOMPARE(w->lblStatus->text(), recordStatus(0, 0));
+        // The mode switch leaves them off while there is no order.
+        w->setBrowseMode(False);
+        w->setBrowseMode(True);
+        checkNoOrderButtons(w);
     }
 
     void find_data()
