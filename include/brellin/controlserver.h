@@ -1,8 +1,9 @@
 #pragma once
 
 /*
- * Brellin control server: the four entry points of an edition library (libTarvel.so, the
- * Arabic edition, and libSorvel.so, the English edition), and the class factory they hand out.
+ * Brellin control server: the four entry points of an edition library (libTarvel.so.1, the
+ * Arabic edition, and libSorvel.so.1, the English edition), and the class factory they hand
+ * out. editionlibrary.h loads a library and creates a control through them.
  *
  * A host loads an edition library at run time (dlopen or QLibrary), looks the entry points
  * up by name and calls them with C linkage. The library exports nothing else, so a host may

@@ -1,0 +1,48 @@
+# Installs the libraries and the development files into a fresh prefix, builds the example
+# consumer against it with find_package and runs it; checks the pkg-config files too.
+function(run what)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    message(STATUS "${what}:\n${out}${err}")
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${what} failed (${rc})")
+    endif()
+    set(last_output "${out}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+set(prefix ${WORK_DIR}/prefix)
+foreach(component sorvel tarvel dev)
+    run("install ${component}" ${CMAKE_COMMAND} --install ${BUILD_DIR} --component ${component}
+        --prefix ${prefix})
+endforeach()
+
+set(launcher)
+if(LAUNCHER)
+    set(launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER})
+endif()
+run("configure the consumer" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/consumer
+    -B ${WORK_DIR}/build -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF ${launcher})
+run("build the consumer" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+run("run the consumer" ${WORK_DIR}/build/brellin-consumer)
+
+# The consumer loaded the libraries of the prefix, not of the build tree.
+file(STRINGS ${WORK_DIR}/build/CMakeCache.txt brellin_dir REGEX "^Brellin_DIR")
+if(NOT brellin_dir MATCHES "${prefix}")
+    message(FATAL_ERROR "find_package found another Brellin: ${brellin_dir}")
+endif()
+
+find_program(PKG_CONFIG pkg-config REQUIRED)
+set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+run("pkg-config brellin" ${PKG_CONFIG} --cflags brellin)
+if(NOT last_output MATCHES "include")
+    message(FATAL_ERROR "pkg-config brellin gives no include folder")
+endif()
+foreach(edition Sorvel Tarvel)
+    string(TOLOWER ${edition} lower)
+    run("pkg-config brellin-${lower}" ${PKG_CONFIG} --variable=library brellin-${lower})
+    string(STRIP "${last_output}" library)
+    if(NOT EXISTS "${library}" OR NOT library MATCHES "lib${edition}\\.so\\.1$")
+        message(FATAL_ERROR "pkg-config names no installed ${edition} library: ${library}")
+    endif()
+endforeach()
