@@ -39,6 +39,7 @@ public:
     int rowCount() const override;
     QVariant value(int row, int field) const override;
     const ReportRows *children(int row) const override;
+    QString childMember() const override { return m_chapter; }
 
 private:
     bool moveTo(int row) const;

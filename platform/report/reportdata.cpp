@@ -14,6 +14,7 @@ ReportDataSet::~ReportDataSet() = default;
 std::unique_ptr<ReportDataSet> ReportDataSet::copyOf(const ReportRows &source)
 {
     auto copy = std::make_unique<ReportDataSet>(source.member(), source.fields());
+    copy->m_childMember = source.childMember();
     const int fieldCount = int(copy->m_fields.size());
     const int rows = source.rowCount();
     copy->m_rows.reserve(size_t(std::max(rows, 0)));
@@ -41,7 +42,10 @@ int ReportDataSet::addRow(QVariantList values)
 ReportDataSet &ReportDataSet::setChildren(int row, std::unique_ptr<ReportDataSet> children)
 {
     m_rows.at(size_t(row)).children = std::move(children);
-    return *m_rows.at(size_t(row)).children;
+    ReportDataSet &set = *m_rows.at(size_t(row)).children;
+    if (m_childMember.isEmpty())
+        m_childMember = set.member();
+    return set;
 }
 
 ReportDataSet &ReportDataSet::addChildren(int row, QString member, QStringList fields)

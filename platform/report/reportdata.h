@@ -21,6 +21,9 @@ public:
     virtual QVariant value(int row, int field) const = 0;
     // The rows below the given row, or nullptr when the level has no child level.
     virtual const ReportRows *children(int row) const = 0;
+    // The member name of the level below, as the set's relations name it: known also when
+    // this level, or every row of it, has no rows below. Empty when there is no level below.
+    virtual QString childMember() const { return {}; }
 };
 
 // The engine's own copy of a shaped record set: taken when a report is given its data, so
@@ -38,12 +41,15 @@ public:
     // Gives the row the rows of its child level (replacing any earlier ones); returns them.
     ReportDataSet &setChildren(int row, std::unique_ptr<ReportDataSet> children);
     ReportDataSet &addChildren(int row, QString member, QStringList fields);
+    // Names the level below when no row has rows there (setChildren names it too).
+    void setChildMember(QString member) { m_childMember = std::move(member); }
 
     QString member() const override { return m_member; }
     QStringList fields() const override { return m_fields; }
     int rowCount() const override { return int(m_rows.size()); }
     QVariant value(int row, int field) const override;
     const ReportRows *children(int row) const override { return childSet(row); }
+    QString childMember() const override { return m_childMember; }
     const ReportDataSet *childSet(int row) const;
     // The index of a field by name (case-insensitive), or -1.
     int fieldIndex(const QString &name) const;
@@ -55,6 +61,7 @@ private:
     };
     QString m_member;
     QStringList m_fields;
+    QString m_childMember;
     std::vector<Row> m_rows;
 };
 

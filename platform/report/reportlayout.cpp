@@ -342,6 +342,7 @@ public:
         }
         const int groups = int(std::min<size_t>(groupHeaders.size(), kMaxLevels - 1));
         m_groups = groups;
+        collectDesignLevels(groupHeaders, groupFooters, detail);
         m_reportHeader = info(reportHeader, -1);
         m_pageHeader = info(pageHeader, -1);
         m_pageFooter = info(pageFooter, -1);
@@ -373,15 +374,52 @@ public:
 private:
     void collectLevels()
     {
-        // The member name of each record level, from the first set found at that depth.
-        const ReportDataSet *set = m_data;
-        while (set && int(m_levelNames.size()) < kMaxLevels) {
-            m_levelNames.push_back(set->member());
-            const ReportDataSet *next = nullptr;
-            for (int r = 0; r < set->rowCount() && !next; ++r)
-                next = set->childSet(r);
-            set = next;
+        // The member name of each record level, from the shaped set's relations: each level
+        // names the one below it whether or not its rows have rows there, so a first
+        // customer without orders or a first order without lines hides no level.
+        std::vector<const ReportDataSet *> sets;
+        if (m_data)
+            sets.push_back(m_data);
+        while (!sets.empty() && int(m_levelNames.size()) < kMaxLevels) {
+            m_levelNames.push_back(sets.front()->member());
+            QString below;
+            std::vector<const ReportDataSet *> next;
+            for (const ReportDataSet *set : sets) {
+                if (below.isEmpty())
+                    below = set->childMember();
+                for (int r = 0; r < set->rowCount(); ++r)
+                    if (const ReportDataSet *children = set->childSet(r))
+                        next.push_back(children);
+            }
+            if (next.empty()) {
+                if (!below.isEmpty() && int(m_levelNames.size()) < kMaxLevels)
+                    m_levelNames.push_back(below);
+                break;
+            }
+            sets = std::move(next);
         }
+    }
+
+    // The levels the design's bands read, for the members the data cannot name (a level
+    // with no rows at all): the text boxes of a group's header and footer read the group's
+    // level, those of the detail the innermost one.
+    void collectDesignLevels(const std::vector<const ReportSection *> &groupHeaders,
+        const std::vector<const ReportSection *> &groupFooters, const ReportSection *detail)
+    {
+        const auto take = [this](const ReportSection *section, int level) {
+            if (!section)
+                return;
+            for (const ReportControl &c : section->controls())
+                if (c.Kind == ControlKind::TextBox && !c.DataMember.isEmpty()
+                    && !m_designLevels.contains(c.DataMember.toLower()))
+                    m_designLevels.insert(c.DataMember.toLower(), level);
+        };
+        for (int g = 0; g < m_groups; ++g) {
+            take(groupHeaders[size_t(g)], g);
+            const int footerIndex = int(groupFooters.size()) - 1 - g;
+            take(footerIndex >= 0 ? groupFooters[size_t(footerIndex)] : nullptr, g);
+        }
+        take(detail, m_groups);
     }
 
     int levelOf(const QString &member) const
@@ -391,7 +429,9 @@ private:
         for (size_t i = 0; i < m_levelNames.size(); ++i)
             if (m_levelNames[i].compare(member, Qt::CaseInsensitive) == 0)
                 return int(i);
-        return -1;
+        if (!m_data)
+            return -1;
+        return m_designLevels.value(member.toLower(), -1);
     }
 
     const QFontMetricsF *metricsFor(const ReportControl &c)
@@ -778,6 +818,7 @@ private:
     ReportFont m_defaultFont;
     QString m_date;
     std::vector<QString> m_levelNames;
+    QHash<QString, int> m_designLevels; // lower-case member: level
     std::vector<std::tuple<ReportFont, QFont, std::unique_ptr<QFontMetricsF>>> m_fontCache;
 
     int m_groups = 0;

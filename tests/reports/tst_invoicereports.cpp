@@ -466,6 +466,55 @@ private Q_SLOTS:
         QVERIFY(blocks[0]->top < orders[0]->top && orders[0]->top < blocks[1]->top && blocks[1]->top < orders[1]->top);
     }
 
+    void firstGroupsWithoutRowsBelow_data()
+    {
+        QTest::addColumn<bool>("emptyFirstOrder");
+        QTest::newRow("first customer without orders") << false;
+        QTest::newRow("a first group without children at every level") << true;
+    }
+
+    void firstGroupsWithoutRowsBelow()
+    {
+        // The report learns its levels from the design and the set's relations, not from the
+        // first rows: a first customer of the name without orders, and a first order without
+        // lines, hide no line, no order total and no grand total.
+        QFETCH(bool, emptyFirstOrder);
+        Test::TestDatabase db;
+        db.addStandardRows();
+        db.addCustomer(QStringLiteral("ALFK0"), QStringLiteral("Alfreds Futterkiste"),
+            QStringLiteral("Hamburg"));
+        QStringList orderIds;
+        QStringList subTotals;
+        if (emptyFirstOrder) {
+            db.addCustomer(QStringLiteral("ALFK1"), QStringLiteral("Alfreds Futterkiste"),
+                QStringLiteral("Bremen"));
+            orderIds << QString::number(db.addOrder(QStringLiteral("ALFK1"), 1)); // no lines
+            const int second = db.addOrder(QStringLiteral("ALFK1"), 2);
+            db.addLine(second, 72, 5.0, 1);
+            orderIds << QString::number(second);
+            subTotals << QStringLiteral("0") << QStringLiteral("5");
+        }
+        orderIds << QStringLiteral("2") << QStringLiteral("3");
+        subTotals << QStringLiteral("46.55") << QStringLiteral("125.4");
+        fetchCustomerInvoicesReport();
+        const LaidOutReport &laid = bindCustomer(db, QStringLiteral("Alfreds Futterkiste"));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section8"), QStringLiteral("CustID")).value(0),
+            QStringLiteral("ALFK0"));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("OrdID")), orderIds);
+        QStringList products = textsOf(laid, QStringLiteral("Section1"), QStringLiteral("prdName"));
+        QCOMPARE(products.size(), emptyFirstOrder ? 4 : 3);
+        QVERIFY(!products.contains(QString()));
+        QVERIFY(products.contains(QStringLiteral("Queso Cabrales")));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section1"), QStringLiteral("prdAmount")).size(),
+            products.size());
+        QVERIFY(!textsOf(laid, QStringLiteral("Section1"), QStringLiteral("prdAmount"))
+                     .contains(QString()));
+        QCOMPARE(
+            textsOf(laid, QStringLiteral("Section7"), QStringLiteral("InvSubTotal")), subTotals);
+        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("TotalPrice")),
+            QStringList { emptyFirstOrder ? QStringLiteral("176.95") : QStringLiteral("171.95") });
+    }
+
     void longNamesMakeTheirRowsTaller()
     {
         Test::TestDatabase db;
