@@ -2,6 +2,7 @@
 
 #include "demoschema.h"
 #include "platform/core/failure.h"
+#include "platform/data/connection.h"
 
 #include <QDate>
 #include <QFile>
@@ -286,15 +287,51 @@ int pickQuantity(Random &random)
     return kQuantities[random.between(0, int(kQuantities.size()) - 1)];
 }
 
-GeneratedCounts writeRows(QSqlDatabase &db, const GeneratorOptions &options)
+// The five inserts of the rows, in the engine's spelling; values bound in the order named.
+struct RowInserts {
+    QString customer; // CustomerID, CompanyName, City, Phone
+    QString employee; // EmployeeID, FirstName, LastName
+    QString product; // ProductID, ProductName
+    QString order; // OrderID, CustomerID, EmployeeID, OrderDate, RequiredDate, Freight
+    QString line; // OrderID, ProductID, UnitPrice, Quantity, Discount
+};
+
+const RowInserts kSqliteInserts {
+    QStringLiteral(
+        "INSERT INTO Customers (CustomerID, CompanyName, City, Phone) VALUES (?, ?, ?, ?)"),
+    QStringLiteral("INSERT INTO Employees (EmployeeID, FirstName, LastName) VALUES (?, ?, ?)"),
+    QStringLiteral("INSERT INTO Products (ProductID, ProductName) VALUES (?, ?)"),
+    QStringLiteral(
+        "INSERT INTO Orders (OrderID, CustomerID, EmployeeID, OrderDate, RequiredDate, Freight) "
+        "VALUES (?, ?, ?, ?, ?, ?)"),
+    QStringLiteral(
+        "INSERT INTO [Order Details] (OrderID, ProductID, UnitPrice, Quantity, Discount) "
+        "VALUES (?, ?, ?, ?, ?)"),
+};
+
+const RowInserts kServerInserts {
+    QStringLiteral(
+        R"(INSERT INTO "Customers" ("CustomerID", "CompanyName", "City", "Phone") VALUES (?, ?, ?, ?))"),
+    QStringLiteral(
+        R"(INSERT INTO "Employees" ("EmployeeID", "FirstName", "LastName") VALUES (?, ?, ?))"),
+    QStringLiteral(R"(INSERT INTO "Products" ("ProductID", "ProductName") VALUES (?, ?))"),
+    QStringLiteral(
+        R"(INSERT INTO "Orders" ("OrderID", "CustomerID", "EmployeeID", "OrderDate", "RequiredDate", "Freight") )"
+        R"(VALUES (?, ?, ?, ?, ?, ?))"),
+    QStringLiteral(
+        R"(INSERT INTO "Order Details" ("OrderID", "ProductID", "UnitPrice", "Quantity", "Discount") )"
+        R"(VALUES (?, ?, ?, ?, ?))"),
+};
+
+GeneratedCounts writeRows(
+    QSqlDatabase &db, const GeneratorOptions &options, const RowInserts &inserts)
 {
     GeneratedCounts counts;
     const std::vector<Customer> customers = makeCustomers(options.arabicNames);
     const std::vector<Product> products = makeProducts(options.arabicNames);
     const auto &employees = options.arabicNames ? kEmployeesArabic : kEmployeesEnglish;
 
-    QSqlQuery insertCustomer = prepared(
-        db, QStringLiteral("INSERT INTO Customers (CustomerID, CompanyName, City, Phone) VALUES (?, ?, ?, ?)"));
+    QSqlQuery insertCustomer = prepared(db, inserts.customer);
     for (const Customer &c : customers) {
         insertCustomer.bindValue(0, c.id);
         insertCustomer.bindValue(1, c.company);
@@ -304,8 +341,7 @@ GeneratedCounts writeRows(QSqlDatabase &db, const GeneratorOptions &options)
     }
     counts.customers = int(customers.size());
 
-    QSqlQuery insertEmployee = prepared(
-        db, QStringLiteral("INSERT INTO Employees (EmployeeID, FirstName, LastName) VALUES (?, ?, ?)"));
+    QSqlQuery insertEmployee = prepared(db, inserts.employee);
     for (std::size_t i = 0; i < employees.size(); ++i) {
         insertEmployee.bindValue(0, int(i + 1));
         insertEmployee.bindValue(1, QString::fromUtf16(employees[i].first));
@@ -314,8 +350,7 @@ GeneratedCounts writeRows(QSqlDatabase &db, const GeneratorOptions &options)
     }
     counts.employees = int(employees.size());
 
-    QSqlQuery insertProduct =
-        prepared(db, QStringLiteral("INSERT INTO Products (ProductID, ProductName) VALUES (?, ?)"));
+    QSqlQuery insertProduct = prepared(db, inserts.product);
     for (const Product &p : products) {
         insertProduct.bindValue(0, p.id);
         insertProduct.bindValue(1, p.name);
@@ -330,12 +365,8 @@ GeneratedCounts writeRows(QSqlDatabase &db, const GeneratorOptions &options)
     // Uniform in [1, upper] has the mean (1 + upper) / 2; the upper bound is rounded at random.
     const double upperBound = std::max(1.0, 2.0 * linesPerOrder - 1.0);
 
-    QSqlQuery insertOrder = prepared(
-        db, QStringLiteral("INSERT INTO Orders (OrderID, CustomerID, EmployeeID, OrderDate, RequiredDate, Freight) "
-                           "VALUES (?, ?, ?, ?, ?, ?)"));
-    QSqlQuery insertLine = prepared(
-        db, QStringLiteral("INSERT INTO [Order Details] (OrderID, ProductID, UnitPrice, Quantity, Discount) "
-                           "VALUES (?, ?, ?, ?, ?)"));
+    QSqlQuery insertOrder = prepared(db, inserts.order);
+    QSqlQuery insertLine = prepared(db, inserts.line);
 
     // Orders run from 4 July 1996 over about 22 months, a little more than one a day at the
     // usual size, busier for larger databases.
@@ -404,6 +435,50 @@ double defaultLinesPerOrder(int orders)
     return kUsualLines + t * (kLargeLines - kUsualLines);
 }
 
+GeneratedCounts generateServerDatabase(
+    const QString &address, const GeneratorOptions &options, bool replace)
+{
+    if (options.orders < 0)
+        throw Failure(QStringLiteral("The number of orders cannot be negative."));
+    Connection connection;
+    connection.open(address);
+    QSqlDatabase db = connection.database();
+    static const QStringList tables = { QStringLiteral("Order Details"), QStringLiteral("Orders"),
+        QStringLiteral("Products"), QStringLiteral("Employees"), QStringLiteral("Customers") };
+    Transaction transaction(connection);
+    QStringList present;
+    for (const QString &table : tables) {
+        QSqlQuery probe(db);
+        probe.prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
+        probe.addBindValue(QString(u'"' + table + u'"'));
+        if (!probe.exec() || !probe.next())
+            throw Failure(probe.lastError().text());
+        if (probe.value(0).toBool())
+            present << table;
+    }
+    if (!present.isEmpty() && !replace)
+        throw Failure(
+            QStringLiteral("The database already holds the table %1.").arg(present.first()));
+    // Everything in one transaction: a failure leaves the database as it was.
+    for (const QString &table : present)
+        run(db, QStringLiteral("DROP TABLE \"") + table + u'"');
+    QStringList creates, indexes;
+    for (const QString &statement : serverSchemaStatements())
+        (statement.startsWith(QLatin1String("CREATE INDEX")) ? indexes : creates).append(statement);
+    for (const QString &statement : creates)
+        run(db, statement);
+    const GeneratedCounts counts = writeRows(db, options, kServerInserts);
+    for (const QString &statement : indexes)
+        run(db, statement);
+    // New orders are numbered on from the last one written.
+    run(db,
+        QStringLiteral(R"(SELECT setval(pg_get_serial_sequence('"Orders"', 'OrderID'), )"
+                       R"(coalesce(max("OrderID"), 0) + 1, false) FROM "Orders")"));
+    run(db, QStringLiteral("ANALYZE"));
+    transaction.commit();
+    return counts;
+}
+
 GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions &options)
 {
     if (options.orders < 0)
@@ -440,7 +515,7 @@ GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions
                 run(db, statement);
             if (!db.transaction())
                 throw Failure(db.lastError().text());
-            counts = writeRows(db, options);
+            counts = writeRows(db, options, kSqliteInserts);
             // Indexes after the rows: building them once is faster than keeping them up.
             for (const QString &statement : indexes)
                 run(db, statement);

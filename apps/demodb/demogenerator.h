@@ -40,6 +40,13 @@ double defaultLinesPerOrder(int orders);
 // leaves no half-written database and an existing file (replaceExisting) as it was. Throws
 // Failure when the file exists (and is not to be replaced) or cannot be written.
 GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions &options);
+
+// Writes the same rows into a PostgreSQL database named by a connection URI: creates the five
+// tables of the server schema with their keys, fills them and numbers new orders on from the
+// last one, all in one transaction. Throws Failure when the database already holds one of the
+// tables (unless replace, which drops them first) or cannot be reached or written.
+GeneratedCounts generateServerDatabase(
+    const QString &address, const GeneratorOptions &options, bool replace);
 // The temporary name the database is written under until it is complete.
 QString demoPartialPath(const QString &path);
 

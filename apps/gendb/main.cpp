@@ -2,6 +2,7 @@
 
 #include "apps/demodb/demogenerator.h"
 #include "platform/core/failure.h"
+#include "platform/data/databaseaddress.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -50,12 +51,13 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Writes a demo order-entry database (SQLite) with the tables Orders, Customers, "
-        "Employees, Products and [Order Details]."));
+        "Writes a demo order-entry database (a SQLite file, or a PostgreSQL database named by "
+        "a postgresql:// URI) with the tables Orders, Customers, Employees, Products and "
+        "[Order Details]."));
     parser.addHelpOption();
     const QCommandLineOption output(QStringLiteral("output"),
-                                    QStringLiteral("The database file to write (required)."),
-                                    QStringLiteral("path"));
+        QStringLiteral("The database file to write, or a postgresql:// URI (required)."),
+        QStringLiteral("path"));
     const QCommandLineOption orders(QStringLiteral("orders"),
                                     QStringLiteral("Number of orders (default 830)."),
                                     QStringLiteral("n"), QStringLiteral("830"));
@@ -103,6 +105,23 @@ int main(int argc, char *argv[])
         return 2;
     }
     options.arabicNames = parser.isSet(arabic);
+
+    if (ServerAddress::isServerAddress(path)) {
+        try {
+            QElapsedTimer clock;
+            clock.start();
+            const Demo::GeneratedCounts counts
+                = Demo::generateServerDatabase(path, options, parser.isSet(force));
+            std::printf(
+                "%s: %d customers, %d employees, %d products, %d orders, %lld lines (%.1f s)\n",
+                qPrintable(ServerAddress::shown(path)), counts.customers, counts.employees,
+                counts.products, counts.orders, counts.lines, double(clock.elapsed()) / 1000.0);
+        } catch (const Failure &failure) {
+            printError(failure.description());
+            return 1;
+        }
+        return 0;
+    }
 
     const QFileInfo target(path);
     if (target.exists()) {

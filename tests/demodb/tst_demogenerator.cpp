@@ -1,5 +1,6 @@
 #include "apps/demodb/demogenerator.h"
 #include "platform/core/failure.h"
+#include "tests/support/testdatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -231,6 +232,40 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Failure, Demo::generateDemoDatabase(m_path, {}));
         Reader reader(m_path);
         QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 830);
+    }
+
+    // A server database gets the same rows as the file from the same options, and numbers
+    // a new order on from the last one written.
+    void serverDatabaseHoldsTheSameRows()
+    {
+        Test::TestDatabase server(Test::TestDatabase::Empty, Test::Engine::PostgreSQL);
+        const Demo::GeneratedCounts counts = Demo::generateServerDatabase(server.path(), {}, false);
+        QCOMPARE(counts.orders, 830);
+        Reader reader(m_path);
+        for (const QString &sql :
+            { QStringLiteral(
+                  "SELECT CustomerID, CompanyName, City, Phone FROM Customers ORDER BY CustomerID"),
+                QStringLiteral(
+                    "SELECT EmployeeID, FirstName, LastName FROM Employees ORDER BY EmployeeID"),
+                QStringLiteral("SELECT ProductID, ProductName FROM Products ORDER BY ProductID"),
+                QStringLiteral("SELECT OrderID, CustomerID, EmployeeID, OrderDate, RequiredDate, "
+                               "Freight FROM Orders "
+                               "ORDER BY OrderID"),
+                QStringLiteral(
+                    "SELECT OrderID, ProductID, UnitPrice, Quantity, Discount FROM [Order Details] "
+                    "ORDER BY OrderID, rowid") }) {
+            const QStringList expected = reader.dump(sql);
+            QVERIFY(!expected.isEmpty());
+            QCOMPARE(server.rows(sql), expected);
+        }
+        QCOMPARE(server.addOrder(QStringLiteral("VINET"), 1), 10248 + 830);
+        // The tables are there now: a second run is refused, and --force replaces them.
+        QVERIFY_THROWS_EXCEPTION(Failure, Demo::generateServerDatabase(server.path(), {}, false));
+        QCOMPARE(server.scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 831);
+        Demo::GeneratorOptions few;
+        few.orders = 5;
+        QCOMPARE(Demo::generateServerDatabase(server.path(), few, true).orders, 5);
+        QCOMPARE(server.scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 5);
     }
 
 #ifdef BRELLIN_GENDB

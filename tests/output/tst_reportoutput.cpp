@@ -15,6 +15,7 @@
 #include "reports/rptinvoice.h"
 #include "reports/rptorderinvoice.h"
 #include "tests/support/editionrows.h"
+#include "tests/support/enginerows.h"
 #include "tests/support/laidouttexts.h"
 #include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"
@@ -39,7 +40,8 @@ using Brellin::Test::ScriptedInteraction;
 using Brellin::Test::TestDatabase;
 
 // Preview, print and export from the orders window: the choice dialog, the report chosen,
-// what it shows and what is written, in both editions.
+// what it shows and what is written, in both editions; the rows ending in "postgresql" on
+// the test server.
 class tst_ReportOutput : public QObject
 {
     Q_OBJECT
@@ -100,7 +102,7 @@ private Q_SLOTS:
         InvoiceSettings() = InvoiceSettingsRecord();
         InvoiceSettings().InvoicesNumber = QStringLiteral("Invoices");
         ui = std::make_unique<ScriptedInteraction>();
-        db = std::make_unique<TestDatabase>();
+        db = std::make_unique<TestDatabase>(TestDatabase::WithSchema, Test::tagEngine());
         db->addStandardRows();
         choiceCurrent.clear();
         choiceCustomer.clear();
@@ -191,6 +193,7 @@ private Q_SLOTS:
         QVERIFY(ui->messages.isEmpty());
     }
 
+    void previewOfTheCurrentInvoice_data() { Test::addEngineRows(); }
     void previewOfTheCurrentInvoice()
     {
         frmOrders *w = open();
@@ -222,6 +225,7 @@ private Q_SLOTS:
         QVERIFY(ui->messages.isEmpty());
     }
 
+    void printOfACustomerWithFourOrders_data() { Test::addEngineRows(); }
     void printOfACustomerWithFourOrders()
     {
         db->addLine(db->addOrder(QStringLiteral("ALFKI"), 1), 11, 1.0, 1);
@@ -245,6 +249,7 @@ private Q_SLOTS:
         QCOMPARE(ui->pointer(), Pointer::Default);
     }
 
+    void shownOrderThatNoLongerExists_data() { Test::addEngineRows(); }
     void shownOrderThatNoLongerExists()
     {
         frmOrders *w = open();
@@ -272,9 +277,12 @@ private Q_SLOTS:
     void companyNamesWithQuotes_data()
     {
         QTest::addColumn<QString>("company");
-        QTest::newRow("apostrophe") << QStringLiteral("Bon app'");
-        QTest::newRow("double quote") << QStringLiteral("Say \"Cheese\" Ltd");
-        QTest::newRow("both") << QStringLiteral("O'Neil's \"Best\"; DROP TABLE Orders --");
+        for (const char *engine : { "sqlite", "postgresql" }) {
+            QTest::addRow("apostrophe %s", engine) << QStringLiteral("Bon app'");
+            QTest::addRow("double quote %s", engine) << QStringLiteral("Say \"Cheese\" Ltd");
+            QTest::addRow("both %s", engine)
+                << QStringLiteral("O'Neil's \"Best\"; DROP TABLE Orders --");
+        }
     }
 
     void companyNamesWithQuotes()
@@ -297,6 +305,7 @@ private Q_SLOTS:
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 4);
     }
 
+    void twoCustomersWithOneName_data() { Test::addEngineRows(); }
     void twoCustomersWithOneName()
     {
         db->addCustomer(QStringLiteral("ALFK2"), QStringLiteral("Alfreds Futterkiste"), QStringLiteral("Hamburg"));
@@ -337,9 +346,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("filter");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("starts");
-        QTest::newRow("pdf") << 0 << QStringLiteral("invoice.pdf") << QByteArray("%PDF-");
-        QTest::newRow("html") << 1 << QStringLiteral("invoice.html") << QByteArray("<!DOCTYPE html>");
-        QTest::newRow("text") << 2 << QStringLiteral("invoice.txt") << QByteArray();
+        for (const char *engine : { "sqlite", "postgresql" }) {
+            QTest::addRow("pdf %s", engine)
+                << 0 << QStringLiteral("invoice.pdf") << QByteArray("%PDF-");
+            QTest::addRow("html %s", engine)
+                << 1 << QStringLiteral("invoice.html") << QByteArray("<!DOCTYPE html>");
+            QTest::addRow("text %s", engine) << 2 << QStringLiteral("invoice.txt") << QByteArray();
+        }
     }
 
     void exportWritesTheChosenFile()
@@ -453,6 +466,7 @@ private Q_SLOTS:
         QVERIFY(ui->modalWindows.isEmpty());
     }
 
+    void invoiceCountBeyondSixteenBits_data() { Test::addEngineRows(); }
     void invoiceCountBeyondSixteenBits()
     {
         db->db().transaction();
@@ -476,6 +490,7 @@ private Q_SLOTS:
         QCOMPARE(ui->pointer(), Pointer::Default);
     }
 
+    void orderWithoutLinesTotalsItsFreight_data() { Test::addEngineRows(); }
     void orderWithoutLinesTotalsItsFreight()
     {
         const int empty = db->addOrder(QStringLiteral("ALFKI"), 1, QStringLiteral("1997-05-01"), QStringLiteral("1997-06-01"), 7.5);

@@ -22,6 +22,14 @@ inline void addEngineRows()
         QTest::newRow(engineName(engine)) << engine;
 }
 
+// The engine a data row names: rows whose tag ends in "postgresql" run on the server, all
+// others on SQLite. Suites whose fixture is made in init() read it there.
+inline Engine tagEngine()
+{
+    const char *tag = QTest::currentDataTag();
+    return tag && QByteArray(tag).endsWith("postgresql") ? Engine::PostgreSQL : Engine::Sqlite;
+}
+
 // Both editions on both engines as global rows ("en sqlite", "ar postgresql", ...): widget
 // suites call it from initTestCase_data(); selectRowEdition() and rowEngine() read the row.
 inline void addEditionEngineRows()
