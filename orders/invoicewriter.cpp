@@ -86,9 +86,7 @@ QVariant dateValue(const QDate &date, const DateColumnForm &form)
 DateColumnForm columnForm(Connection &connection, const QString &column)
 {
     QSqlQuery query(connection.database());
-    const QString statement = QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Orders WHERE ")
-                            + column + QStringLiteral(" IS NOT NULL LIMIT 1");
-    if (query.exec(statement) && query.next())
+    if (query.exec(connection.dialect().orderDateSampleStatement(column)) && query.next())
         return formOf(query.value(0));
     return {};
 }

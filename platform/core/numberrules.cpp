@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -55,9 +56,10 @@ double leadingNumber(QStringView text)
     const double value = QLocale::c().toDouble(digits, &ok);
     if (ok)
         return value;
-    // Out of the range of a double: the sign decides which infinity.
-    return digits.startsWith(u'-') ? -std::numeric_limits<double>::infinity()
-                                   : std::numeric_limits<double>::infinity();
+    // Out of the range of a double: too large fails as the conversion does; too small is 0.
+    if (std::isinf(value))
+        throw Failure(QStringLiteral("Overflow"));
+    return 0.0;
 }
 
 double roundHalfEven(double value)
@@ -67,6 +69,64 @@ double roundHalfEven(double value)
     const double rounded = std::nearbyint(value);
     std::fesetround(previous);
     return rounded;
+}
+
+namespace {
+
+// The currency range: 64-bit whole numbers of ten-thousandths.
+constexpr double kCurrencyLimit = 922337203685477.5807;
+
+// A value as a whole number of ten-thousandths: the value times 10000 rounded to the nearest
+// whole number, a product that lies halfway going to the even one. Halfway is judged on the
+// product's 15 significant digits, the digits the number rules show: 0.10125 is a tie, though
+// the nearest double to it times 10000 lies a hair above 1012.5.
+std::int64_t currencyUnits(double value)
+{
+    if (!(value > -kCurrencyLimit && value < kCurrencyLimit))
+        throw Failure(QStringLiteral("Overflow"));
+    char digits[32];
+    const auto written = std::to_chars(
+        digits, digits + sizeof digits, value * 10000.0, std::chars_format::general, 15);
+    double product = 0.0;
+    std::from_chars(digits, written.ptr, product);
+    return static_cast<std::int64_t>(roundHalfEven(product));
+}
+
+std::int64_t lineTotalUnits(const LineNumbers &line)
+{
+    return currencyUnits(line.unitPrice * line.quantity * ((1.0 - line.discount) / 100.0) * 100.0);
+}
+
+} // namespace
+
+double currencyValue(double value)
+{
+    return double(currencyUnits(value)) / 10000.0;
+}
+
+double lineAmount(const LineNumbers &line)
+{
+    // Hundredths of the line value kept to four decimals are whole ten-thousandths of the
+    // line value divided by 100: dividing the units by 100 gives the two-decimal amount.
+    const std::int64_t units
+        = currencyUnits(line.unitPrice * line.quantity * (1.0 - line.discount) / 100.0);
+    return double(units) / 100.0;
+}
+
+double lineTotal(const LineNumbers &line)
+{
+    return double(lineTotalUnits(line)) / 10000.0;
+}
+
+double orderTotal(std::span<const LineNumbers> lines)
+{
+    std::int64_t units = 0;
+    for (const LineNumbers &line : lines) {
+        const std::int64_t add = lineTotalUnits(line);
+        if (__builtin_add_overflow(units, add, &units))
+            throw Failure(QStringLiteral("Overflow"));
+    }
+    return double(units) / 10000.0;
 }
 
 std::optional<std::int16_t> toInt16(double value)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace Brellin {
 
@@ -20,7 +21,8 @@ constexpr bool isTrue(Truth t) { return t != 0; }
 
 // The decimal number spelled by the first characters of a text after leading blanks:
 // optional sign, digits, at most one "." and an optional exponent. 0 when the text does
-// not begin with a number ("250abc" gives 250, "abc" 0, " -1.5e2x" -150).
+// not begin with a number ("250abc" gives 250, "abc" 0, " -1.5e2x" -150). A number too small
+// for a double gives 0 ("1e-400"); one too large throws Failure("Overflow") ("1e400").
 double leadingNumber(QStringView text);
 
 // Rounds to the nearest whole number, halves to the even neighbour (249.5 -> 250, 248.5 -> 248).
@@ -43,6 +45,29 @@ OrderNumber toOrderNumberOrThrow(double value);
 
 // The message that refuses a number beyond the range of the order number column.
 QString orderNumberRangeMessage(double value);
+// The currency conversion: the value kept to four decimal places, exact ties going to the
+// even neighbour as the currency type rounds them (0.10125 -> 0.1012, 0.10135 -> 0.1014).
+// Throws Failure("Overflow") outside the currency range (about +-9.2e14).
+double currencyValue(double value);
+
+// The numbers of one invoice line that its amount is computed from.
+struct LineNumbers {
+    double unitPrice = 0.0;
+    double quantity = 0.0;
+    double discount = 0.0; // a fraction of 1
+};
+
+// The amounts of invoice lines, the one computation used by the orders window, the line
+// editor and the reports.
+// lineAmount: the Amount a line shows in the browse grid and the line editor, the line value
+// UnitPrice x Quantity x (1 - Discount) divided by 100, converted to currency and multiplied
+// by 100 again: two decimals.
+double lineAmount(const LineNumbers &line);
+// lineTotal: what a line adds to the order total, and the Amount of the reports' lines:
+// UnitPrice x Quantity x ((1 - Discount) / 100) x 100 converted to currency: four decimals.
+double lineTotal(const LineNumbers &line);
+// The order total: the sum of the lines' lineTotal, exact to the fourth decimal.
+double orderTotal(std::span<const LineNumbers> lines);
 
 // The system's shortest text for a double, up to 15 significant digits, the locale's
 // decimal separator, no grouping, no leading blank (440, 1863.4, 30.0147).

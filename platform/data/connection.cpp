@@ -3,6 +3,7 @@
 #include "databaseaddress.h"
 #include "datevalues.h"
 #include "platform/core/failure.h"
+#include "platform/core/numberrules.h"
 #include "sqldialect.h"
 
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 namespace Brellin {
 
@@ -60,6 +63,19 @@ QString serverOpenFailure(const ServerAddress &address, const QString &cause)
     return text + u'\n' + cause;
 }
 
+// The failure of a statement the database refused: its own text, except when another program
+// holds the file locked past the busy timeout; that gets a sentence of the component's own,
+// with the database's text as the detail.
+Failure refusal(const QSqlError &error)
+{
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return Failure(QStringLiteral("The database is in use by another program. "
+                                      "Try again when that program has finished its change."),
+            errorText(error));
+    return Failure(errorText(error));
+}
+
 // Runs a statement with its values bound in order on an open connection; a statement the
 // database refuses throws the database's own text.
 QSqlQuery executed(const Connection &connection, const QString &statement, const QVariantList &values)
@@ -68,12 +84,70 @@ QSqlQuery executed(const Connection &connection, const QString &statement, const
         throw Failure(QStringLiteral("The connection is not open."));
     QSqlQuery query(connection.database());
     if (!query.prepare(statement))
-        throw Failure(errorText(query.lastError()));
+        throw refusal(query.lastError());
     for (const QVariant &v : values)
         query.addBindValue(boundValue(v));
     if (!query.exec())
-        throw Failure(errorText(query.lastError()));
+        throw refusal(query.lastError());
     return query;
+}
+
+// --- The number rules as SQL functions, so that the statements that compute amounts round
+// as the windows do: Currency(x), LineAmount(price, quantity, discount) and
+// LineTotal(price, quantity, discount). A NULL argument gives NULL, as arithmetic does.
+
+bool anyNull(int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return true;
+    }
+    return false;
+}
+
+template <typename Rule>
+void numberFunction(sqlite3_context *context, int argc, sqlite3_value **argv, Rule rule)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    try {
+        sqlite3_result_double(context, rule(argv));
+    } catch (const Failure &failure) {
+        const QByteArray text = failure.description().toUtf8();
+        sqlite3_result_error(context, text.constData(), int(text.size()));
+    }
+}
+
+LineNumbers lineNumbersOf(sqlite3_value **argv)
+{
+    return { sqlite3_value_double(argv[0]), sqlite3_value_double(argv[1]),
+        sqlite3_value_double(argv[2]) };
+}
+
+void registerNumberFunctions(sqlite3 *db)
+{
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(
+        db, "Currency", 1, flags, nullptr,
+        [](sqlite3_context *c, int n, sqlite3_value **v) {
+            numberFunction(c, n, v,
+                [](sqlite3_value **a) { return currencyValue(sqlite3_value_double(a[0])); });
+        },
+        nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(
+        db, "LineAmount", 3, flags, nullptr,
+        [](sqlite3_context *c, int n, sqlite3_value **v) {
+            numberFunction(c, n, v, [](sqlite3_value **a) { return lineAmount(lineNumbersOf(a)); });
+        },
+        nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(
+        db, "LineTotal", 3, flags, nullptr,
+        [](sqlite3_context *c, int n, sqlite3_value **v) {
+            numberFunction(c, n, v, [](sqlite3_value **a) { return lineTotal(lineNumbersOf(a)); });
+        },
+        nullptr, nullptr, nullptr);
 }
 
 } // namespace
@@ -138,6 +212,8 @@ void Connection::open(const QString &databaseFile)
     }
     m_driver = kSqliteDriver;
     m_file = databaseFile;
+    if (auto *handle = static_cast<sqlite3 *>(sqliteHandle()))
+        registerNumberFunctions(handle);
 }
 
 void Connection::openServer(const QString &address)
@@ -219,9 +295,9 @@ void Connection::beginTransaction()
         throw Failure(QStringLiteral("The connection is not open."));
     if (m_inTransaction)
         throw Failure(QStringLiteral("A transaction is already in progress."));
-    QSqlDatabase db = database();
-    if (!db.transaction())
-        throw Failure(errorText(db.lastError()));
+    // The write lock is taken at the start, where the busy timeout lets the transaction wait
+    // for another program's write, not at the first write after its reads.
+    executed(*this, dialect().beginWriteStatement(), {});
     m_inTransaction = true;
 }
 
@@ -229,9 +305,7 @@ void Connection::commitTransaction()
 {
     if (!m_inTransaction)
         throw Failure(QStringLiteral("No transaction is in progress."));
-    QSqlDatabase db = database();
-    if (!db.commit())
-        throw Failure(errorText(db.lastError()));
+    executed(*this, dialect().commitStatement(), {});
     m_inTransaction = false;
 }
 
@@ -239,10 +313,14 @@ void Connection::rollbackTransaction()
 {
     if (!m_inTransaction)
         return;
-    QSqlDatabase db = database();
     m_inTransaction = false;
-    if (!db.rollback())
-        throw Failure(errorText(db.lastError()));
+    executed(*this, dialect().rollbackStatement(), {});
+}
+
+void Connection::setBusyTimeout(int milliseconds)
+{
+    if (auto *handle = static_cast<sqlite3 *>(sqliteHandle()))
+        sqlite3_busy_timeout(handle, milliseconds);
 }
 
 bool Connection::isServer() const

@@ -44,11 +44,16 @@ public:
     // number. Invalid when the returned key is NULL.
     QVariant insert(const QString &statement, const QVariantList &values = {});
 
-    // Transactions; each throws Failure when the engine refuses.
+    // Transactions; each throws Failure when the engine refuses. A transaction takes the
+    // database's write lock when it begins, waiting up to the busy timeout (5 seconds) while
+    // another program writes; a database still busy then fails with "The database is in use
+    // by another program. ..." and the engine's text as the failure's detail.
     void beginTransaction();
     void commitTransaction();
     void rollbackTransaction();
     bool inTransaction() const { return m_inTransaction; }
+    // How long a statement waits for another program's lock before it fails.
+    void setBusyTimeout(int milliseconds);
 
     // The engine's native handle when it is SQLite (sqlite3 *), else nullptr.
     void *sqliteHandle() const;

@@ -14,7 +14,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace Brellin {
 
@@ -180,6 +185,21 @@ void bindSqlite(sqlite3 *db, sqlite3_stmt *stmt, const QVariantList &values)
     }
 }
 
+// SQLite's rules for the affinity of a declared type, in their order.
+Affinity affinityOfDeclared(const char *declared)
+{
+    const QByteArray type = QByteArray(declared).toUpper();
+    if (type.contains("INT"))
+        return Affinity::Integer;
+    if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"))
+        return Affinity::Text;
+    if (type.isEmpty() || type.contains("BLOB"))
+        return Affinity::Blob;
+    if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB"))
+        return Affinity::Real;
+    return Affinity::Numeric;
+}
+
 std::shared_ptr<RecordsetData> fetchSqlite(sqlite3 *db, const QString &statement,
                                            const QVariantList &values)
 {
@@ -207,6 +227,11 @@ std::shared_ptr<RecordsetData> fetchSqlite(sqlite3 *db, const QString &statement
         col.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
         const char *declared = sqlite3_column_decltype(stmt, c);
         col.type = declared ? providerTypeOfDeclared(declared) : ProviderType::Empty;
+        // A stored column declared without a type has no declared type either, but it has
+        // an origin: its affinity is Blob; an expression has none.
+        col.affinity = declared                   ? affinityOfDeclared(declared)
+            : sqlite3_column_origin_name(stmt, c) ? Affinity::Blob
+                                                  : Affinity::None;
     }
 
     int rows = 0;
@@ -460,7 +485,83 @@ bool relateWholeNumbers(RecordsetData &parent, const ColumnData &pcol, Recordset
     return true;
 }
 
-// Relates the child rows to the parent rows by the two fields.
+bool isNumericAffinity(Affinity a)
+{
+    return a == Affinity::Integer || a == Affinity::Real || a == Affinity::Numeric;
+}
+
+// A text as numeric affinity turns it into a number: a whole number, else a real number
+// (whole again when it is one), blanks around it allowed; nullopt when it spells none.
+std::optional<std::pair<CellKind, std::uint64_t>> numericOfText(
+    const char *bytes, std::size_t length)
+{
+    const char *begin = bytes, *end = bytes + length;
+    const auto blank
+        = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+    while (begin < end && blank(*begin))
+        ++begin;
+    while (end > begin && blank(end[-1]))
+        --end;
+    if (begin < end && *begin == '+')
+        ++begin;
+    if (begin == end
+        || !(std::isdigit(static_cast<unsigned char>(*begin)) || *begin == '-' || *begin == '.'))
+        return std::nullopt;
+    std::int64_t whole = 0;
+    if (auto r = std::from_chars(begin, end, whole); r.ec == std::errc() && r.ptr == end)
+        return std::pair { CellKind::Integer, std::uint64_t(whole) };
+    double real = 0;
+    const auto r = std::from_chars(begin, end, real);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(real))
+        return std::nullopt;
+    if (real == std::trunc(real) && std::fabs(real) < 9.2e18)
+        return std::pair { CellKind::Integer, std::uint64_t(std::int64_t(real)) };
+    return std::pair { CellKind::Real, realBits(real) };
+}
+
+// The key column converted as SQLite converts an operand of a comparison by the other
+// operand's affinity: texts that spell numbers become numbers (numeric affinity), numbers
+// become their texts (text affinity).
+RecordsetData convertedKeys(const RecordsetData &data, const ColumnData &column, Affinity to)
+{
+    RecordsetData keys;
+    keys.rowCount = data.rowCount;
+    keys.columns.resize(1);
+    ColumnData &out = keys.columns[0];
+    out.kinds = column.kinds;
+    out.cells = column.cells;
+    for (std::size_t r = 0; r < out.kinds.size(); ++r) {
+        const std::uint64_t v = column.cells[r];
+        if (to == Affinity::Numeric && column.kinds[r] == CellKind::Text) {
+            if (const auto number
+                = numericOfText(data.pool.data() + (v & 0xFFFFFFFFu), std::size_t(v >> 32))) {
+                out.kinds[r] = number->first;
+                out.cells[r] = number->second;
+            }
+        } else if (to == Affinity::Text
+            && (column.kinds[r] == CellKind::Integer || column.kinds[r] == CellKind::Real)) {
+            char text[40];
+            int n = 0;
+            if (column.kinds[r] == CellKind::Integer)
+                n = std::snprintf(
+                    text, sizeof text, "%lld", static_cast<long long>(std::int64_t(v)));
+            else if (const double d = bitsReal(v); d == std::trunc(d) && std::fabs(d) < 1e15)
+                n = std::snprintf(text, sizeof text, "%.1f", d);
+            else
+                n = std::snprintf(text, sizeof text, "%.15g", d);
+            out.kinds[r] = CellKind::Text;
+            out.cells[r] = poolCell(keys.pool, text, std::size_t(n));
+        } else if (column.kinds[r] == CellKind::Text || column.kinds[r] == CellKind::Blob) {
+            out.cells[r]
+                = poolCell(keys.pool, data.pool.data() + (v & 0xFFFFFFFFu), std::size_t(v >> 32));
+        }
+    }
+    return keys;
+}
+
+// Relates the child rows to the parent rows by the two fields, as an SQL join on them would:
+// when one field has a numeric affinity and the other not, the other's values are compared
+// as numbers; when one has text affinity and the other (an expression) none, as texts.
 void relate(RecordsetData &parent, const QString &chapterName, const QString &parentField,
             const QString &childField, std::shared_ptr<RecordsetData> child)
 {
@@ -470,8 +571,24 @@ void relate(RecordsetData &parent, const QString &chapterName, const QString &pa
         throw Failure(QStringLiteral("Unknown field name: ") + parentField);
     if (cc < 0)
         throw Failure(QStringLiteral("Unknown field name: ") + childField);
-    const ColumnData &pcol = parent.columns[std::size_t(pc)];
-    const ColumnData &ccol = child->columns[std::size_t(cc)];
+    const ColumnData &storedParentKeys = parent.columns[std::size_t(pc)];
+    const ColumnData &storedChildKeys = child->columns[std::size_t(cc)];
+
+    const Affinity pa = storedParentKeys.affinity, ca = storedChildKeys.affinity;
+    std::optional<RecordsetData> parentConverted, childConverted;
+    if (isNumericAffinity(pa) && !isNumericAffinity(ca))
+        childConverted = convertedKeys(*child, storedChildKeys, Affinity::Numeric);
+    else if (isNumericAffinity(ca) && !isNumericAffinity(pa))
+        parentConverted = convertedKeys(parent, storedParentKeys, Affinity::Numeric);
+    else if (pa == Affinity::Text && ca == Affinity::None)
+        childConverted = convertedKeys(*child, storedChildKeys, Affinity::Text);
+    else if (ca == Affinity::Text && pa == Affinity::None)
+        parentConverted = convertedKeys(parent, storedParentKeys, Affinity::Text);
+    // The keys as compared, and the data whose text pool they refer to.
+    const RecordsetData &parentKeyData = parentConverted ? *parentConverted : parent;
+    const RecordsetData &childKeyData = childConverted ? *childConverted : *child;
+    const ColumnData &pcol = parentConverted ? parentConverted->columns[0] : storedParentKeys;
+    const ColumnData &ccol = childConverted ? childConverted->columns[0] : storedChildKeys;
 
     auto childAt = [&](std::int32_t i) -> std::size_t {
         return child->relationOrder.empty() ? std::size_t(i) : std::size_t(child->relationOrder[std::size_t(i)]);
@@ -481,15 +598,19 @@ void relate(RecordsetData &parent, const QString &chapterName, const QString &pa
 
     bool sorted = true;
     for (int r = 1; r < child->rowCount && sorted; ++r)
-        sorted = compareCells(*child, ccol, std::size_t(r - 1), *child, ccol, std::size_t(r)) <= 0;
+        sorted = compareCells(
+                     childKeyData, ccol, std::size_t(r - 1), childKeyData, ccol, std::size_t(r))
+            <= 0;
     if (!sorted) {
         child->relationOrder.resize(std::size_t(child->rowCount));
         for (int r = 0; r < child->rowCount; ++r)
             child->relationOrder[std::size_t(r)] = r;
         std::stable_sort(child->relationOrder.begin(), child->relationOrder.end(),
-                         [&](std::int32_t x, std::int32_t y) {
-                             return compareCells(*child, ccol, std::size_t(x), *child, ccol, std::size_t(y)) < 0;
-                         });
+            [&](std::int32_t x, std::int32_t y) {
+                return compareCells(
+                           childKeyData, ccol, std::size_t(x), childKeyData, ccol, std::size_t(y))
+                    < 0;
+            });
     }
 
     ChapterData chapter;
@@ -502,7 +623,8 @@ void relate(RecordsetData &parent, const QString &chapterName, const QString &pa
         }
         // Compares the child row at a position of the relation order with this parent's key.
         auto compareAt = [&](std::int32_t position) {
-            return compareCells(*child, ccol, childAt(position), parent, pcol, std::size_t(r));
+            return compareCells(
+                childKeyData, ccol, childAt(position), parentKeyData, pcol, std::size_t(r));
         };
         // First position not below the key, then first position above it.
         std::int32_t lo = 0, hi = child->rowCount;

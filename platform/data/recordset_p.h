@@ -16,11 +16,16 @@ namespace Brellin {
 
 enum class CellKind : std::uint8_t { Null, Integer, Real, Text, Blob };
 
+// The type affinity of a column as SQLite derives it from the declared type: Blob for a
+// column declared without a type, None for an expression (and for engines that do not tell).
+enum class Affinity : std::uint8_t { None, Blob, Text, Numeric, Integer, Real };
+
 // One column of a fetched level: its name, type and cells, packed by kind.
 struct ColumnData
 {
     QString name;
     int type = 0;
+    Affinity affinity = Affinity::None;
     std::vector<CellKind> kinds;
     // Integer: the value; Real: its bits; Text and Blob: pool offset (low 32 bits) and
     // length (high 32 bits).

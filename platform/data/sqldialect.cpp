@@ -27,11 +27,13 @@ QString SqlDialect::salesNameExpression() const
 
 namespace {
 
-// SQLite: [bracket] quoting, || joins with NULL propagation, round() for the currency
-// conversion, and divisions by 100.0: SQLite divides whole numbers as whole numbers, and
-// columns of a currency or single type hold whole values as integers (14, not 14.0). Rows
-// of one order and orders of one customer come in key order, which is one of the engine's
-// orders and keeps the display stable.
+// SQLite: [bracket] quoting, || joins with NULL propagation, the connection's number-rule
+// functions Currency, LineAmount and LineTotal for the currency conversion and the line
+// amounts (they round ties to even, as the windows do), and divisions by 100.0: SQLite
+// divides whole numbers as whole numbers, and columns of a currency or single type hold
+// whole values as integers (14, not 14.0). A line's row identity is its rowid. Rows of one
+// order and orders of one customer come in key order, which is one of the engine's orders
+// and keeps the display stable.
 class SqliteDialect final : public SqlDialect
 {
 public:
@@ -44,34 +46,38 @@ public:
 
     QString currency(const QString &expression) const override
     {
-        return QStringLiteral("round(") + expression + QStringLiteral(", 4)");
+        return QStringLiteral("Currency(") + expression + u')';
     }
+
+    QString lineRowIdentity() const override { return QStringLiteral("[Order Details].rowid"); }
 
     QString browseLineAmount() const override
     {
-        // Divided by 100, kept to four decimals, multiplied by 100: two decimals. The outer
-        // round keeps the product an exact two-decimal value in binary floating point.
-        return QStringLiteral("round(")
-               + currency(QStringLiteral("[Order Details].UnitPrice*[Order Details].Quantity*(1-[Order Details].Discount)/100.0"))
-               + QStringLiteral("*100, 2)");
+        // Divided by 100, kept to four decimals, multiplied by 100: two decimals.
+        return QStringLiteral("LineAmount([Order Details].UnitPrice,[Order "
+                              "Details].Quantity,[Order Details].Discount)");
     }
 
     QString fourDecimalLineAmount() const override
     {
-        return currency(QStringLiteral(
-            "[Order Details].UnitPrice*[Order Details].Quantity*((1-[Order Details].Discount)/100.0)*100"));
+        return QStringLiteral("LineTotal([Order Details].UnitPrice,[Order Details].Quantity,[Order "
+                              "Details].Discount)");
     }
 
-    QString lineColumns(const QString &amount) const
+    // The columns of the lines; the browse set's lines also carry their row identity.
+    QString lineColumns(const QString &amount, bool withRowIdentity = false) const
     {
-        return QStringLiteral("SELECT [Order Details].OrderID AS OrderID,Products.ProductID AS ProductID,"
-                              "Products.ProductName AS ProductName,"
-                              "[Order Details].UnitPrice AS UnitPrice,[Order Details].Quantity AS Quantity,"
-                              "[Order Details].Discount AS Discount,")
-               + amount
-               + QStringLiteral(" AS Amount "
-                                "FROM [Order Details] "
-                                "INNER JOIN Products ON [Order Details].ProductID = Products.ProductID ");
+        return QStringLiteral(
+                   "SELECT [Order Details].OrderID AS OrderID,Products.ProductID AS ProductID,"
+                   "Products.ProductName AS ProductName,"
+                   "[Order Details].UnitPrice AS UnitPrice,[Order Details].Quantity AS Quantity,"
+                   "[Order Details].Discount AS Discount,")
+            + amount + QStringLiteral(" AS Amount")
+            + (withRowIdentity ? u',' + lineRowIdentity() + QStringLiteral(" AS LineRowId")
+                               : QString())
+            + QStringLiteral(
+                " FROM [Order Details] "
+                "INNER JOIN Products ON [Order Details].ProductID = Products.ProductID ");
     }
 
     ShapeCommand browseCommand() const override
@@ -90,8 +96,8 @@ public:
                              "INNER JOIN Employees ON Orders.EmployeeID = Employees.EmployeeID) "
                              "ORDER BY Customers.CustomerID, Orders.OrderID");
         ShapeCommand lines;
-        lines.statement = lineColumns(browseLineAmount())
-                          + QStringLiteral("ORDER BY [Order Details].OrderID, [Order Details].rowid");
+        lines.statement = lineColumns(browseLineAmount(), true)
+            + QStringLiteral("ORDER BY [Order Details].OrderID, [Order Details].rowid");
         parent.append(QStringLiteral("ChildCMD"), QStringLiteral("OrderID"), QStringLiteral("OrderID"),
                       std::move(lines));
         return parent;
@@ -101,9 +107,9 @@ public:
     {
         // Each line kept to four decimals, and the sum too, as a currency sum is exact.
         return QStringLiteral("SELECT OrderID, ")
-               + currency(QStringLiteral("SUM(") + currency(QStringLiteral(
-                              "UnitPrice * Quantity * ((1-Discount)/100.0)*100")) + u')')
-               + QStringLiteral(" AS OrderTotal FROM [Order Details] WHERE OrderID = ? GROUP BY OrderID");
+            + currency(QStringLiteral("SUM(") + fourDecimalLineAmount() + u')')
+            + QStringLiteral(
+                " AS OrderTotal FROM [Order Details] WHERE OrderID = ? GROUP BY OrderID");
     }
 
     QString employeeListStatement() const override
@@ -220,6 +226,31 @@ public:
                               "VALUES (?,?,?,?,?)");
     }
 
+    QString assignments(const QStringList &columns) const
+    {
+        QStringList parts;
+        for (const QString &column : columns)
+            parts.append(quoted(column) + QStringLiteral(" = ?"));
+        return parts.join(u',');
+    }
+
+    QString updateOrderColumnsStatement(const QStringList &columns) const override
+    {
+        return QStringLiteral("UPDATE Orders SET ") + assignments(columns)
+            + QStringLiteral(" WHERE OrderID = ?");
+    }
+
+    QString updateLineStatement(const QStringList &columns) const override
+    {
+        return QStringLiteral("UPDATE [Order Details] SET ") + assignments(columns)
+            + QStringLiteral(" WHERE rowid = ?");
+    }
+
+    QString deleteLineStatement() const override
+    {
+        return QStringLiteral("DELETE FROM [Order Details] WHERE rowid = ?");
+    }
+
     QString deleteOrderLinesStatement() const override
     {
         return QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = ?");
@@ -240,12 +271,24 @@ public:
     {
         return column + QStringLiteral(" LIKE ?");
     }
+
+    QString orderDateSampleStatement(const QString &column) const override
+    {
+        const QString name = quoted(column);
+        return QStringLiteral("SELECT ") + name + QStringLiteral(" FROM Orders WHERE ") + name
+            + QStringLiteral(" IS NOT NULL LIMIT 1");
+    }
+
+    QString beginWriteStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString commitStatement() const override { return QStringLiteral("COMMIT"); }
+    QString rollbackStatement() const override { return QStringLiteral("ROLLBACK"); }
 };
 
 // PostgreSQL: "double-quoted" names, kept in the schema's own spelling; || joins with NULL
-// propagation; exact numeric arithmetic, rounded with round(numeric, 4) and cast to numeric
-// first so that columns of a floating-point type round alike. Lines keep the order they
-// were written in through their identity column LineID, as SQLite's row number keeps it.
+// propagation; exact numeric arithmetic, kept to four decimals with ties to even and cast to
+// numeric first so that columns of a floating-point type round alike. Lines keep the order
+// they were written in through their identity column LineID, as SQLite's row number keeps
+// it, and LineID is a line's row identity.
 class PostgresDialect final : public SqlDialect
 {
 public:
@@ -258,8 +301,16 @@ public:
 
     QString currency(const QString &expression) const override
     {
-        return QStringLiteral("round(CAST(") + expression + QStringLiteral(" AS numeric), 4)");
+        // round(numeric, 4) takes a tie away from zero; the currency conversion takes it to
+        // the even neighbour: a value halfway between two ten-thousandths is rounded as half
+        // of itself to whole ten-thousandths and doubled, which lands on the even one.
+        const QString units = QStringLiteral("(CAST(") + expression + QStringLiteral(" AS numeric)*10000)");
+        return QStringLiteral("(CASE WHEN abs(") + units + QStringLiteral(" - trunc(") + units
+            + QStringLiteral(")) = 0.5 THEN 2*round(") + units
+            + QStringLiteral("/2) ELSE round(") + units + QStringLiteral(") END/10000)");
     }
+
+    QString lineRowIdentity() const override { return QStringLiteral(R"(D."LineID")"); }
 
     QString browseLineAmount() const override
     {
@@ -274,15 +325,18 @@ public:
             QStringLiteral(R"(D."UnitPrice"*D."Quantity"*((1-D."Discount")/100.0)*100)"));
     }
 
-    // The lines with their product; D is [Order Details], P the products.
-    QString lineColumns(const QString &amount) const
+    // The lines with their product; D is [Order Details], P the products. The browse set's
+    // lines also carry their row identity.
+    QString lineColumns(const QString &amount, bool withRowIdentity = false) const
     {
         return QStringLiteral(R"(SELECT D."OrderID" AS "OrderID",P."ProductID" AS "ProductID",)"
                               R"(P."ProductName" AS "ProductName",)"
                               R"(D."UnitPrice" AS "UnitPrice",D."Quantity" AS "Quantity",)"
                               R"(D."Discount" AS "Discount",)")
-            + amount
-            + QStringLiteral(R"( AS "Amount" FROM "Order Details" D )"
+            + amount + QStringLiteral(R"( AS "Amount")")
+            + (withRowIdentity ? u',' + lineRowIdentity() + QStringLiteral(R"( AS "LineRowId")")
+                               : QString())
+            + QStringLiteral(R"( FROM "Order Details" D )"
                              R"(INNER JOIN "Products" P ON D."ProductID" = P."ProductID" )");
     }
 
@@ -302,7 +356,7 @@ public:
                 R"(INNER JOIN "Employees" ON O."EmployeeID" = "Employees"."EmployeeID" )"
                 R"(ORDER BY C."CustomerID", O."OrderID")");
         ShapeCommand lines;
-        lines.statement = lineColumns(browseLineAmount())
+        lines.statement = lineColumns(browseLineAmount(), true)
             + QStringLiteral(R"(ORDER BY D."OrderID", D."LineID")");
         parent.append(QStringLiteral("ChildCMD"), QStringLiteral("OrderID"),
             QStringLiteral("OrderID"), std::move(lines));
@@ -444,6 +498,31 @@ public:
             R"(VALUES (?,?,?,?,?))");
     }
 
+    QString assignments(const QStringList &columns) const
+    {
+        QStringList parts;
+        for (const QString &column : columns)
+            parts.append(quoted(column) + QStringLiteral(" = ?"));
+        return parts.join(u',');
+    }
+
+    QString updateOrderColumnsStatement(const QStringList &columns) const override
+    {
+        return QStringLiteral(R"(UPDATE "Orders" SET )") + assignments(columns)
+            + QStringLiteral(R"( WHERE "OrderID" = ?)");
+    }
+
+    QString updateLineStatement(const QStringList &columns) const override
+    {
+        return QStringLiteral(R"(UPDATE "Order Details" SET )") + assignments(columns)
+            + QStringLiteral(R"( WHERE "LineID" = ?)");
+    }
+
+    QString deleteLineStatement() const override
+    {
+        return QStringLiteral(R"(DELETE FROM "Order Details" WHERE "LineID" = ?)");
+    }
+
     QString deleteOrderLinesStatement() const override
     {
         return QStringLiteral(R"(DELETE FROM "Order Details" WHERE "OrderID" = ?)");
@@ -460,6 +539,17 @@ public:
             R"(SELECT "OrderID","CustomerID","EmployeeID","OrderDate","RequiredDate","Freight" )"
             R"(FROM "Orders" WHERE "OrderID" = ?)");
     }
+
+    QString orderDateSampleStatement(const QString &column) const override
+    {
+        const QString name = quoted(column);
+        return QStringLiteral(R"(SELECT )") + name + QStringLiteral(R"( FROM "Orders" WHERE )") + name
+            + QStringLiteral(" IS NOT NULL LIMIT 1");
+    }
+
+    QString beginWriteStatement() const override { return QStringLiteral("BEGIN"); }
+    QString commitStatement() const override { return QStringLiteral("COMMIT"); }
+    QString rollbackStatement() const override { return QStringLiteral("ROLLBACK"); }
 
     QString likeCondition(const QString &column) const override
     {

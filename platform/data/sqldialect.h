@@ -25,22 +25,27 @@ public:
     virtual QString concat(const QStringList &pieces) const;
     // A text literal (for fixed texts of the component only, never for outside input).
     virtual QString literal(const QString &text) const;
-    // The engine's currency conversion: the value kept to four decimal places.
+    // The engine's currency conversion: the value kept to four decimal places, ties to even
+    // (the number rules' currencyValue).
     virtual QString currency(const QString &expression) const = 0;
+    // The expression that names one stored row of [Order Details] for as long as the row
+    // exists; the browse set's lines carry it as LineRowId, and the writer changes or deletes
+    // exactly the lines it names.
+    virtual QString lineRowIdentity() const = 0;
 
     // --- Expressions shared by the browse set and the report sources.
     // Employees.FirstName, one space, Employees.LastName, NULL when either is NULL.
     QString salesNameExpression() const;
     // The line value UnitPrice x Quantity x (1 - Discount) kept to two decimals, as Amount
-    // of the browse set's lines.
+    // of the browse set's lines (the number rules' lineAmount).
     virtual QString browseLineAmount() const = 0;
     // UnitPrice x Quantity x ((1 - Discount) / 100) x 100 kept to four decimals: a line of
-    // the order total and the Amount of the report sources.
+    // the order total and the Amount of the report sources (the number rules' lineTotal).
     virtual QString fourDecimalLineAmount() const = 0;
 
     // --- Reading.
     // The shaped browse set: orders with customer and sales person (chapter ChildCMD: lines
-    // with product and Amount), ordered by customer key.
+    // with product, Amount and LineRowId), ordered by customer key.
     virtual ShapeCommand browseCommand() const = 0;
     // One row with OrderTotal for the order bound as the one parameter; none without lines.
     virtual QString orderTotalStatement() const = 0;
@@ -68,6 +73,12 @@ public:
     virtual QString updateOrderStatement() const = 0;
     // OrderID, ProductID, UnitPrice, Quantity, Discount.
     virtual QString insertLineStatement() const = 0;
+    // The named columns of Orders, then OrderID; only the columns a user changed are written.
+    virtual QString updateOrderColumnsStatement(const QStringList &columns) const = 0;
+    // The named columns of [Order Details], then the line's row identity.
+    virtual QString updateLineStatement(const QStringList &columns) const = 0;
+    // The line's row identity.
+    virtual QString deleteLineStatement() const = 0;
     // OrderID.
     virtual QString deleteOrderLinesStatement() const = 0;
     virtual QString deleteOrderStatement() const = 0;
@@ -79,6 +90,16 @@ public:
     // SQLite's LIKE matches: "%" any run of characters, "_" one character, letter case
     // ignored for the ASCII letters only, no escape character.
     virtual QString likeCondition(const QString &column) const = 0;
+
+    // One stored value of a date column of Orders (OrderDate or RequiredDate), to learn the
+    // form the column keeps its dates in; no row when the column holds none.
+    virtual QString orderDateSampleStatement(const QString &column) const = 0;
+
+    // --- Transactions: begun so that the write lock is taken at once (the busy timeout
+    // then applies to it), committed, rolled back.
+    virtual QString beginWriteStatement() const = 0;
+    virtual QString commitStatement() const = 0;
+    virtual QString rollbackStatement() const = 0;
 };
 
 } // namespace Brellin

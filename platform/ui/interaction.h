@@ -17,11 +17,13 @@ enum class MessageAnswer { Ok, Cancel, Yes, No, Retry };
 enum class Pointer { Default, Busy };
 
 // One message box: its text, title (empty: the application's own), buttons, icon and which of
-// its buttons (0 = the first) is the default one that Enter presses.
+// its buttons (0 = the first) is the default one that Enter presses. The detail, when set, is
+// shown on demand below the text (the database's own reason behind a failure).
 struct MessageRequest
 {
     QString text;
     QString title;
+    QString detail;
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::None;
     int defaultButton = 0;

@@ -122,6 +122,8 @@ MessageAnswer QtInteraction::message(QWidget *parent, const MessageRequest &requ
     box.setWindowTitle(request.title.isEmpty() ? QApplication::applicationDisplayName()
                                                : request.title);
     box.setIcon(iconOf(request.icon));
+    if (!request.detail.isEmpty())
+        box.setDetailedText(request.detail);
     const auto buttons = buttonsOf(request.buttons);
     for (auto b : buttons)
         box.addButton(b);

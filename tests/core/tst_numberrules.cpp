@@ -27,12 +27,93 @@ private Q_SLOTS:
         QTest::newRow("leading point") << ".25%" << 0.25;
         QTest::newRow("percent") << "5%" << 5.0;
         QTest::newRow("space inside stops") << "1 2" << 1.0;
+        QTest::newRow("underflow is 0") << "1e-400" << 0.0;
+        QTest::newRow("negative underflow is 0") << "-1e-400x" << 0.0;
+        QTest::newRow("smallest subnormal stays")
+            << "4.9406564584124654e-324" << 4.9406564584124654e-324;
+        QTest::newRow("largest double stays") << "1.7976931348623157e308" << 1.7976931348623157e308;
     }
     void leadingNumber()
     {
         QFETCH(QString, text);
         QFETCH(double, expected);
         QCOMPARE(Brellin::leadingNumber(text), expected);
+    }
+
+    void leadingNumberOverflowFails_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("exponent") << "1e400";
+        QTest::newRow("negative exponent form") << "-1e400";
+        QTest::newRow("many digits") << QString(400, u'9');
+    }
+    void leadingNumberOverflowFails()
+    {
+        QFETCH(QString, text);
+        try {
+            Brellin::leadingNumber(text);
+            QFAIL("no failure");
+        } catch (const Failure &failure) {
+            QCOMPARE(failure.description(), QStringLiteral("Overflow"));
+        }
+    }
+
+    // The currency conversion keeps four decimals; a product lying halfway goes to the even
+    // neighbour, as the currency type rounds.
+    void currencyValue_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("tie down to even") << 0.10125 << 0.1012;
+        QTest::newRow("tie up to even") << 0.10135 << 0.1014;
+        QTest::newRow("tie 0.10145") << 0.10145 << 0.1014;
+        QTest::newRow("negative tie") << -0.10125 << -0.1012;
+        QTest::newRow("below a tie") << 0.1012499 << 0.1012;
+        QTest::newRow("above a tie") << 0.1012501 << 0.1013;
+        QTest::newRow("whole") << 30.0 << 30.0;
+        QTest::newRow("four decimals stay") << 30.0147 << 30.0147;
+    }
+    void currencyValue()
+    {
+        QFETCH(double, value);
+        QFETCH(double, expected);
+        QCOMPARE(Brellin::currencyValue(value), expected);
+    }
+
+    // Line amounts whose two-decimal value ends in 5 in the third decimal go to the even cent;
+    // the total keeps four decimals.
+    void lineAmounts_data()
+    {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("total");
+        QTest::newRow("x.xx5 to the even cent below") << 10.125 << 1.0 << 0.0 << 10.12 << 10.125;
+        QTest::newRow("x.xx5 to the even cent above") << 10.135 << 1.0 << 0.0 << 10.14 << 10.135;
+        QTest::newRow("x.xx5 from a discount") << 20.25 << 1.0 << 0.5 << 10.12 << 10.125;
+        QTest::newRow("three units at 10.0049") << 10.0049 << 3.0 << 0.0 << 30.01 << 30.0147;
+        QTest::newRow("ten percent off") << 10.0 << 3.0 << 0.1 << 27.0 << 27.0;
+        QTest::newRow("third of a unit") << 1.0 / 3.0 << 1.0 << 0.0 << 0.33 << 0.3333;
+    }
+    void lineAmounts()
+    {
+        QFETCH(double, price);
+        QFETCH(double, quantity);
+        QFETCH(double, discount);
+        QFETCH(double, amount);
+        QFETCH(double, total);
+        const LineNumbers line { price, quantity, discount };
+        QCOMPARE(Brellin::lineAmount(line), amount);
+        QCOMPARE(Brellin::lineTotal(line), total);
+    }
+
+    void orderTotalIsExactToTheFourthDecimal()
+    {
+        const std::vector<LineNumbers> lines { { 0.1, 1, 0 }, { 0.2, 1, 0 }, { 10.0049, 3, 0 } };
+        QCOMPARE(Brellin::orderTotal(lines), 30.3147);
+        QCOMPARE(Brellin::orderTotal({}), 0.0);
+        QVERIFY_THROWS_EXCEPTION(Failure, Brellin::lineTotal({ 1e300, 1, 0 }));
     }
 
     void toInt16_data()

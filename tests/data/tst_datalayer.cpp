@@ -19,6 +19,8 @@ using namespace Brellin;
 using Brellin::Test::Engine;
 using Brellin::Test::TestDatabase;
 
+Q_DECLARE_METATYPE(std::vector<int>)
+
 // The connection, the recordsets and the statements of the order database, on real SQLite
 // files and on the test run's PostgreSQL server (rows "sqlite" and "postgresql").
 class tst_DataLayer : public QObject
@@ -145,8 +147,9 @@ private Q_SLOTS:
         rs.moveToBookmark(3);
         QCOMPARE(rs.value(QStringLiteral("SalesName")).toString(), QStringLiteral("Andrew Fuller"));
         Recordset lines = rs.chapter(QStringLiteral("ChildCMD"));
-        QCOMPARE(lines.fieldNames(), QStringList({"OrderID", "ProductID", "ProductName", "UnitPrice", "Quantity",
-                                                 "Discount", "Amount"}));
+        QCOMPARE(lines.fieldNames(),
+            QStringList({ "OrderID", "ProductID", "ProductName", "UnitPrice", "Quantity",
+                "Discount", "Amount", "LineRowId" }));
         QCOMPARE(lines.recordCount(), 2); // both identical lines, not the one without product
         for (lines.moveFirst(); !lines.eof(); lines.moveNext())
             QCOMPARE(lines.value(QStringLiteral("ProductName")).toString(), QStringLiteral("Queso Cabrales"));
@@ -190,6 +193,13 @@ private Q_SLOTS:
                 << engine << 9.8 << 5 << 0.05 << 46.55 << 46.55;
             QTest::addRow("%s 7 at 0.33333 less 15%%", e)
                 << engine << 0.33333 << 7 << 0.15 << 1.98 << 1.9833;
+            // Amounts halfway between two cents go to the even one.
+            QTest::addRow("%s 1 at 10.125: even cent below", e)
+                << engine << 10.125 << 1 << 0.0 << 10.12 << 10.125;
+            QTest::addRow("%s 1 at 10.135: even cent above", e)
+                << engine << 10.135 << 1 << 0.0 << 10.14 << 10.135;
+            QTest::addRow("%s 3 at 6.75 less 50%%", e)
+                << engine << 6.75 << 3 << 0.5 << 10.12 << 10.125;
         }
     }
     void amountsAndOrderTotalRound()
@@ -648,6 +658,107 @@ private Q_SLOTS:
                 QCOMPARE(lines.value(QStringLiteral("OrderID")), rs.value(QStringLiteral("OrderID")));
         }
         QCOMPARE(counts, std::vector<int>({2, 1, 3}));
+    }
+
+    // Keys stored with other types than their columns declare are related as SQLite's join
+    // compares them (by the columns' affinities), row for row.
+    void shapeRelatesMixedTypeKeysAsTheJoinDoes_data()
+    {
+        QTest::addColumn<QString>("orderKey");
+        QTest::addColumn<QString>("lineKey");
+        QTest::addColumn<QVariantList>("orderKeys");
+        QTest::addColumn<QVariantList>("lineKeys");
+        QTest::addColumn<std::vector<int>>("expected");
+        QTest::newRow("text orders, integer lines")
+            << "TEXT"
+            << "INTEGER" << QVariantList { "1", " 2", "03", "4x" } << QVariantList { 1, 2, 2, 3, 4 }
+            << std::vector<int> { 1, 2, 1, 0 };
+        QTest::newRow("integer orders, text lines")
+            << "\"Long Integer\""
+            << "\"Text (10)\"" << QVariantList { 1, 2, 3 } << QVariantList { "1", "2.0", "3 ", "x" }
+            << std::vector<int> { 1, 1, 1 };
+        QTest::newRow("integer orders, untyped text lines")
+            << "INTEGER"
+            << "" << QVariantList { 1, 2 } << QVariantList { "1", "2", 2 }
+            << std::vector<int> { 1, 2 };
+        QTest::newRow("text orders, untyped lines compare as stored")
+            << "TEXT"
+            << "" << QVariantList { "7", "8" } << QVariantList { 7, 7.0, 8.5, "8" }
+            << std::vector<int> { 0, 1 };
+        QTest::newRow("text on both sides")
+            << "TEXT"
+            << "TEXT" << QVariantList { "1", "2" } << QVariantList { "1", "1.0", "02" }
+            << std::vector<int> { 1, 0 };
+    }
+    void shapeRelatesMixedTypeKeysAsTheJoinDoes()
+    {
+        QFETCH(QString, orderKey);
+        QFETCH(QString, lineKey);
+        QFETCH(QVariantList, orderKeys);
+        QFETCH(QVariantList, lineKeys);
+        QFETCH(std::vector<int>, expected);
+        TestDatabase db(TestDatabase::Empty);
+        db.exec(QStringLiteral("CREATE TABLE Orders (OrderID %1)").arg(orderKey));
+        db.exec(QStringLiteral("CREATE TABLE [Order Details] (OrderID %1, ProductID INTEGER)")
+                    .arg(lineKey));
+        for (const QVariant &key : orderKeys)
+            db.exec(QStringLiteral("INSERT INTO Orders VALUES (?)"), { key });
+        for (const QVariant &key : lineKeys)
+            db.exec(QStringLiteral("INSERT INTO [Order Details] VALUES (?, 1)"), { key });
+        std::vector<int> joined;
+        for (int row = 1; row <= int(orderKeys.size()); ++row) {
+            joined.push_back(
+                db.scalar(QStringLiteral(
+                              "SELECT count(*) FROM Orders INNER JOIN [Order Details] "
+                              "ON Orders.OrderID = [Order Details].OrderID WHERE Orders.rowid = ?"),
+                      { row })
+                    .toInt());
+        }
+        QCOMPARE(joined, expected); // the fixture is what the rows say
+
+        Connection connection;
+        connection.open(db.path());
+        ShapeCommand command;
+        command.statement
+            = QStringLiteral("SELECT Orders.OrderID AS OrderID FROM Orders ORDER BY rowid");
+        ShapeCommand child;
+        child.statement
+            = QStringLiteral("SELECT [Order Details].OrderID AS OrderID FROM [Order Details]");
+        command.append(
+            QStringLiteral("Lines"), QStringLiteral("OrderID"), QStringLiteral("OrderID"), child);
+        Recordset rs;
+        rs.open(connection, command);
+        std::vector<int> related;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            related.push_back(rs.chapter(QStringLiteral("Lines")).recordCount());
+        QCOMPARE(related, expected);
+    }
+
+    // A write transaction takes the lock at once: while another connection holds it, it waits
+    // for the busy timeout and then fails with a message of its own and the engine's reason.
+    void writeTransactionWaitsThenTellsTheDatabaseIsInUse()
+    {
+        TestDatabase db;
+        db.addStandardRows();
+        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        Connection connection;
+        connection.open(db.path());
+        connection.setBusyTimeout(50);
+        try {
+            connection.beginTransaction();
+            QFAIL("the transaction began");
+        } catch (const Failure &failure) {
+            QCOMPARE(failure.description(),
+                QStringLiteral("The database is in use by another program. "
+                               "Try again when that program has finished its change."));
+            QCOMPARE(failure.detail(), QStringLiteral("database is locked"));
+        }
+        QVERIFY(!connection.inTransaction());
+        db.exec(QStringLiteral("COMMIT"));
+        connection.beginTransaction();
+        connection.execute(QStringLiteral("DELETE FROM Orders WHERE OrderID = 3"));
+        connection.commitTransaction();
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Orders")).toInt(), 2);
     }
 
     void requeryShowsTheRowsAnew_data() { Test::addEngineRows(); }
