@@ -66,10 +66,10 @@ QString serverOpenFailure(const ServerAddress &address, const QString &cause)
 // The failure of a statement the database refused: its own text, except when another program
 // holds the file locked past the busy timeout; that gets a sentence of the component's own,
 // with the database's text as the detail.
-Failure refusal(const QSqlError &error)
+Failure refusal(const Connection &connection, const QSqlError &error)
 {
     const int code = error.nativeErrorCode().toInt() & 0xff;
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+    if (connection.sqliteHandle() && (code == SQLITE_BUSY || code == SQLITE_LOCKED))
         return Failure(QStringLiteral("The database is in use by another program. "
                                       "Try again when that program has finished its change."),
             errorText(error));
@@ -84,12 +84,23 @@ QSqlQuery executed(const Connection &connection, const QString &statement, const
         throw Failure(QStringLiteral("The connection is not open."));
     QSqlQuery query(connection.database());
     if (!query.prepare(statement))
-        throw refusal(query.lastError());
+        throw refusal(connection, query.lastError());
     for (const QVariant &v : values)
         query.addBindValue(boundValue(v));
     if (!query.exec())
-        throw refusal(query.lastError());
+        throw refusal(connection, query.lastError());
     return query;
+}
+
+// Runs a statement that takes no values as it is, unprepared: the transaction statements,
+// which a server may refuse to prepare.
+void executedDirectly(const Connection &connection, const QString &statement)
+{
+    if (!connection.isOpen())
+        throw Failure(QStringLiteral("The connection is not open."));
+    QSqlQuery query(connection.database());
+    if (!query.exec(statement))
+        throw refusal(connection, query.lastError());
 }
 
 // --- The number rules as SQL functions, so that the statements that compute amounts round
@@ -297,7 +308,7 @@ void Connection::beginTransaction()
         throw Failure(QStringLiteral("A transaction is already in progress."));
     // The write lock is taken at the start, where the busy timeout lets the transaction wait
     // for another program's write, not at the first write after its reads.
-    executed(*this, dialect().beginWriteStatement(), {});
+    executedDirectly(*this, dialect().beginWriteStatement());
     m_inTransaction = true;
 }
 
@@ -305,7 +316,7 @@ void Connection::commitTransaction()
 {
     if (!m_inTransaction)
         throw Failure(QStringLiteral("No transaction is in progress."));
-    executed(*this, dialect().commitStatement(), {});
+    executedDirectly(*this, dialect().commitStatement());
     m_inTransaction = false;
 }
 
@@ -314,7 +325,7 @@ void Connection::rollbackTransaction()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
-    executed(*this, dialect().rollbackStatement(), {});
+    executedDirectly(*this, dialect().rollbackStatement());
 }
 
 void Connection::setBusyTimeout(int milliseconds)
