@@ -19,6 +19,7 @@
 #include "platform/ui/pause.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
+#include "reports/invoiceoutput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -476,7 +477,7 @@ void frmOrders::unload()
 
 bool frmOrders::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate && !outputInProgress())
         interaction().setPointer(Pointer::Default);
     return QWidget::event(event);
 }

@@ -30,10 +30,25 @@ Connection &sharedConnection()
     return *connection;
 }
 
+bool g_outputInProgress = false;
+
+// Marks an output as running for its lifetime.
+class OutputInProgress {
+public:
+    OutputInProgress() : m_outer(g_outputInProgress) { g_outputInProgress = true; }
+    ~OutputInProgress() { g_outputInProgress = m_outer; }
+    OutputInProgress(const OutputInProgress &) = delete;
+    OutputInProgress &operator=(const OutputInProgress &) = delete;
+
+private:
+    bool m_outer;
+};
+
 // The framing common to both outputs: notice, busy pointer, fresh connection, then the
 // output's own steps; the credits window when they ended normally.
 void runOutput(const OutputWindow &window, const std::function<bool()> &steps)
 {
+    const OutputInProgress running;
     try {
         showNoticeWindow();
         interaction().setPointer(Pointer::Busy);
@@ -56,18 +71,30 @@ void runOutput(const OutputWindow &window, const std::function<bool()> &steps)
 // cancelled a dialog or the report engine reported an error of its own.
 bool produce(InvoiceReport &report, const std::function<void()> &discard)
 {
+    // The pages are laid out under the output's busy pointer; the normal one comes back
+    // when the user has the preview window or a dialog in front of him.
+    const auto layOut = [&report] {
+        try {
+            report.report().pages();
+        } catch (const Failure &) {
+            // Reported by the report itself when it shows, prints or exports.
+        }
+    };
     switch (ProcessState().OutputKind) {
     case 1:
         report.report().refresh();
+        interaction().setPointer(Pointer::Default);
         report.report().show();
         interaction().setPointer(Pointer::Default);
         // A preview's report object goes with its window.
         discard();
         return true;
     case 2:
+        layOut();
         interaction().setPointer(Pointer::Default);
         return report.report().printReport(true) == Report::Outcome::Done;
     case 3:
+        layOut();
         interaction().setPointer(Pointer::Default);
         return report.report().exportReport() == Report::Outcome::Done;
     default:
@@ -90,6 +117,11 @@ double orderNumberOf(const QString &caption)
 }
 
 } // namespace
+
+bool outputInProgress()
+{
+    return g_outputInProgress;
+}
 
 void runOutputCommand(std::int16_t outputKind, const QString &orderIdCaption,
     const QString &customerNameCaption, const OutputWindow &window)

@@ -31,4 +31,9 @@ void runOutputCommand(std::int16_t outputKind, const QString &orderIdCaption,
 void outputCurrentInvoice(const OutputWindow &window);
 void outputCustomerInvoices(const OutputWindow &window);
 
+// True while an output runs, from its notice window to its credits window: the busy pointer
+// it sets stays until the output gives way to the user, so a window activated meanwhile (the
+// orders window, when the notice window closes) leaves the pointer alone.
+bool outputInProgress();
+
 } // namespace Brellin

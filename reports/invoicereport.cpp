@@ -140,6 +140,8 @@ void InvoiceReport::setUp()
         } catch (...) {
         }
     };
+    // Within an output the output's own busy pointer stays when the set-up ends.
+    const Pointer before = interaction().pointer();
     attempt([] { interaction().setPointer(Pointer::Busy); });
     attempt([this] {
         const RptReportSettings &s = rptReportSettings();
@@ -160,7 +162,7 @@ void InvoiceReport::setUp()
     });
     for (const std::function<void()> &step : steps())
         attempt(step);
-    attempt([] { interaction().setPointer(Pointer::Default); });
+    attempt([before] { interaction().setPointer(before); });
     m_report.invalidate();
 }
 

@@ -225,6 +225,58 @@ private Q_SLOTS:
         QVERIFY(ui->messages.isEmpty());
     }
 
+    void busyPointerStaysForTheWholeOutput_data()
+    {
+        QTest::addColumn<int>("button"); // 1 preview, 2 print, 3 export
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("userStep"); // the event that hands the output to the user
+        QTest::newRow("preview current") << 1 << 0 << QStringLiteral("modal:rptOrderInvoice");
+        QTest::newRow("preview customer") << 1 << 1 << QStringLiteral("modal:rptInvoice");
+        QTest::newRow("print current") << 2 << 0 << QStringLiteral("print");
+        QTest::newRow("print customer") << 2 << 1 << QStringLiteral("print");
+        QTest::newRow("export customer") << 3 << 1 << QStringLiteral("save:");
+    }
+
+    void busyPointerStaysForTheWholeOutput()
+    {
+        // The orders window is activated again when the notice window closes; the pending
+        // events let through after it must not take the busy pointer away.
+        QFETCH(int, button);
+        QFETCH(int, choice);
+        QFETCH(QString, userStep);
+        frmOrders *w = open();
+        answerChoice(choice);
+        ui->modalScripts[QStringLiteral("frmMyAbout")] = [w](QWidget *notice) {
+            QCoreApplication::postEvent(w, new QEvent(QEvent::WindowActivate));
+            notice->close();
+        };
+        Pointer duringPreview = Pointer::Busy;
+        for (const char *preview : { "rptOrderInvoice", "rptInvoice" })
+            ui->modalScripts[QString::fromLatin1(preview)] = [&](QWidget *window) {
+                duringPreview = ui->pointer();
+                window->close();
+            };
+        ui->events.clear();
+        QTest::mouseClick(button == 1 ? w->cmdPreview
+                : button == 2         ? w->cmdPrint
+                                      : w->cmdExport,
+            Qt::LeftButton);
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
+        const qsizetype notice = ui->events.indexOf(QStringLiteral("modal:frmMyAbout"));
+        QCOMPARE(ui->events.value(notice + 1), QStringLiteral("pointer:busy"));
+        qsizetype handOver = notice;
+        while (handOver < ui->events.size() && !ui->events[handOver].startsWith(userStep))
+            ++handOver;
+        QVERIFY2(handOver < ui->events.size(), qPrintable(ui->events.join(u'|')));
+        // Busy from the notice window on; the normal pointer only just before the user's turn.
+        const qsizetype firstDefault
+            = ui->events.indexOf(QStringLiteral("pointer:default"), notice);
+        QCOMPARE(firstDefault, handOver - 1);
+        if (button == 1)
+            QCOMPARE(duringPreview, Pointer::Default);
+        QCOMPARE(ui->pointer(), Pointer::Default);
+    }
+
     void printOfACustomerWithFourOrders_data() { Test::addEngineRows(); }
     void printOfACustomerWithFourOrders()
     {
