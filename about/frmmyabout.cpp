@@ -44,6 +44,7 @@ FrmMyAbout::FrmMyAbout(QWidget *parent)
     m_command1 = new QPushButton(this);
     m_command1->setObjectName(QStringLiteral("Command1"));
     m_command1->setAccessibleName(okCaption());
+    m_command1->setToolTip(okCaption());
     placeInTwips(m_command1, layout.command1);
     const QSize face = m_command1->size() - QSize(8, 6);
     m_command1->setIcon(QIcon(okPicture(face)));

@@ -72,6 +72,39 @@ const ControlDesign kDesign[] = {
     {u"Line2", {{2880, 4200, 4680, 0}, {240, 4200, 4680, 0}}, none},
 };
 
+// The accessible name and tool tip of a control without a caption, per edition.
+struct ControlAccessibility
+{
+    const char16_t *name;
+    EditionText accessibleName;
+    EditionText toolTip;
+};
+
+const ControlAccessibility kAccessibility[] = {
+    {u"cmdFirst", {u"الطلب الأول", u"First order"}, {u"الطلب الأول (Home)", u"First order (Home)"}},
+    {u"cmdPrevious", {u"الطلب السابق", u"Previous order"}, {u"الطلب السابق (↑)", u"Previous order (Up)"}},
+    {u"cmdNext", {u"الطلب التالي", u"Next order"}, {u"الطلب التالي (↓)", u"Next order (Down)"}},
+    {u"cmdLast", {u"الطلب الأخير", u"Last order"}, {u"الطلب الأخير (End)", u"Last order (End)"}},
+    {u"datGrid", {u"أصناف الفاتورة", u"Invoice lines"}, none},
+    {u"flxGrid", {u"أصناف الفاتورة", u"Invoice lines"}, none},
+    {u"cmbCustomer", {u"إسم العميل", u"Customer name"}, none},
+    {u"cmbEmployee", {u"إسم البائع", u"Sales name"}, none},
+    {u"OrdDate", {u"تاريخ الطلب", u"Order date"}, none},
+    {u"WantedDate", {u"تاريخ التسليم", u"Required date"}, none},
+    {u"txtFreight", {u"أجرة الشحن", u"Freight"}, none},
+    {u"cmbProducts", {u"الصنف", u"Product"}, none},
+    {u"txtCell", {u"قيمة الخانة", u"Cell value"}, none},
+};
+
+const ControlAccessibility *findAccessibility(QStringView control)
+{
+    for (const ControlAccessibility &a : kAccessibility) {
+        if (control == QStringView(a.name))
+            return &a;
+    }
+    return nullptr;
+}
+
 // One column of the line grid: its heading and width per edition.
 struct LineColumn
 {
@@ -116,6 +149,18 @@ QString caption(QStringView control)
 {
     const ControlDesign *d = find(control);
     return d ? d->caption.value() : QString();
+}
+
+QString accessibleName(QStringView control)
+{
+    const ControlAccessibility *a = findAccessibility(control);
+    return a ? a->accessibleName.value() : QString();
+}
+
+QString toolTip(QStringView control)
+{
+    const ControlAccessibility *a = findAccessibility(control);
+    return a ? a->toolTip.value() : QString();
 }
 
 Qt::Alignment textAlignment()

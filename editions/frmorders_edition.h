@@ -22,6 +22,12 @@ Twips place(QStringView control);
 // The designed caption of a control; empty for controls without one.
 QString caption(QStringView control);
 
+// What a screen reader calls a control that shows no caption of its own (the navigation
+// buttons, the grids, the fields and lists); empty for the others.
+QString accessibleName(QStringView control);
+// The tool tip of a picture-only control: what it does and its key; empty for the others.
+QString toolTip(QStringView control);
+
 // Where texts stand in the labels, text boxes and date pickers: at the reading edge of the
 // window (right in the Arabic edition, left in the English one), whatever the text's own
 // direction, so that a number, a date or a Latin name sits where an Arabic one would.

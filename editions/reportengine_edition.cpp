@@ -15,6 +15,8 @@ QString firstTip() { return EditionText{u"الصفحة الأولى", u"First pa
 QString previousTip() { return EditionText{u"الصفحة السابقة", u"Previous page"}.value(); }
 QString nextTip() { return EditionText{u"الصفحة التالية", u"Next page"}.value(); }
 QString lastTip() { return EditionText{u"الصفحة الأخيرة", u"Last page"}.value(); }
+QString pageAreaName() { return EditionText{u"صفحة التقرير", u"Report page"}.value(); }
+QString zoomName() { return EditionText{u"التكبير", u"Zoom"}.value(); }
 
 QString pageOf(int page, int pageCount)
 {

@@ -25,6 +25,9 @@ QString nextText();
 QString nextTip();
 QString lastText();
 QString lastTip();
+// What a screen reader calls the page shown and the zoom list.
+QString pageAreaName();
+QString zoomName();
 // "Page 2 of 5": the shown page and the page count.
 QString pageOf(int page, int pageCount);
 

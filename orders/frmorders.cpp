@@ -15,6 +15,7 @@
 #include "platform/data/datevalues.h"
 #include "platform/data/providertypes.h"
 #include "platform/data/sqldialect.h"
+#include "platform/ui/accessibletexts.h"
 #include "platform/ui/interaction.h"
 #include "platform/ui/pause.h"
 #include "platform/ui/twips.h"
@@ -143,6 +144,7 @@ frmOrders::frmOrders(QWidget *parent)
     setFont(designedFont(font()));
     createControls();
     createLineEditor();
+    applyAccessibleTexts(this, OrdersEdition::accessibleName, OrdersEdition::toolTip);
     // The window sees every key before the focused control does.
     qApp->installEventFilter(this);
 }

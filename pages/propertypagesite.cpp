@@ -28,6 +28,7 @@ PropertyPageSite::PropertyPageSite(const QList<QObject *> &controls, const Prope
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabPages"));
+    m_tabs->setAccessibleName(siteTitle());
     m_pages = {new InvoiceFilePage, new InvoiceOptionsPage, new StandardFontPage,
                new StandardColorPage};
     for (PropertyPage *page : m_pages) {

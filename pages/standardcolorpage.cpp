@@ -124,11 +124,13 @@ StandardColorPage::StandardColorPage(QWidget *parent) : PropertyPage(parent)
 
     m_lstProperties = new QListWidget(this);
     m_lstProperties->setObjectName(QStringLiteral("lstProperties"));
+    m_lstProperties->setAccessibleName(QStringLiteral("Properties"));
     m_cmbColorSet = new QComboBox(this);
     m_cmbColorSet->setObjectName(QStringLiteral("cmbColorSet"));
     m_cmbColorSet->addItems({QStringLiteral("Standard Colors"), QStringLiteral("Windows System Colors")});
     m_lstColors = new QListWidget(this);
     m_lstColors->setObjectName(QStringLiteral("lstColors"));
+    m_lstColors->setAccessibleName(QStringLiteral("Colors"));
 
     auto *left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Properties:"), this));

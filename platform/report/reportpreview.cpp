@@ -63,6 +63,8 @@ QToolButton *toolButton(
     button->setObjectName(name);
     button->setText(text);
     button->setToolTip(tip);
+    // The caption is a picture of arrows or a short word; the tip says what the button does.
+    button->setAccessibleName(tip);
     button->setAutoRaise(true);
     return button;
 }
@@ -87,6 +89,7 @@ ReportPreview::ReportPreview(Report *report, QWidget *parent)
         ReportEngineEdition::exportText(), ReportEngineEdition::exportTip());
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->setObjectName(QStringLiteral("cmbZoom"));
+    m_zoomBox->setAccessibleName(ReportEngineEdition::zoomName());
     const QList<std::pair<QString, double>> zooms
         = { { ReportEngineEdition::fitWidthText(), 0.0 }, { QStringLiteral("50%"), 0.5 },
               { QStringLiteral("75%"), 0.75 }, { QStringLiteral("100%"), 1.0 },
@@ -118,6 +121,7 @@ ReportPreview::ReportPreview(Report *report, QWidget *parent)
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("pageArea"));
+    m_scroll->setAccessibleName(ReportEngineEdition::pageAreaName());
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_view = new ReportPageView(report, m_scroll);

@@ -1,0 +1,270 @@
+#include "about/frmabout.h"
+#include "about/frmmoving.h"
+#include "about/frmmyabout.h"
+#include "control/invoicecontrol.h"
+#include "control/processstate.h"
+#include "orders/frmfind.h"
+#include "orders/frmorders.h"
+#include "orders/frmrem.h"
+#include "orders/ordersentry.h"
+#include "pages/propertypagesite.h"
+#include "platform/report/report.h"
+#include "platform/report/reportpreview.h"
+#include "reports/frmchoice.h"
+#include "tests/support/editionrows.h"
+#include "tests/support/orderswindow.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/support/testdatabase.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Brellin;
+
+namespace {
+
+// A control made for its property pages.
+class PagesControl final : public InvoiceControl {
+public:
+    PagesControl() : InvoiceControl(nullptr) { initNew(); }
+};
+
+// True for a widget the user works with: one that takes the focus or is pressed, clicked or
+// typed into. The parts of a composite control (a list's text field, a view's scroll bars)
+// are left to the control they belong to.
+bool isInteractive(const QWidget *w, const QWidget *window)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractSpinBox *>(p) || qobject_cast<const QComboBox *>(p)
+            || qobject_cast<const QAbstractItemView *>(p))
+            return false;
+    }
+    if (qobject_cast<const QAbstractSlider *>(w) && w->parentWidget()
+        && w->parentWidget()->inherits("QAbstractScrollArea"))
+        return false;
+    if (qobject_cast<const QAbstractSlider *>(w) && w->parentWidget()
+        && w->parentWidget()->parentWidget()
+        && w->parentWidget()->parentWidget()->inherits("QAbstractScrollArea"))
+        return false;
+    if (qobject_cast<const QTabBar *>(w) && qobject_cast<const QTabWidget *>(w->parentWidget()))
+        return false;
+    return w->focusPolicy() != Qt::NoFocus || qobject_cast<const QAbstractButton *>(w);
+}
+
+// The name a screen reader gives the widget: its own, else its label's (a label whose buddy
+// it is), else what the widget shows. A list's shown value is its value, not its name.
+QString accessibleName(QWidget *w, const QWidget *window)
+{
+    if (!w->accessibleName().isEmpty())
+        return w->accessibleName();
+    const auto labels = window->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (label->buddy() == w)
+            return label->text();
+    }
+    if (qobject_cast<QComboBox *>(w))
+        return {};
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name).trimmed() : QString();
+}
+
+bool isArabicLetter(QChar c)
+{
+    return c.script() == QChar::Script_Arabic && c.isLetter();
+}
+
+// Every shown interactive widget of the window without an accessible name in words (in Arabic
+// where the window speaks the Arabic edition's language throughout), and every picture-only
+// button without a tool tip, by object name.
+QStringList unnamedWidgets(QWidget *window, bool arabicExpected = false)
+{
+    QStringList faults;
+    const auto children = window->findChildren<QWidget *>();
+    for (QWidget *w : children) {
+        if (w->isWindow() || !w->isVisibleTo(window) || !isInteractive(w, window))
+            continue;
+        const QString who = window->objectName() + u'.'
+            + (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                         : w->objectName());
+        const QString name = accessibleName(w, window);
+        if (!std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); }))
+            faults.append(who + QStringLiteral(": no accessible name in words: ") + name);
+        else if (arabicExpected && !std::any_of(name.begin(), name.end(), isArabicLetter))
+            faults.append(who + QStringLiteral(": an accessible name not in Arabic: ") + name);
+        if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            if (b->text().isEmpty() && !b->icon().isNull() && b->toolTip().isEmpty())
+                faults.append(who + QStringLiteral(": a picture without a tool tip"));
+        }
+    }
+    return faults;
+}
+
+// The shown, enabled controls of the window the user works with, by object name.
+QSet<QString> keyboardTargets(QWidget *window)
+{
+    QSet<QString> targets;
+    const auto children = window->findChildren<QWidget *>();
+    for (QWidget *w : children) {
+        if (!w->isWindow() && w->isVisibleTo(window) && w->isEnabled() && isInteractive(w, window))
+            targets.insert(w->objectName());
+    }
+    return targets;
+}
+
+// The controls the Tab key reaches from the focused one, going once round the window.
+QSet<QString> reachedByTab(QWidget *window)
+{
+    QSet<QString> reached;
+    for (int i = 0; i < 200; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            break;
+        // A control whose focus goes to an inner widget counts as reached.
+        for (QWidget *w = focus; w && w != window; w = w->parentWidget()) {
+            if (w->focusProxy() == focus || w == focus)
+                reached.insert(w->objectName());
+        }
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return reached;
+}
+
+} // namespace
+
+// Every window of the component, as a screen reader meets it: each control the user works
+// with has a name in the edition's language, and each picture-only button a tool tip.
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Test::ScriptedInteraction> ui;
+
+private Q_SLOTS:
+    void initTestCase_data() { Test::addEditionRows(); }
+
+    void init()
+    {
+        Test::selectRowEdition();
+        ui = std::make_unique<Test::ScriptedInteraction>();
+    }
+
+    void cleanup()
+    {
+        if (auto *w = qobject_cast<frmOrders *>(ordersWindow())) {
+            w->isAdding = w->isEditing = False;
+            unloadOrdersWindow();
+        }
+        Test::flushDeletes();
+        ui.reset();
+    }
+
+    void ordersWindowInBothModes()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        frmOrders *w = Test::openOrdersWindow(db.path());
+        QVERIFY(w);
+        const bool arabic = editionIsRightToLeft();
+        QStringList faults = unnamedWidgets(w, arabic);
+        w->cmdEdit_Click();
+        QVERIFY(isTrue(w->isEditing));
+        faults += unnamedWidgets(w, arabic);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // Every button, field and list of the orders window is reached with Tab (and pressed with
+    // Space), in browse mode and while editing.
+    void ordersWindowByKeyboardAlone()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        frmOrders *w = Test::openOrdersWindow(db.path());
+        QVERIFY(w);
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        // Space presses the focused button.
+        QCOMPARE(w->rsBrowse->absolutePosition(), 1);
+        w->cmdNext->setFocus();
+        QTest::keyClick(w->cmdNext, Qt::Key_Space);
+        QCOMPARE(w->rsBrowse->absolutePosition(), 2);
+        for (bool editing : { false, true }) {
+            if (editing)
+                w->cmdEdit_Click();
+            w->cmdClose->isVisible() && w->cmdClose->isEnabled() ? w->cmdClose->setFocus()
+                                                                 : w->cmdUpdate->setFocus();
+            const QSet<QString> targets = keyboardTargets(w);
+            QVERIFY(targets.size() > 8);
+            const QSet<QString> missed = targets - reachedByTab(w);
+            QVERIFY2(
+                missed.isEmpty(), qPrintable(QStringList(missed.begin(), missed.end()).join(u' ')));
+        }
+    }
+
+    void dialogsAndNoticeWindows()
+    {
+        QStringList faults;
+        frmFind find;
+        find.show();
+        faults += unnamedWidgets(&find);
+        ProcessState().OutputKind = 1;
+        frmChoice choice;
+        choice.show();
+        faults += unnamedWidgets(&choice);
+        FrmAbout about;
+        about.show();
+        faults += unnamedWidgets(&about);
+        FrmMyAbout notice;
+        notice.show();
+        faults += unnamedWidgets(&notice);
+        FrmMoving credits;
+        credits.show();
+        faults += unnamedWidgets(&credits);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    void propertyPages()
+    {
+        PagesControl control;
+        QStringList faults;
+        ui->modalScripts[QStringLiteral("PropertyPageSite")] = [&](QWidget *site) {
+            auto *tabs = site->findChild<QTabWidget *>();
+            QVERIFY(tabs);
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                faults += unnamedWidgets(site);
+            }
+            site->close();
+        };
+        showPropertyPageSite({ &control }, nullptr);
+        QCOMPARE(ui->modalWindows, QStringList { QStringLiteral("PropertyPageSite") });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    void reportPreview()
+    {
+        Report report;
+        report.Name = QStringLiteral("rptTest");
+        ReportPreview preview(&report);
+        preview.show();
+        const QStringList faults = unnamedWidgets(&preview, editionIsRightToLeft());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
