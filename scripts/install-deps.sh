@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev sqlite3
   postgresql libqt6sql6-psql libpq-dev
   fonts-liberation fonts-wine fonts-dejavu-core fonts-noto-core
-  mdbtools poppler-utils
+  mdbtools mdbtools-dev poppler-utils
 )
 
 missing=()

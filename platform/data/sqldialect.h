@@ -1,5 +1,6 @@
 #pragma once
 
+#include "importtable.h"
 #include "shapecommand.h"
 
 #include <QString>
@@ -100,6 +101,21 @@ public:
     virtual QString beginWriteStatement() const = 0;
     virtual QString commitStatement() const = 0;
     virtual QString rollbackStatement() const = 0;
+
+    // --- Creating the tables of an imported database. Every name is quoted here; rows are
+    // inserted with bound values.
+    // The type declared for an imported column.
+    virtual QString importColumnType(const ImportColumn &column) const;
+    // What follows the name of a key column the database numbers itself
+    // (ImportTable::assignedKeyColumn); new rows continue after the largest number.
+    virtual QString assignedKeyDefinition(const ImportColumn &column) const;
+    // CREATE TABLE with the columns, NOT NULL where a value is required, and the primary key.
+    QString createImportTableStatement(const ImportTable &table) const;
+    // CREATE [UNIQUE] INDEX for an index other than the primary key, named indexName.
+    QString createImportIndexStatement(const QString &indexName, const ImportTable &table,
+                                       const ImportIndex &index) const;
+    // INSERT of one row, every column bound in order.
+    QString insertImportRowStatement(const ImportTable &table) const;
 };
 
 } // namespace Brellin

@@ -21,6 +21,7 @@
 #include "reports/rptorderinvoice.h"
 #include "tests/support/editionrows.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/sqliterows.h"
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
@@ -44,35 +45,9 @@
 
 using namespace Brellin;
 using Brellin::Test::ScriptedInteraction;
+using Brellin::Test::rowsOf;
 
 namespace {
-
-// The rows of a query, one text per row with the values joined by '|'.
-QStringList rowsOf(const QString &path, const QString &sql, const QVariantList &values = {})
-{
-    QStringList rows;
-    const QString name = QStringLiteral("check");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(sql);
-            for (const QVariant &value : values)
-                query.addBindValue(value);
-            if (!query.exec())
-                rows.append(QStringLiteral("error: ") + query.lastError().text());
-            while (query.next()) {
-                QStringList row;
-                for (int i = 0; i < query.record().count(); ++i)
-                    row.append(query.value(i).toString());
-                rows.append(row.join(u'|'));
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
 
 // A field list of one CSV line as mdb-export writes it: quoted texts with doubled quotes,
 // empty unquoted fields for NULL.

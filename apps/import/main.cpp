@@ -1,0 +1,106 @@
+// brellin-import: brings an Access database (.mdb) over into a new SQLite database file with
+// every table and row, keys and indexes, so the component can open it:
+//
+//     brellin-import --from nwind.mdb --to nwind.db [--force]
+//
+// Prints each table's row count; on a terminal a progress line shows the table and row being
+// written. A damaged, unsupported or non-Access file ends with a message and exit status 1,
+// and no output file is left behind.
+
+#include "platform/core/failure.h"
+#include "platform/data/accessimport.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Brellin;
+
+namespace {
+
+// The progress line on a terminal, rewritten in place and cleared before other output.
+class ProgressLine {
+public:
+    ProgressLine() : m_terminal(isatty(STDERR_FILENO) == 1) { }
+
+    bool show(const AccessImportProgress &p)
+    {
+        if (!m_terminal)
+            return true;
+        // Every row would be more writing than importing; a line per 100 rows reads as well.
+        if (p.row != 0 && p.row % 100 != 0 && p.row != p.tableRows)
+            return true;
+        const QString line = QStringLiteral("Importing table %1 of %2, %3: row %4 of %5")
+                                 .arg(p.tableIndex + 1)
+                                 .arg(p.tableCount)
+                                 .arg(p.table)
+                                 .arg(p.row)
+                                 .arg(p.tableRows);
+        std::fprintf(stderr, "\r\033[K%s", line.toLocal8Bit().constData());
+        std::fflush(stderr);
+        m_shown = true;
+        return true;
+    }
+    void clear()
+    {
+        if (m_shown)
+            std::fprintf(stderr, "\r\033[K");
+        m_shown = false;
+    }
+
+private:
+    bool m_terminal = false;
+    bool m_shown = false;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brellin-import"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Brings an Access database (.mdb) over into a new SQLite database."));
+    parser.addHelpOption();
+    const QCommandLineOption from(QStringLiteral("from"),
+        QStringLiteral("The Access database to read."), QStringLiteral("FILE.mdb"));
+    const QCommandLineOption to(QStringLiteral("to"),
+        QStringLiteral("The SQLite database to write."), QStringLiteral("FILE.db"));
+    const QCommandLineOption force(
+        QStringLiteral("force"), QStringLiteral("Replace an existing output file."));
+    parser.addOptions({ from, to, force });
+    parser.process(app);
+
+    if (!parser.isSet(from) || !parser.isSet(to) || !parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "brellin-import: --from FILE.mdb and --to FILE.db are required\n");
+        return 2;
+    }
+
+    ProgressLine progress;
+    try {
+        const QList<ImportedTable> tables
+            = importAccessToSqlite(parser.value(from), parser.value(to), parser.isSet(force),
+                [&progress](const AccessImportProgress &p) { return progress.show(p); });
+        progress.clear();
+        qint64 total = 0;
+        for (const ImportedTable &t : tables) {
+            std::printf("%s: %lld rows\n", t.name.toLocal8Bit().constData(),
+                static_cast<long long>(t.rows));
+            total += t.rows;
+        }
+        std::printf("%lld tables, %lld rows written to %s\n", static_cast<long long>(tables.size()),
+            static_cast<long long>(total), parser.value(to).toLocal8Bit().constData());
+    } catch (const Failure &failure) {
+        progress.clear();
+        QString text = failure.description();
+        if (text.contains(QStringLiteral("already exists")))
+            text += QStringLiteral(" Use --force to replace it.");
+        std::fprintf(stderr, "brellin-import: %s\n", text.toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}

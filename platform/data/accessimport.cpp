@@ -1,0 +1,325 @@
+#include "accessimport.h"
+
+#include "accessstream.h"
+#include "importwriter.h"
+#include "sqliteimportwriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QVariantList>
+
+#include <csignal>
+#include <cstring>
+#include <dlfcn.h>
+#include <sys/resource.h>
+
+namespace Brellin {
+
+namespace {
+
+const QString kReaderName = QStringLiteral("brellin-mdbreader");
+
+// Processor time the reader may use, in seconds: far more than any real file needs.
+constexpr rlim_t kCpuSeconds = 600;
+
+QString executableIn(const QString &folder)
+{
+    if (folder.isEmpty())
+        return {};
+    const QFileInfo info(QDir(folder).filePath(kReaderName));
+    return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+}
+
+// The folder of the shared library (or program) that holds this code.
+QString ownFolder()
+{
+    Dl_info info {};
+    if (dladdr(reinterpret_cast<void *>(&ownFolder), &info) == 0 || !info.dli_fname)
+        return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+}
+
+ImportTable importTableOf(const AccessStream::Table &t)
+{
+    ImportTable table;
+    table.name = QString::fromStdString(t.name);
+    table.declaredRows = t.declaredRows;
+    for (const AccessStream::Column &c : t.columns) {
+        ImportColumn column;
+        column.name = QString::fromStdString(c.name);
+        column.kind = c.kind;
+        column.size = int(c.size);
+        column.required = c.required;
+        column.autoNumber = c.autoNumber;
+        column.precision = c.precision;
+        column.scale = c.scale;
+        table.columns.append(column);
+    }
+    for (const AccessStream::Index &i : t.indexes) {
+        ImportIndex index;
+        index.name = QString::fromStdString(i.name);
+        index.primary = i.primary;
+        index.unique = i.unique;
+        for (std::size_t k = 0; k < i.columns.size(); ++k) {
+            index.columns.append(int(i.columns[k]));
+            index.descending.append(i.descending[k]);
+        }
+        table.indexes.append(index);
+    }
+    return table;
+}
+
+QVariant variantOf(const AccessStream::Value &v)
+{
+    switch (v.tag) {
+    case AccessStream::ValueTag::Integer:
+        return qlonglong(v.integer);
+    case AccessStream::ValueTag::Text:
+        return QString::fromUtf8(v.bytes.data(), qsizetype(v.bytes.size()));
+    case AccessStream::ValueTag::Bytes:
+        return QByteArray(v.bytes.data(), qsizetype(v.bytes.size()));
+    case AccessStream::ValueTag::Null:
+        break;
+    }
+    return {};
+}
+
+// Runs the reader and stops it on every way out.
+class ReaderProcess {
+public:
+    ReaderProcess(const QString &program, const QString &source, qint64 memoryLimit)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MDB_ICONV"), QStringLiteral("UTF-8"));
+        m_process.setProcessEnvironment(env);
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.setStandardInputFile(QProcess::nullDevice());
+#if !defined(__SANITIZE_ADDRESS__)
+        const rlim_t memory = rlim_t(memoryLimit);
+#else
+        // The address sanitizer reserves far more address space than it uses.
+        const rlim_t memory = RLIM_INFINITY;
+        Q_UNUSED(memoryLimit);
+#endif
+        // Runs in the child between fork and exec: only async-signal-safe calls.
+        m_process.setChildProcessModifier([memory]() {
+            const struct rlimit as {
+                memory, memory
+            };
+            setrlimit(RLIMIT_AS, &as);
+            const struct rlimit cpu {
+                kCpuSeconds, kCpuSeconds
+            };
+            setrlimit(RLIMIT_CPU, &cpu);
+            const struct rlimit core {
+                0, 0
+            };
+            setrlimit(RLIMIT_CORE, &core);
+        });
+        m_process.start(program, { source }, QIODevice::ReadOnly);
+    }
+    ~ReaderProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    ReaderProcess(const ReaderProcess &) = delete;
+    ReaderProcess &operator=(const ReaderProcess &) = delete;
+
+    QProcess &process()
+    {
+        return m_process;
+    }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
+
+AccessImport::AccessImport(QString sourceFile) : m_source(std::move(sourceFile)) { }
+
+QString AccessImport::defaultReaderProgram()
+{
+    QString found;
+    if (QCoreApplication::instance())
+        found = executableIn(QCoreApplication::applicationDirPath());
+    if (found.isEmpty())
+        found = executableIn(ownFolder());
+#ifdef BRELLIN_MDB_READER
+    if (found.isEmpty())
+        found = executableIn(QFileInfo(QStringLiteral(BRELLIN_MDB_READER)).absolutePath());
+#endif
+    return found;
+}
+
+void AccessImport::fail(const QString &reason) const
+{
+    throw Failure(
+        QStringLiteral("The Access database '%1' cannot be imported: %2.").arg(m_source, reason));
+}
+
+QList<ImportedTable> AccessImport::run(ImportWriter &writer)
+{
+    // Whatever ends the run early leaves the writer abandoned.
+    struct Abandon {
+        ImportWriter &writer;
+        bool finished = false;
+        ~Abandon()
+        {
+            if (!finished)
+                writer.abandon();
+        }
+    } abandon { writer };
+
+    const QFileInfo source(m_source);
+    if (!source.isFile())
+        fail(QStringLiteral("the file does not exist"));
+    if (!source.isReadable())
+        fail(QStringLiteral("the file cannot be read"));
+    const QString program = m_reader.isEmpty() ? defaultReaderProgram() : m_reader;
+    if (program.isEmpty())
+        fail(QStringLiteral("the reader program %1 was not found").arg(kReaderName));
+
+    ReaderProcess reader(program, source.absoluteFilePath(), m_memoryLimit);
+    QProcess &process = reader.process();
+    if (!process.waitForStarted(30000))
+        fail(QStringLiteral("the reader program %1 cannot be started (%2)")
+                 .arg(program, process.errorString()));
+
+    AccessStream::FrameBuffer frames;
+    AccessStream::Table current;
+    bool inTable = false;
+    bool finished = false;
+    QString readerError;
+    std::uint32_t tableCount = 0;
+    int tableIndex = -1;
+    qint64 rows = 0;
+    QList<ImportedTable> counts;
+    std::vector<AccessStream::Value> values;
+    QVariantList row;
+
+    const auto report = [&]() {
+        if (m_progress
+            && !m_progress({ QString::fromStdString(current.name), tableIndex, int(tableCount),
+                rows, qint64(current.declaredRows) }))
+            throw ImportCancelled();
+    };
+
+    // The writer's failures name the file being imported too.
+    const auto writing = [&](auto &&step) {
+        try {
+            step();
+        } catch (const ImportCancelled &) {
+            throw;
+        } catch (const Failure &f) {
+            QString text = f.description();
+            if (text.endsWith(u'.'))
+                text.chop(1);
+            fail(text);
+        }
+    };
+
+    const auto handle = [&](const AccessStream::Frame &frame) {
+        using AccessStream::FrameKind;
+        const std::string_view payload(frame.payload);
+        switch (frame.kind) {
+        case FrameKind::Catalog:
+            if (!AccessStream::parseCatalog(payload, &tableCount))
+                fail(QStringLiteral("the reader's output is damaged"));
+            return;
+        case FrameKind::Table:
+            if (inTable || !AccessStream::parseTable(payload, &current))
+                fail(QStringLiteral("the reader's output is damaged"));
+            inTable = true;
+            ++tableIndex;
+            rows = 0;
+            writing([&] { writer.beginTable(importTableOf(current)); });
+            report();
+            return;
+        case FrameKind::Row:
+            if (!inTable || !AccessStream::parseRow(payload, current.columns.size(), &values))
+                fail(QStringLiteral("the reader's output is damaged"));
+            row.clear();
+            for (const AccessStream::Value &v : values)
+                row.append(variantOf(v));
+            writing([&] { writer.writeRow(row); });
+            ++rows;
+            report();
+            return;
+        case FrameKind::TableEnd:
+            if (!inTable)
+                fail(QStringLiteral("the reader's output is damaged"));
+            writing([&] { writer.endTable(); });
+            counts.append({ QString::fromStdString(current.name), rows });
+            inTable = false;
+            return;
+        case FrameKind::Finished:
+            finished = !inTable;
+            return;
+        case FrameKind::Error:
+            readerError = QString::fromUtf8(frame.payload.data(), qsizetype(frame.payload.size()));
+            return;
+        }
+        fail(QStringLiteral("the reader's output is damaged"));
+    };
+
+    const auto drain = [&]() {
+        while (process.bytesAvailable() > 0) {
+            const QByteArray chunk = process.read(1 << 20);
+            frames.append(chunk.constData(), std::size_t(chunk.size()));
+            while (const auto frame = frames.next())
+                handle(*frame);
+            if (frames.damaged())
+                fail(QStringLiteral("the reader's output is damaged"));
+        }
+    };
+
+    while (process.state() != QProcess::NotRunning) {
+        drain();
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (!process.waitForReadyRead(m_silenceLimit) && process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+            fail(QStringLiteral("reading the file took too long and was stopped"));
+        }
+    }
+    process.waitForFinished(5000);
+    drain();
+
+    if (!readerError.isEmpty())
+        fail(readerError);
+    if (process.exitStatus() == QProcess::CrashExit) {
+        // The reader died on the file: RLIMIT_CPU ends it with SIGXCPU, running out of the
+        // memory it may use ends in SIGSEGV or SIGABRT.
+        fail(QStringLiteral("the file is damaged or not a database this reader understands; "
+                            "reading it stopped abnormally"));
+    }
+    if (!finished || !frames.empty() || process.exitCode() != 0)
+        fail(QStringLiteral("the reader stopped before the whole file was read"));
+
+    writing([&] { writer.finish(); });
+    abandon.finished = true;
+    return counts;
+}
+
+QList<ImportedTable> importAccessToSqlite(const QString &sourceFile, const QString &targetFile,
+    bool replaceExisting, const AccessImport::Progress &progress)
+{
+    const QFileInfo source(sourceFile), target(targetFile);
+    if (source.exists() && target.exists()
+        && source.canonicalFilePath() == target.canonicalFilePath())
+        throw Failure(QStringLiteral("The Access database '%1' cannot be imported into itself.")
+                          .arg(sourceFile));
+    SqliteImportWriter writer(targetFile, replaceExisting);
+    AccessImport import(sourceFile);
+    import.setProgress(progress);
+    return import.run(writer);
+}
+
+} // namespace Brellin

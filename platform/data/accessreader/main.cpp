@@ -1,0 +1,524 @@
+// brellin-mdbreader: reads an Access database with libmdb and writes every user table, its
+// columns, keys, indexes and rows to standard output in the importer's stream (see
+// platform/data/accessstream.h). The importer runs it as a child process with memory and
+// time limits, so that a damaged file that makes libmdb crash or run away cannot take the
+// program that imports it down. It writes nothing else and never opens the file for writing.
+
+#include "platform/data/accessstream.h"
+
+#include <mdbtools.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace Brellin::AccessStream;
+
+namespace {
+
+// A failure that ends the reading with a text for the person importing.
+struct ReadError {
+    std::string text;
+    bool damage = true; // false: the file is sound but holds what cannot be imported
+};
+
+// The stream's own descriptor: libmdb prints some of its warnings to standard output, so the
+// stream takes the original standard output and fd 1 is pointed at standard error.
+int streamFd = STDOUT_FILENO;
+
+void writeAll(const std::string &data)
+{
+    const char *p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(streamFd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            std::_Exit(3); // the importer is gone
+        }
+        p += n;
+        left -= std::size_t(n);
+    }
+}
+
+// Sends what has gathered once it is large enough to be worth a write.
+class Output {
+public:
+    std::string &buffer() { return m_buffer; }
+    void flushIfLarge()
+    {
+        if (m_buffer.size() >= 256 * 1024)
+            flush();
+    }
+    void flush()
+    {
+        writeAll(m_buffer);
+        m_buffer.clear();
+    }
+
+private:
+    std::string m_buffer;
+};
+
+ColumnKind kindOf(const MdbColumn *col)
+{
+    switch (col->col_type) {
+    case MDB_BOOL:
+        return ColumnKind::Boolean;
+    case MDB_BYTE:
+        return ColumnKind::Byte;
+    case MDB_INT:
+        return ColumnKind::SmallInt;
+    case MDB_LONGINT:
+        return ColumnKind::Integer;
+    case MDB_COMPLEX:
+        return ColumnKind::Integer;
+    case MDB_MONEY:
+        return ColumnKind::Currency;
+    case MDB_FLOAT:
+        return ColumnKind::Single;
+    case MDB_DOUBLE:
+        return ColumnKind::Double;
+    case MDB_DATETIME:
+        return ColumnKind::DateTime;
+    case MDB_TEXT:
+        return ColumnKind::Text;
+    case MDB_MEMO:
+        return ColumnKind::Memo;
+    case MDB_BINARY:
+        return ColumnKind::Binary;
+    case MDB_OLE:
+        return ColumnKind::LongBinary;
+    case MDB_REPID:
+        return ColumnKind::Guid;
+    case MDB_NUMERIC:
+        return ColumnKind::Decimal;
+    default:
+        throw ReadError { "the column \"" + std::string(col->name) + "\" of the table \""
+                + std::string(col->table ? col->table->name : "") + "\" has a type ("
+                + std::to_string(col->col_type) + ") that cannot be imported",
+            false };
+    }
+}
+
+// Reads a little-endian value from the current page, checking that it lies inside it.
+struct Page {
+    const unsigned char *data;
+    std::size_t size;
+
+    void need(int start, int length) const
+    {
+        if (start < 0 || length < 0 || std::size_t(start) + std::size_t(length) > size)
+            throw ReadError { "a row points outside its page" };
+    }
+    std::uint64_t le(int start, int length) const
+    {
+        need(start, length);
+        std::uint64_t v = 0;
+        for (int i = length - 1; i >= 0; --i)
+            v = (v << 8) | data[start + i];
+        return v;
+    }
+};
+
+// The shortest decimal text that reads back as the same Single or Double: 9.8, not the
+// 9.800000190734863 that the Single's value is as a Double.
+template <typename Number> std::string decimalOf(Number value)
+{
+    if (!std::isfinite(value))
+        throw ReadError { "a floating-point value is not a number" };
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+// Currency: a 64-bit count of ten-thousandths, written exactly and without trailing zeros.
+std::string currencyText(std::int64_t units)
+{
+    const bool negative = units < 0;
+    // The magnitude as unsigned, so that the smallest value does not overflow.
+    const std::uint64_t magnitude
+        = negative ? std::uint64_t(0) - std::uint64_t(units) : std::uint64_t(units);
+    std::string text = std::to_string(magnitude / 10000);
+    std::uint64_t fraction = magnitude % 10000;
+    if (fraction != 0) {
+        char digits[5];
+        std::snprintf(digits, sizeof digits, "%04u", unsigned(fraction));
+        std::string f(digits);
+        while (!f.empty() && f.back() == '0')
+            f.pop_back();
+        text += '.' + f;
+    }
+    return negative ? '-' + text : text;
+}
+
+std::string trimmedDecimal(std::string text)
+{
+    if (text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0')
+            text.pop_back();
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+    }
+    if (text.empty() || text == "-")
+        text = "0";
+    return text;
+}
+
+// Days from 0001-01-01 (day 0 of the proleptic Gregorian calendar) to a civil date, and back.
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + std::int64_t(doe) - 719468; // days from 1970-01-01
+}
+
+void civilFromDays(std::int64_t z, int *year, unsigned *month, unsigned *day)
+{
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t y = std::int64_t(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    *day = doy - (153 * mp + 2) / 5 + 1;
+    *month = mp < 10 ? mp + 3 : mp - 9;
+    *year = int(y + (*month <= 2));
+}
+
+// An Access date: days since 1899-12-30, the fraction the time of day (for dates before
+// then the fraction counts forward from the day's midnight too). Written as ISO 8601 text,
+// the date alone when the time is midnight.
+std::string dateText(double value)
+{
+    // Access's range: 100-01-01 to 9999-12-31 23:59:59.
+    if (!std::isfinite(value) || value < -657434.0 || value >= 2958466.0)
+        throw ReadError { "a date lies outside the range of Access dates" };
+    double whole = std::trunc(value);
+    std::int64_t seconds = std::llround(std::fabs(value - whole) * 86400.0);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        whole += value < 0 ? -1 : 1;
+    }
+    static const std::int64_t epoch = daysFromCivil(1899, 12, 30);
+    int year = 0;
+    unsigned month = 0, day = 0;
+    civilFromDays(epoch + std::int64_t(whole), &year, &month, &day);
+    char buf[40];
+    if (seconds == 0)
+        std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", year, month, day);
+    else
+        std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02d:%02d:%02d", year, month, day,
+            int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
+    return buf;
+}
+
+// Text bytes of the file (the code page of Jet 3, UCS-2 of Jet 4, compressed or not) as UTF-8.
+std::string utf8Text(MdbHandle *mdb, const unsigned char *src, std::size_t length)
+{
+    if (length == 0)
+        return {};
+    // Each source byte becomes at most three bytes of UTF-8 (a compressed UCS-2 character),
+    // and a surrogate pair of four bytes becomes four.
+    std::vector<char> out(length * 3 + 16);
+    const int n = mdb_unicode2ascii(
+        mdb, reinterpret_cast<const char *>(src), length, out.data(), out.size() - 1);
+    if (n < 0 || std::size_t(n) >= out.size())
+        throw ReadError { "a text value could not be converted" };
+    return std::string(out.data(), std::size_t(n));
+}
+
+// The bytes of a Memo or OLE value: stored in the row itself, on one other page, or on a
+// chain of pages. The announced length bounds what is gathered, so a looping chain ends.
+std::string longValue(MdbHandle *mdb, const Page &page, int start, int size)
+{
+    if (size < MDB_MEMO_OVERHEAD)
+        return {};
+    page.need(start, MDB_MEMO_OVERHEAD);
+    const std::uint32_t header = std::uint32_t(page.le(start, 4));
+    const std::uint32_t length = header & 0x3fffffff;
+    if (header & 0x80000000) { // in the row
+        page.need(start + MDB_MEMO_OVERHEAD, size - MDB_MEMO_OVERHEAD);
+        return std::string(reinterpret_cast<const char *>(page.data) + start + MDB_MEMO_OVERHEAD,
+            std::size_t(size - MDB_MEMO_OVERHEAD));
+    }
+    std::int32_t pgRow = std::int32_t(page.le(start + 4, 4));
+    std::string bytes;
+    if (header & 0x40000000) { // one other page
+        void *buf = nullptr;
+        int off = 0;
+        size_t len = 0;
+        if (mdb_find_pg_row(mdb, pgRow, &buf, &off, &len) != 0 || buf == nullptr)
+            throw ReadError { "a long value points to a page that cannot be read" };
+        Page other { static_cast<const unsigned char *>(buf), std::size_t(mdb->fmt->pg_size) };
+        other.need(off, int(len));
+        bytes.assign(static_cast<const char *>(buf) + off, len);
+    } else if ((header & 0xc0000000) == 0) { // a chain of pages
+        while (pgRow != 0) {
+            void *buf = nullptr;
+            int off = 0;
+            size_t len = 0;
+            if (mdb_find_pg_row(mdb, pgRow, &buf, &off, &len) != 0 || buf == nullptr || len < 4)
+                throw ReadError { "a long value points to a page that cannot be read" };
+            Page other { static_cast<const unsigned char *>(buf), std::size_t(mdb->fmt->pg_size) };
+            other.need(off, int(len));
+            if (bytes.size() + len - 4 > length)
+                throw ReadError { "a long value is longer than its stored length" };
+            bytes.append(static_cast<const char *>(buf) + off + 4, len - 4);
+            pgRow = std::int32_t(other.le(off, 4));
+        }
+    } else {
+        throw ReadError { "a long value has an unknown form" };
+    }
+    if (bytes.size() > length)
+        bytes.resize(length);
+    return bytes;
+}
+
+Value valueOf(MdbHandle *mdb, MdbColumn *col, const MdbField &field, const Page &page)
+{
+    Value v;
+    if (col->col_type == MDB_BOOL) {
+        // A Yes/No value is its null bit: set means Yes.
+        v.tag = ValueTag::Integer;
+        v.integer = field.is_null ? 0 : 1;
+        return v;
+    }
+    if (field.is_null)
+        return v;
+    const int start = field.start;
+    const int size = field.siz;
+    switch (col->col_type) {
+    case MDB_BYTE:
+        v.tag = ValueTag::Integer;
+        v.integer = std::int64_t(page.le(start, 1));
+        break;
+    case MDB_INT:
+        v.tag = ValueTag::Integer;
+        v.integer = std::int16_t(page.le(start, 2));
+        break;
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+        v.tag = ValueTag::Integer;
+        v.integer = std::int32_t(page.le(start, 4));
+        break;
+    case MDB_MONEY:
+        v.tag = ValueTag::Text;
+        v.bytes = currencyText(std::int64_t(page.le(start, 8)));
+        break;
+    case MDB_FLOAT: {
+        const std::uint32_t bits = std::uint32_t(page.le(start, 4));
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        v.tag = ValueTag::Text;
+        v.bytes = decimalOf(f);
+        break;
+    }
+    case MDB_DOUBLE:
+    case MDB_DATETIME: {
+        const std::uint64_t bits = page.le(start, 8);
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        v.tag = ValueTag::Text;
+        v.bytes = col->col_type == MDB_DOUBLE ? decimalOf(d) : dateText(d);
+        break;
+    }
+    case MDB_TEXT:
+        page.need(start, size);
+        v.tag = ValueTag::Text;
+        v.bytes = utf8Text(mdb, page.data + start, std::size_t(size));
+        break;
+    case MDB_MEMO: {
+        const std::string raw = longValue(mdb, page, start, size);
+        v.tag = ValueTag::Text;
+        v.bytes = utf8Text(mdb, reinterpret_cast<const unsigned char *>(raw.data()), raw.size());
+        break;
+    }
+    case MDB_OLE:
+        v.tag = ValueTag::Bytes;
+        v.bytes = longValue(mdb, page, start, size);
+        break;
+    case MDB_BINARY:
+        page.need(start, size);
+        v.tag = ValueTag::Bytes;
+        v.bytes.assign(reinterpret_cast<const char *>(page.data) + start, std::size_t(size));
+        break;
+    case MDB_REPID: {
+        page.need(start, 16);
+        char *text = mdb_uuid_to_string(page.data, start);
+        v.tag = ValueTag::Text;
+        v.bytes = text ? text : "";
+        g_free(text);
+        break;
+    }
+    case MDB_NUMERIC: {
+        page.need(start, 17);
+        char *text = mdb_numeric_to_string(mdb, start, col->col_scale, col->col_prec);
+        v.tag = ValueTag::Text;
+        v.bytes = trimmedDecimal(text ? text : "0");
+        g_free(text);
+        break;
+    }
+    default:
+        break;
+    }
+    return v;
+}
+
+Table describe(MdbHandle *mdb, MdbTableDef *table)
+{
+    Table t;
+    t.name = table->name;
+    t.declaredRows = table->num_rows;
+    for (unsigned i = 0; i < table->num_cols; ++i) {
+        auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
+        Column c;
+        c.name = col->name;
+        c.kind = kindOf(col);
+        c.size = col->col_type == MDB_TEXT
+            ? std::uint32_t(IS_JET3(mdb) ? col->col_size : col->col_size / 2)
+            : 0;
+        const char *required = mdb_col_get_prop(col, "Required");
+        c.required = col->col_type == MDB_BOOL || (required && required[0] == 'y');
+        c.autoNumber = col->is_long_auto || col->is_uuid_auto;
+        c.precision = std::uint8_t(col->col_prec);
+        c.scale = std::uint8_t(col->col_scale);
+        t.columns.push_back(std::move(c));
+    }
+    for (unsigned i = 0; table->indices && i < table->indices->len; ++i) {
+        auto *idx = static_cast<MdbIndex *>(g_ptr_array_index(table->indices, i));
+        // Type 2 indexes are the engine's own, kept for relationships; they are no index
+        // of the table's design.
+        if (idx->index_type == 2)
+            continue;
+        Index index;
+        index.name = idx->name;
+        index.primary = idx->index_type == 1;
+        index.unique = index.primary || (idx->flags & MDB_IDX_UNIQUE);
+        if (idx->num_keys == 0 || idx->num_keys > MDB_MAX_IDX_COLS)
+            throw ReadError { "the index \"" + index.name + "\" of the table \"" + t.name
+                + "\" is damaged" };
+        for (unsigned k = 0; k < idx->num_keys; ++k) {
+            const int column = idx->key_col_num[k] - 1;
+            if (column < 0 || unsigned(column) >= table->num_cols)
+                throw ReadError { "the index \"" + index.name + "\" of the table \"" + t.name
+                    + "\" is damaged" };
+            index.columns.push_back(std::uint32_t(column));
+            index.descending.push_back(!index.primary && idx->key_col_order[k] != 0);
+        }
+        t.indexes.push_back(std::move(index));
+    }
+    return t;
+}
+
+void readTable(MdbHandle *mdb, MdbCatalogEntry *entry, Output &out)
+{
+    MdbTableDef *table = mdb_read_table(entry);
+    if (!table)
+        throw ReadError { "the table \"" + std::string(entry->object_name) + "\" cannot be read" };
+    if (!mdb_read_columns(table)) {
+        mdb_free_tabledef(table);
+        throw ReadError { "the columns of the table \"" + std::string(entry->object_name)
+            + "\" cannot be read" };
+    }
+    mdb_read_indices(table);
+    const Table t = describe(mdb, table);
+    appendTable(out.buffer(), t);
+    out.flush();
+
+    mdb_rewind_table(table);
+    std::vector<MdbField> fields(table->num_cols + 1);
+    std::vector<Value> values(table->num_cols);
+    while (mdb_fetch_row(table)) {
+        // The row just read is the one before cur_row, on the page in pg_buf.
+        int rowStart = 0;
+        size_t rowSize = 0;
+        if (table->cur_row == 0
+            || mdb_find_row(mdb, int(table->cur_row) - 1, &rowStart, &rowSize) != 0)
+            throw ReadError { "a row of the table \"" + t.name + "\" cannot be found again" };
+        const int n = mdb_crack_row(table, rowStart & 0x1fff, rowSize, fields.data());
+        if (n < 0 || unsigned(n) < table->num_cols)
+            throw ReadError { "a row of the table \"" + t.name + "\" is damaged" };
+        const Page page { mdb->pg_buf, std::size_t(mdb->fmt->pg_size) };
+        for (unsigned i = 0; i < table->num_cols; ++i) {
+            const unsigned colnum = unsigned(fields[i].colnum);
+            if (colnum >= table->num_cols)
+                throw ReadError { "a row of the table \"" + t.name + "\" is damaged" };
+            auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, colnum));
+            values[colnum] = valueOf(mdb, col, fields[i], page);
+        }
+        appendRow(out.buffer(), values);
+        out.flushIfLarge();
+    }
+    appendEmpty(out.buffer(), FrameKind::TableEnd);
+    out.flush();
+    mdb_free_tabledef(table);
+}
+
+} // namespace
+
+// True when the file begins as an Access (Jet or ACE) database does.
+bool hasAccessHeader(const char *path)
+{
+    FILE *f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    char head[20] = {};
+    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    return n == sizeof head && head[0] == 0 && head[1] == 1 && head[2] == 0 && head[3] == 0
+        && (std::memcmp(head + 4, "Standard Jet DB", 15) == 0
+            || std::memcmp(head + 4, "Standard ACE DB", 15) == 0);
+}
+
+int main(int argc, char **argv)
+{
+    streamFd = dup(STDOUT_FILENO);
+    if (streamFd < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
+        return 3;
+    Output out;
+    if (argc != 2) {
+        appendError(out.buffer(), "usage: brellin-mdbreader FILE.mdb");
+        out.flush();
+        return 2;
+    }
+    MdbHandle *mdb = hasAccessHeader(argv[1]) ? mdb_open(argv[1], MDB_NOFLAGS) : nullptr;
+    if (!mdb) {
+        appendError(out.buffer(),
+            "the file is not an Access database, or of an Access version that cannot be read");
+        out.flush();
+        return 2;
+    }
+    try {
+        if (!mdb_read_catalog(mdb, MDB_TABLE))
+            throw ReadError { "the list of tables cannot be read" };
+        std::vector<MdbCatalogEntry *> tables;
+        for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+            auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
+            if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
+                tables.push_back(entry);
+        }
+        appendCatalog(out.buffer(), std::uint32_t(tables.size()));
+        for (MdbCatalogEntry *entry : tables)
+            readTable(mdb, entry, out);
+        appendEmpty(out.buffer(), FrameKind::Finished);
+        out.flush();
+    } catch (const ReadError &e) {
+        out.buffer().clear();
+        appendError(out.buffer(), e.damage ? "the file is damaged: " + e.text : e.text);
+        out.flush();
+        mdb_close(mdb);
+        return 2;
+    }
+    mdb_close(mdb);
+    return 0;
+}
