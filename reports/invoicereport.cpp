@@ -93,6 +93,8 @@ void buildReportFromDesign(Report &report, const RptDesign &design)
     report.Caption = design.caption;
     for (const RptSectionDesign &s : design.sections) {
         ReportSection &section = report.addSection(s.name, kindOf(s.kind), s.height);
+        // An invoice continued on the next page names its customer and order there again.
+        section.RepeatOnEachPage = s.kind == RptSectionKind::GroupHeader;
         for (const RptControlDesign &c : s.controls) {
             ReportControl &control = section.addControl(c.name, kindOf(c.kind));
             control.Left = c.place.left;

@@ -644,6 +644,7 @@ private:
             finishPage();
             startPage();
             placePageHeader();
+            repeatOpenGroupHeaders();
             measure(*si, ctx);
         }
         put(*si, ctx, m_y, false);
@@ -757,11 +758,13 @@ private:
             }
             keepWithNext(m_groupHeaders[size_t(level)].get(), ctx, level);
             place(m_groupHeaders[size_t(level)].get(), ctx, false);
+            m_openGroups.push_back({ level, ctx });
             if (const ReportDataSet *children = set->childSet(r)) {
                 layLevel(children, level + 1, ctx);
                 ctx.depth = level;
             }
             place(m_groupFooters[size_t(level)].get(), ctx, false);
+            m_openGroups.pop_back();
         }
         ctx.depth = level - 1;
     }
@@ -797,6 +800,21 @@ private:
             finishPage();
             startPage();
             placePageHeader();
+            repeatOpenGroupHeaders();
+        }
+    }
+
+    // At the top of a new page, the headers of the groups that continue there, outermost
+    // first, as far as their design repeats them.
+    void repeatOpenGroupHeaders()
+    {
+        for (const auto &[level, ctx] : m_openGroups) {
+            const SectionInfo *header = m_groupHeaders[size_t(level)].get();
+            if (!header || !header->section->RepeatOnEachPage)
+                continue;
+            put(*header, ctx, m_y, true);
+            m_y += m_lastHeight;
+            m_pageHasBody = true;
         }
     }
 
@@ -837,6 +855,8 @@ private:
     std::vector<InkFit> m_ink;
     std::vector<int> m_shift;
     std::vector<std::pair<int, int>> m_tokenPlacements;
+    // The groups whose header is placed and whose footer is not yet: level and current rows.
+    std::vector<std::pair<int, Context>> m_openGroups;
 };
 
 } // namespace

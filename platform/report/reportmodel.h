@@ -105,6 +105,9 @@ public:
     SectionKind Kind;
     int Height = 0;
     bool Visible = true;
+    // A group header printed again at the top of each page on which its group continues, so
+    // that no page starts with rows of a group it does not name.
+    bool RepeatOnEachPage = false;
 
     ReportControl &addControl(const QString &name, ControlKind kind);
     // The control of that name; throws Failure when the section has none.

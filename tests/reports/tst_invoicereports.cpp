@@ -466,6 +466,70 @@ private Q_SLOTS:
         QVERIFY(blocks[0]->top < orders[0]->top && orders[0]->top < blocks[1]->top && blocks[1]->top < orders[1]->top);
     }
 
+    void continuedInvoiceRepeatsItsOrderHeader_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 the single invoice, 1 the customer's invoices
+        QTest::newRow("single invoice") << 0;
+        QTest::newRow("customer invoices") << 1;
+    }
+
+    void continuedInvoiceRepeatsItsOrderHeader()
+    {
+        // An invoice whose lines run on over several pages names its order (and customer)
+        // again at the top of each page, before any of its lines.
+        QFETCH(int, kind);
+        Test::TestDatabase db;
+        db.addStandardRows();
+        const int order = db.addOrder(QStringLiteral("ALFKI"), 1);
+        db.db().transaction();
+        for (int i = 0; i < 120; ++i)
+            db.addLine(order, i % 2 ? 11 : 42, 1.0, i + 1);
+        db.db().commit();
+        kind == 0 ? (void)fetchOrderInvoiceReport() : (void)fetchCustomerInvoicesReport();
+        const LaidOutReport &laid = kind == 0
+            ? bindSingle(db, order)
+            : bindCustomer(db, QStringLiteral("Alfreds Futterkiste"));
+        QVERIFY(laid.pageCount() >= 3);
+        const QString customerSection
+            = kind == 0 ? QStringLiteral("Section6") : QStringLiteral("Section8");
+        int continued = 0;
+        for (int p = 1; p < laid.pageCount(); ++p) {
+            if (laid.find(p, QStringLiteral("Section1"), QStringLiteral("prdName")).empty())
+                continue;
+            ++continued;
+            // The first band of the page's body is the customer's, then the order's header.
+            std::vector<QString> bands;
+            for (const PlacedSection &placed : laid.pages[size_t(p)].sections)
+                if (placed.section->Name != u"Section2" && placed.section->Name != u"Section3")
+                    bands.push_back(placed.section->Name);
+            QVERIFY(!bands.empty());
+            QCOMPARE(bands.front(), customerSection);
+            QVERIFY(bands.size() >= 2 && (kind == 0 || bands[1] == QStringLiteral("Section6")));
+            const auto ids = laid.find(p, QStringLiteral("Section6"), QStringLiteral("OrdID"));
+            QCOMPARE(ids.size(), size_t(1));
+            QCOMPARE(ids[0]->text, QString::number(order));
+            const auto names = laid.find(p, customerSection, QStringLiteral("CustName"));
+            QCOMPARE(names.size(), size_t(1));
+            QCOMPARE(names[0]->text, QStringLiteral("Alfreds Futterkiste"));
+            // The column headings stand above the lines again.
+            QCOMPARE(laid.find(p, QStringLiteral("Section6"), QStringLiteral("Label2")).size(),
+                size_t(1));
+            QVERIFY(ids[0]->rect.top()
+                < laid.find(p, QStringLiteral("Section1"), QStringLiteral("prdName"))
+                      .front()
+                      ->rect.top());
+        }
+        QVERIFY(continued >= 2);
+        // Every line printed once, the totals once.
+        int lines = 0;
+        for (const auto &[page, placed] :
+            laid.findAll(QStringLiteral("Section1"), QStringLiteral("prdName")))
+            ++lines;
+        QCOMPARE(lines, kind == 0 ? 120 : 123);
+        QCOMPARE(laid.findAll(QStringLiteral("Section7"), QStringLiteral("InvSubTotal")).size(),
+            size_t(kind == 0 ? 1 : 3));
+    }
+
     void firstGroupsWithoutRowsBelow_data()
     {
         QTest::addColumn<bool>("emptyFirstOrder");
