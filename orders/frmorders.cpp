@@ -589,9 +589,14 @@ void frmOrders::openConnection()
     const QString path = InvoiceSettings().InvoiceDatabaseFile;
     try {
         connection->open(path);
-    } catch (const Failure &) {
-        // A server address is shown with its password masked.
-        showMessage(this, pathMessage(ServerAddress::shown(path)));
+    } catch (const Failure &failure) {
+        // A server address is shown with its password masked, and what the server said as
+        // the detail: not there, login refused, no such database.
+        MessageRequest request;
+        request.text = pathMessage(ServerAddress::shown(path));
+        if (ServerAddress::isServerAddress(path))
+            request.detail = failure.description();
+        interaction().message(this, request);
         ProcessState().LoadFailed = True;
     }
 }

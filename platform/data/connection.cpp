@@ -344,7 +344,9 @@ void *Connection::serverHandle() const
     if (!isOpen() || !isServer())
         return nullptr;
     const QVariant handle = database().driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
+    if (handle.isValid()
+        && (qstrcmp(handle.typeName(), "PGconn*") == 0
+            || qstrcmp(handle.typeName(), "pg_conn*") == 0))
         return *static_cast<void *const *>(handle.constData());
     return nullptr;
 }

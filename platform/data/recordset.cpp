@@ -5,6 +5,7 @@
 #include "platform/core/failure.h"
 #include "providertypes.h"
 #include "recordset_p.h"
+#include "serverfetch.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -373,6 +374,8 @@ std::shared_ptr<RecordsetData> fetch(Connection &connection, const QString &stat
     std::shared_ptr<RecordsetData> data;
     if (auto *db = static_cast<sqlite3 *>(connection.sqliteHandle()))
         data = fetchSqlite(db, statement, values);
+    else if (void *server = connection.serverHandle())
+        data = fetchFromServer(server, statement, values);
     else
         data = fetchQtSql(connection, statement, values);
     settleTypes(*data);

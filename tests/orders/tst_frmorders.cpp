@@ -198,6 +198,10 @@ private Q_SLOTS:
                 + QStringLiteral("'file is not valid path.\nMake sure that the path name is "
                                  "spelled correctly.") });
         QVERIFY(!ui->messageTexts().first().contains(password));
+        QVERIFY2(ui->messages.first().request.detail.contains(
+                     QStringLiteral("has no database named \"no_such_orders\"")),
+            qPrintable(ui->messages.first().request.detail));
+        QVERIFY(!ui->messages.first().request.detail.contains(password));
         QVERIFY(!w->isVisible());
         unloadOrdersWindow();
         flushDeletes();
