@@ -610,7 +610,7 @@ void frmOrders::loadBrowseSet()
         const auto connection = ProcessState().Connection;
         if (!connection)
             throw Failure(QStringLiteral("The connection is not open."));
-        rsBrowse->open(*connection, connection->dialect().browseCommand());
+        rsBrowse->open(*connection, connection->dialect().browseKeySet());
         orderCount = rsBrowse->recordCount();
         const int type = rsBrowse->fieldType(QStringLiteral("CustomerID"));
         if (isNumericProviderType(type))

@@ -1,36 +1,42 @@
-// bench_browse: how the orders window's data performs on a large database.
+// bench_browse: the orders window over large databases, measured against the demo database
+// in one run.
 //
-//   bench_browse [--database PATH] [--orders N] [--rounds R]
+//   bench_browse [--dir DIR] [--orders N] [--large L] [--rounds R]
 //
-// Without --database it writes a demo database of N orders (default 100000, about a million
-// lines) into a temporary folder first. It then measures, in one run:
-//   - the browse-set load (statements, fetch and shaping into client memory) against a plain
-//     fetch of the same rows through the SQLite C API, reading every value (aim: ratio <= 1.2);
-//   - the memory of the loaded set against the raw bytes of its values (aim: <= 2x);
-//   - one move of the orders window (order-total query and relabelling; aim: <= 1 ms);
-//   - a find by customer name over all orders (aim: <= 10 ms).
+// It writes (or, with --dir, reuses from DIR) three demo databases: the 830-order demo, one of
+// N orders (default 100000, about a million lines) and one of L orders (default 300000). Then:
+//   - opening: the time from ViewInvoice to the painted orders window, and the memory the
+//     open window holds and the peak while it opens, for each database, rounds interleaved;
+//     printed as ratios: N against the demo (time aim <= 2, memory aim <= 1.5) and L against
+//     N (time aim <= 1.2);
+//   - moves over the L orders, each timed alone, fetches of new windows of rows included
+//     (aim: median <= 1 ms, worst <= 5 ms);
+//   - a find by customer name over the L orders (aim <= 10 ms).
 
 #include "apps/demodb/demogenerator.h"
 #include "control/invoicesettings.h"
 #include "control/processstate.h"
+#include "editions/edition.h"
+#include "editions/sorvel/sorvel.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"
 #include "platform/core/failure.h"
-#include "platform/data/connection.h"
-#include "platform/data/recordset.h"
-#include "platform/data/sqldialect.h"
 #include "platform/ui/interaction.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QLabel>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <vector>
 
 using namespace Brellin;
@@ -38,21 +44,35 @@ using namespace Brellin;
 namespace {
 
 // Answers every message and prompt without a person: prompts with the queued answers.
-class SilentInteraction final : public Interaction
-{
+class SilentInteraction final : public Interaction {
 public:
     QStringList answers;
     int messages = 0;
-    MessageAnswer message(QWidget *, const MessageRequest &) override { ++messages; return MessageAnswer::Ok; }
-    std::optional<QString> prompt(QWidget *, const QString &, const QString &, const QString &) override
+    MessageAnswer message(QWidget *, const MessageRequest &) override
+    {
+        ++messages;
+        return MessageAnswer::Ok;
+    }
+    std::optional<QString> prompt(
+        QWidget *, const QString &, const QString &, const QString &) override
     {
         if (answers.isEmpty())
             return std::nullopt;
         return answers.takeFirst();
     }
-    void showModal(QWidget *window) override { if (window) window->close(); }
-    std::optional<FileAnswer> openFile(QWidget *, const FileRequest &) override { return std::nullopt; }
-    std::optional<FileAnswer> saveFile(QWidget *, const FileRequest &) override { return std::nullopt; }
+    void showModal(QWidget *window) override
+    {
+        if (window)
+            window->close();
+    }
+    std::optional<FileAnswer> openFile(QWidget *, const FileRequest &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<FileAnswer> saveFile(QWidget *, const FileRequest &) override
+    {
+        return std::nullopt;
+    }
     bool printDialog(QWidget *, QPrinter *) override { return false; }
     void setPointer(Pointer p) override { m_pointer = p; }
     Pointer pointer() const override { return m_pointer; }
@@ -62,36 +82,95 @@ private:
     Pointer m_pointer = Pointer::Default;
 };
 
-// The plain fetch: every row of the statement stepped through, every value read.
-std::size_t plainFetch(sqlite3 *db, const QString &statement)
-{
-    const QByteArray sql = statement.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        throw Failure(QString::fromUtf8(sqlite3_errmsg(db)));
-    std::size_t checksum = 0;
-    const int n = sqlite3_column_count(stmt);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < n; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER: checksum += std::size_t(sqlite3_column_int64(stmt, c)); break;
-            case SQLITE_FLOAT: checksum += std::size_t(sqlite3_column_double(stmt, c)); break;
-            case SQLITE_TEXT:
-                checksum += reinterpret_cast<const unsigned char *>(sqlite3_column_text(stmt, c))[0];
-                checksum += std::size_t(sqlite3_column_bytes(stmt, c));
-                break;
-            default: break;
-            }
-        }
-    }
-    sqlite3_finalize(stmt);
-    return checksum;
-}
-
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The resident memory of the process, in bytes.
+double residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// The peak resident memory since the last resetPeak(), in bytes.
+double peakBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() * 1024.0;
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+void releaseFreedMemory()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    malloc_trim(0);
+}
+
+QString database(const QString &dir, int orders)
+{
+    const QString path = QDir(dir).filePath(QStringLiteral("orders-%1.db").arg(orders));
+    if (QFileInfo::exists(path))
+        return path;
+    Demo::GeneratorOptions options;
+    options.orders = orders;
+    QElapsedTimer t;
+    t.start();
+    const auto counts = Demo::generateDemoDatabase(path, options);
+    std::printf("generated %d orders, %lld lines in %.1f s\n", counts.orders, counts.lines,
+        t.elapsed() / 1000.0);
+    return path;
+}
+
+// One opening: ViewInvoice on a control until the orders window is painted.
+struct Opening {
+    double milliseconds = 0;
+    double heldBytes = 0;
+    double peakBytes = 0;
+};
+
+Opening open(InvoiceControl &control, const QString &path)
+{
+    releaseFreedMemory();
+    const double before = residentBytes();
+    resetPeak();
+    control.setInvoiceDatabaseFile(path);
+    QElapsedTimer t;
+    t.start();
+    control.ViewInvoice();
+    auto *window = qobject_cast<frmOrders *>(ordersWindow());
+    if (!window || !window->isVisible())
+        throw Failure(QStringLiteral("the orders window did not open over ") + path);
+    window->repaint();
+    Opening o;
+    o.milliseconds = t.nsecsElapsed() / 1e6;
+    o.peakBytes = peakBytes() - before;
+    releaseFreedMemory();
+    o.heldBytes = residentBytes() - before;
+    return o;
+}
+
+void close()
+{
+    unloadOrdersWindow();
+    releaseFreedMemory();
 }
 
 } // namespace
@@ -102,107 +181,119 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption databaseOption(QStringLiteral("database"), QStringLiteral("Existing database."), QStringLiteral("path"));
-    const QCommandLineOption ordersOption(QStringLiteral("orders"), QStringLiteral("Orders to generate."), QStringLiteral("n"), QStringLiteral("100000"));
-    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Rounds of each load."), QStringLiteral("r"), QStringLiteral("5"));
-    parser.addOptions({databaseOption, ordersOption, roundsOption});
+    const QCommandLineOption dirOption(QStringLiteral("dir"),
+        QStringLiteral("Folder of the databases (kept)."), QStringLiteral("path"));
+    const QCommandLineOption ordersOption(QStringLiteral("orders"),
+        QStringLiteral("Orders of the large database."), QStringLiteral("n"),
+        QStringLiteral("100000"));
+    const QCommandLineOption largeOption(QStringLiteral("large"),
+        QStringLiteral("Orders of the larger database."), QStringLiteral("n"),
+        QStringLiteral("300000"));
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"),
+        QStringLiteral("Rounds of each opening."), QStringLiteral("r"), QStringLiteral("5"));
+    parser.addOptions({ dirOption, ordersOption, largeOption, roundsOption });
     parser.addHelpOption();
     parser.process(app);
 
     try {
-        QTemporaryDir dir;
-        QString path = parser.value(databaseOption);
-        if (path.isEmpty()) {
-            path = dir.filePath(QStringLiteral("bench.db"));
-            Demo::GeneratorOptions options;
-            options.orders = parser.value(ordersOption).toInt();
-            QElapsedTimer t;
-            t.start();
-            const auto counts = Demo::generateDemoDatabase(path, options);
-            std::printf("generated %d orders, %lld lines in %.1f s\n", counts.orders, counts.lines, t.elapsed() / 1000.0);
-        }
+        QTemporaryDir temporary;
+        const QString dir = parser.isSet(dirOption) ? parser.value(dirOption) : temporary.path();
+        QDir().mkpath(dir);
+        const int large = parser.value(ordersOption).toInt();
+        const int larger = parser.value(largeOption).toInt();
+        const QStringList paths
+            = { database(dir, 830), database(dir, large), database(dir, larger) };
         const int rounds = std::max(1, parser.value(roundsOption).toInt());
 
-        Connection connection;
-        connection.open(path);
-        const ShapeCommand browse = connection.dialect().browseCommand();
-        auto *raw = static_cast<sqlite3 *>(connection.sqliteHandle());
-
-        // Warm the page cache once, then alternate the two so neither profits from order.
-        plainFetch(raw, browse.statement);
-        plainFetch(raw, browse.children.front().child.statement);
-        std::vector<double> plainTimes, loadTimes;
-        std::size_t memory = 0, values = 0;
-        int orders = 0;
-        for (int r = 0; r < rounds; ++r) {
-            QElapsedTimer t;
-            t.start();
-            plainFetch(raw, browse.statement);
-            plainFetch(raw, browse.children.front().child.statement);
-            plainTimes.push_back(t.nsecsElapsed() / 1e6);
-
-            t.restart();
-            Recordset rs;
-            rs.open(connection, browse);
-            loadTimes.push_back(t.nsecsElapsed() / 1e6);
-            memory = rs.memoryBytes();
-            values = rs.valueBytes();
-            orders = rs.recordCount();
-        }
-        const double plain = median(plainTimes);
-        const double load = median(loadTimes);
-        std::printf("browse set: %d orders\n", orders);
-        std::printf("  plain SQLite fetch   %8.1f ms (median of %d)\n", plain, rounds);
-        std::printf("  browse-set load      %8.1f ms\n", load);
-        std::printf("  ratio                %8.3f   (aim <= 1.2)\n", load / plain);
-        std::printf("  memory               %8.1f MB for %.1f MB of values: %.2fx (aim <= 2)\n",
-                    memory / 1048576.0, values / 1048576.0, double(memory) / double(values));
-
-        // The real window over the same file.
         SilentInteraction silent;
         setInteraction(&silent);
-        InvoiceSettings().InvoiceDatabaseFile = path;
+        selectEdition(EditionId::English);
+        QWidget form;
+        Sorvel control(&form);
+
+        // Once unmeasured: the first window pays for what Qt sets up once per process.
+        open(control, paths[0]);
+        close();
+        std::vector<std::vector<Opening>> openings(paths.size());
+        for (int r = 0; r < rounds; ++r) {
+            for (qsizetype i = 0; i < paths.size(); ++i) {
+                openings[i].push_back(open(control, paths[i]));
+                close();
+            }
+        }
+        const int sizes[] = { 830, large, larger };
+        std::vector<double> time, held, peak;
+        std::printf("opening (ViewInvoice to the painted window), median of %d rounds\n", rounds);
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            std::vector<double> t, h, p;
+            for (const Opening &o : openings[i]) {
+                t.push_back(o.milliseconds);
+                h.push_back(o.heldBytes);
+                p.push_back(o.peakBytes);
+            }
+            time.push_back(median(t));
+            held.push_back(median(h));
+            peak.push_back(median(p));
+            std::printf("  %7d orders  %8.1f ms  held %7.1f MB  peak while opening %7.1f MB\n",
+                sizes[i], time.back(), held.back() / 1048576.0, peak.back() / 1048576.0);
+        }
+        std::printf("  time   %d / 830      %6.2fx (aim <= 2)\n", large, time[1] / time[0]);
+        std::printf("  time   %d / %d   %6.2fx (aim <= 1.2)\n", larger, large, time[2] / time[1]);
+        std::printf("  held   %d / 830      %6.2fx (aim <= 1.5)\n", large, held[1] / held[0]);
+        std::printf("  peak   %d / 830      %6.2fx\n", large, peak[1] / peak[0]);
+        std::printf("  held   %d / %d   %6.2fx\n", larger, large, held[2] / held[1]);
+
+        // Moves over the larger database, each timed alone: from the start, then from places
+        // spread over the set, forward and back.
+        open(control, paths[2]);
+        auto *window = qobject_cast<frmOrders *>(ordersWindow());
+        std::vector<double> moves;
         QElapsedTimer t;
-        t.start();
-        auto *window = qobject_cast<frmOrders *>(loadOrdersWindow());
-        if (!window || isTrue(ProcessState().LoadFailed))
-            throw Failure(QStringLiteral("the orders window did not load"));
-        std::printf("orders window load     %8.1f ms (connect, browse set, lists)\n", t.nsecsElapsed() / 1e6);
-        window->show();
-        QCoreApplication::processEvents();
+        auto timed = [&](void (frmOrders::*move)()) {
+            t.restart();
+            (window->*move)();
+            moves.push_back(t.nsecsElapsed() / 1e6);
+        };
+        for (int i = 0; i < 1000; ++i)
+            timed(&frmOrders::cmdNext_Click);
+        std::mt19937 random(7);
+        for (int jump = 0; jump < 20; ++jump) {
+            window->rsBrowse->moveToBookmark(int(random() % unsigned(window->orderCount)) + 1);
+            for (int i = 0; i < 100; ++i)
+                timed(jump % 2 ? &frmOrders::cmdNext_Click : &frmOrders::cmdPrevious_Click);
+        }
+        timed(&frmOrders::cmdLast_Click);
+        timed(&frmOrders::cmdFirst_Click);
+        std::printf("one move over %d orders: median %.3f ms, worst %.3f ms of %zu (aim <= 1 ms, "
+                    "<= 5 ms)\n",
+            window->orderCount, median(moves), *std::max_element(moves.begin(), moves.end()),
+            moves.size());
 
-        const int moves = std::min(2000, window->orderCount - 1);
-        t.restart();
-        for (int i = 0; i < moves; ++i)
-            window->cmdNext_Click();
-        const double next = t.nsecsElapsed() / 1e6 / moves;
-        t.restart();
-        for (int i = 0; i < moves; ++i)
-            window->cmdPrevious_Click();
-        const double previous = t.nsecsElapsed() / 1e6 / moves;
-        std::printf("one move               %8.3f ms next, %.3f ms previous (aim <= 1 ms)\n", next, previous);
-
-        // A find by name over all orders: the name of the last customer (found at the end of
-        // the browse order) and a name nobody has (every order read).
+        // A find by name: the last customer in the browse order, and a name nobody has.
         window->rsBrowse->moveLast();
         const QString lastName = window->rsBrowse->value(QStringLiteral("CompanyName")).toString();
         window->cmdFirst_Click();
         std::vector<double> findTimes, missTimes;
+        silent.answers = { lastName };
+        t.restart();
+        window->findByCustomerName();
+        const double firstFind = t.nsecsElapsed() / 1e6;
         for (int r = 0; r < 20; ++r) {
-            silent.answers = {lastName};
+            silent.answers = { lastName };
             t.restart();
             window->findByCustomerName();
             findTimes.push_back(t.nsecsElapsed() / 1e6);
-            silent.answers = {QStringLiteral("Nobody of that name")};
+            silent.answers = { QStringLiteral("Nobody of that name") };
             t.restart();
             window->findByCustomerName();
             missTimes.push_back(t.nsecsElapsed() / 1e6);
         }
-        std::printf("find by customer name  %8.3f ms last customer, %.3f ms not found (aim <= 10 ms)\n",
-                    median(findTimes), median(missTimes));
+        std::printf(
+            "find by customer name over %d orders: %.3f ms last customer, %.3f ms not found, "
+            "%.3f ms the first find (aim <= 10 ms)\n",
+            window->orderCount, median(findTimes), median(missTimes), firstFind);
         std::printf("messages shown: %d\n", silent.messages);
-        unloadOrdersWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        close();
         setInteraction(nullptr);
     } catch (const Failure &failure) {
         std::fprintf(stderr, "bench_browse: %s\n", qPrintable(failure.description()));

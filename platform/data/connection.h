@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+
 namespace Brellin {
 
 class SqlDialect;
@@ -62,9 +64,14 @@ public:
     // The server connection's native handle (PGconn *) when it is PostgreSQL, else nullptr.
     void *serverHandle() const;
 
+    // Expires when this connection is destroyed: for holders of a reference to it that may
+    // outlive it.
+    std::weak_ptr<const void> lifetime() const { return m_alive; }
+
 private:
     void openServer(const QString &address);
 
+    std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
     QString m_name;
     QString m_file;
     QString m_driver;

@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "datevalues.h"
+#include "keyset.h"
 #include "platform/core/failure.h"
 #include "providertypes.h"
 #include "recordset_p.h"
@@ -366,8 +367,10 @@ std::shared_ptr<RecordsetData> fetchQtSql(Connection &connection, const QString 
     return data;
 }
 
-std::shared_ptr<RecordsetData> fetch(Connection &connection, const QString &statement,
-                                     const QVariantList &values)
+} // namespace
+
+std::shared_ptr<RecordsetData> fetchRows(
+    Connection &connection, const QString &statement, const QVariantList &values)
 {
     if (!connection.isOpen())
         throw Failure(QStringLiteral("The connection is not open."));
@@ -385,7 +388,6 @@ std::shared_ptr<RecordsetData> fetch(Connection &connection, const QString &stat
 
 // --- Comparing cells (relations and finds).
 
-// Order: NULL, numbers, texts, blobs; numbers by value, texts and blobs bytewise.
 int compareCells(const RecordsetData &a, const ColumnData &ca, std::size_t ra,
                  const RecordsetData &b, const ColumnData &cb, std::size_t rb)
 {
@@ -426,6 +428,8 @@ int compareCells(const RecordsetData &a, const ColumnData &ca, std::size_t ra,
     }
     }
 }
+
+namespace {
 
 bool allOfKind(const ColumnData &c, CellKind kind, bool nullsToo)
 {
@@ -647,12 +651,14 @@ void relate(RecordsetData &parent, const QString &chapterName, const QString &pa
     parent.chapters.push_back(std::move(chapter));
 }
 
-std::shared_ptr<RecordsetData> fetchShaped(Connection &connection, const ShapeCommand &command)
+} // namespace
+
+std::shared_ptr<RecordsetData> fetchShapedRows(Connection &connection, const ShapeCommand &command)
 {
-    std::shared_ptr<RecordsetData> data = fetch(connection, command.statement, command.values);
+    std::shared_ptr<RecordsetData> data = fetchRows(connection, command.statement, command.values);
     for (const ShapeRelation &relation : command.children) {
         relate(*data, relation.chapterName, relation.parentField, relation.childField,
-               fetchShaped(connection, relation.child));
+            fetchShapedRows(connection, relation.child));
     }
     return data;
 }
@@ -678,8 +684,6 @@ QVariant cellValue(const RecordsetData &data, const ColumnData &col, std::size_t
     }
     return raw;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // LIKE
@@ -753,7 +757,8 @@ Recordset::~Recordset() = default;
 
 Recordset::Recordset(const Recordset &other)
     : m_data(other.m_data), m_rowMap(other.m_rowMap), m_first(other.m_first),
-      m_count(other.m_count), m_position(other.m_position), m_command(other.m_command)
+      m_count(other.m_count), m_position(other.m_position), m_command(other.m_command),
+      m_keySet(other.m_keySet), m_keySetCommand(other.m_keySetCommand), m_keyRow(other.m_keyRow)
 {
 }
 
@@ -766,6 +771,9 @@ Recordset &Recordset::operator=(const Recordset &other)
         m_count = other.m_count;
         m_position = other.m_position;
         m_command = other.m_command;
+        m_keySet = other.m_keySet;
+        m_keySetCommand = other.m_keySetCommand;
+        m_keyRow = other.m_keyRow;
     }
     return *this;
 }
@@ -783,8 +791,11 @@ void Recordset::open(Connection &connection, const QString &statement, const QVa
 
 void Recordset::open(Connection &connection, const ShapeCommand &command)
 {
-    auto data = fetchShaped(connection, command);
+    auto data = fetchShapedRows(connection, command);
     m_command = std::make_shared<const ShapeCommand>(command);
+    m_keySet.reset();
+    m_keySetCommand.reset();
+    m_keyRow = -1;
     m_data = std::move(data);
     m_rowMap = nullptr;
     m_first = 0;
@@ -792,8 +803,27 @@ void Recordset::open(Connection &connection, const ShapeCommand &command)
     setPosition(1);
 }
 
+void Recordset::open(Connection &connection, const KeySetCommand &command)
+{
+    auto keySet = std::make_shared<KeySet>(connection, command);
+    m_keySetCommand = std::make_shared<const KeySetCommand>(command);
+    m_command.reset();
+    m_keySet = std::move(keySet);
+    m_data = m_keySet->columns();
+    m_rowMap = nullptr;
+    m_first = 0;
+    m_count = m_keySet->count();
+    m_keyRow = -1;
+    settle(1, 1);
+}
+
 void Recordset::requery(Connection &connection)
 {
+    if (m_keySetCommand) {
+        const auto command = m_keySetCommand;
+        open(connection, *command);
+        return;
+    }
     if (!m_command)
         throw Failure(QStringLiteral("The recordset was never opened."));
     const auto command = m_command;
@@ -803,6 +833,8 @@ void Recordset::requery(Connection &connection)
 void Recordset::close()
 {
     m_data.reset();
+    m_keySet.reset();
+    m_keyRow = -1;
     m_rowMap = nullptr;
     m_first = m_count = m_position = 0;
 }
@@ -827,17 +859,42 @@ bool Recordset::eof() const
     return !m_data || m_count == 0 || m_position > m_count;
 }
 
+bool Recordset::hasCurrent() const
+{
+    return !bof() && !eof() && (!m_keySet || m_keyRow >= 0);
+}
+
 void Recordset::setPosition(int position)
 {
+    if (m_keySet) {
+        // The fetch comes first: when it fails the set stays where it was.
+        KeySet::Row row;
+        if (position >= 1 && position <= m_count)
+            row = m_keySet->rowAt(position);
+        m_data = row.data ? row.data : m_keySet->columns();
+        m_keyRow = row.row;
+    }
     m_position = position;
     if (m_observer)
         m_observer();
+}
+
+void Recordset::settle(int position, int direction)
+{
+    while (position >= 1 && position <= m_count && m_keySet->rowAt(position).row < 0)
+        position += direction;
+    setPosition(position < 1 ? 0 : std::min(position, m_count + 1));
 }
 
 int Recordset::dataRow(int position) const
 {
     const int i = m_first + position - 1;
     return m_rowMap ? m_rowMap[i] : i;
+}
+
+int Recordset::currentRow() const
+{
+    return m_keySet ? m_keyRow : dataRow(m_position);
 }
 
 static void requireOpen(const Recordset &rs)
@@ -849,13 +906,19 @@ static void requireOpen(const Recordset &rs)
 void Recordset::moveFirst()
 {
     requireOpen(*this);
-    setPosition(1);
+    if (m_keySet)
+        settle(1, 1);
+    else
+        setPosition(1);
 }
 
 void Recordset::moveLast()
 {
     requireOpen(*this);
-    setPosition(m_count > 0 ? m_count : 1);
+    if (m_keySet && m_count > 0)
+        settle(m_count, -1);
+    else
+        setPosition(m_count > 0 ? m_count : 1);
 }
 
 void Recordset::moveNext()
@@ -863,7 +926,10 @@ void Recordset::moveNext()
     requireOpen(*this);
     if (eof())
         throw Failure(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
-    setPosition(m_position + 1);
+    if (m_keySet)
+        settle(m_position + 1, 1);
+    else
+        setPosition(m_position + 1);
 }
 
 void Recordset::movePrevious()
@@ -871,7 +937,10 @@ void Recordset::movePrevious()
     requireOpen(*this);
     if (bof())
         throw Failure(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
-    setPosition(m_position - 1);
+    if (m_keySet)
+        settle(m_position - 1, -1);
+    else
+        setPosition(m_position - 1);
 }
 
 int Recordset::absolutePosition() const
@@ -892,11 +961,18 @@ void Recordset::moveToBookmark(Bookmark bookmark)
     if (bookmark < 1 || bookmark > m_count)
         throw Failure(QStringLiteral("The bookmark is not valid."));
     setPosition(bookmark);
+    if (m_keySet && m_keyRow < 0)
+        throw Failure(QStringLiteral("The row at the bookmark is no longer in the database."));
 }
 
 bool Recordset::find(const FindCriterion &criterion)
 {
     requireOpen(*this);
+    if (m_keySet) {
+        const int position = m_keySet->find(criterion, m_position);
+        setPosition(position > 0 ? position : m_count + 1);
+        return position > 0;
+    }
     const int c = m_data->columnOf(criterion.field());
     if (c < 0)
         throw Failure(QStringLiteral("Unknown field name: ") + criterion.field());
@@ -998,7 +1074,7 @@ QVariant Recordset::value(int column) const
         throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
     if (!hasCurrent())
         throw Failure(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
-    return cellValue(*m_data, m_data->columns[std::size_t(column)], std::size_t(dataRow(m_position)));
+    return cellValue(*m_data, m_data->columns[std::size_t(column)], std::size_t(currentRow()));
 }
 
 QVariant Recordset::value(const QString &name) const
@@ -1052,7 +1128,7 @@ Recordset Recordset::chapter(const QString &name) const
     if (!hasCurrent())
         throw Failure(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     const ChapterData &chapter = m_data->chapters[std::size_t(ch)];
-    const auto range = chapter.ranges[std::size_t(dataRow(m_position))];
+    const auto range = chapter.ranges[std::size_t(currentRow())];
     Recordset rows;
     rows.m_data = chapter.child;
     rows.m_rowMap = chapter.child->relationOrder.empty() ? nullptr : chapter.child->relationOrder.data();
@@ -1069,6 +1145,8 @@ void Recordset::setMoveObserver(std::function<void()> observer)
 
 std::size_t Recordset::memoryBytes() const
 {
+    if (m_keySet)
+        return m_keySet->memoryBytes();
     return m_data ? m_data->memoryBytes() : 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "findcriterion.h"
+#include "keysetcommand.h"
 #include "shapecommand.h"
 
 #include <QString>
@@ -13,6 +14,7 @@
 namespace Brellin {
 
 class Connection;
+class KeySet;
 struct RecordsetData;
 
 // One field of the current row: its name, type code (providertypes.h) and value.
@@ -31,6 +33,13 @@ struct Field
 // The position is before the start (bof), on a row, or past the end (eof). A bookmark is the
 // ordinal place of a row, 1 for the first; saving and restoring it returns to the same place.
 // Copies share the fetched rows and keep their own position.
+//
+// A key set recordset (opened on a KeySetCommand) takes only the ordered keys of its rows when
+// it is opened and fetches the rows around a place when it moves there, keeping a few windows
+// of them: its count, order, positions and bookmarks are those of the keys taken, its rows as
+// the database holds them when they are fetched, and a find runs as a statement. A row deleted
+// since the keys were taken is passed over by the moves and finds; a bookmark that leads to
+// one leaves the set on no row and throws Failure.
 class Recordset
 {
 public:
@@ -47,6 +56,7 @@ public:
     // first row (or at eof when it has none). Throws Failure with the engine's description.
     void open(Connection &connection, const QString &statement, const QVariantList &values = {});
     void open(Connection &connection, const ShapeCommand &command);
+    void open(Connection &connection, const KeySetCommand &command);
     // Runs the command it was last opened with again on the connection; on its first row
     // after. Throws Failure as open() does (and when it was never opened).
     void requery(Connection &connection);
@@ -57,7 +67,7 @@ public:
     bool bof() const;
     bool eof() const;
     // True when the set is on a row.
-    bool hasCurrent() const { return !bof() && !eof(); }
+    bool hasCurrent() const;
 
     void moveFirst();
     void moveLast();
@@ -105,6 +115,10 @@ public:
 private:
     void setPosition(int position);
     int dataRow(int position) const;
+    int currentRow() const;
+    // Key set: to the first row from position on, in the direction (+1 or -1), that is still
+    // in the database; to eof or bof when there is none.
+    void settle(int position, int direction);
 
     std::shared_ptr<const RecordsetData> m_data;
     const std::int32_t *m_rowMap = nullptr; // view rows -> data rows; nullptr: m_first + i
@@ -113,6 +127,9 @@ private:
     int m_position = 0; // 0 before the start, 1..m_count on a row, m_count + 1 past the end
     std::function<void()> m_observer;
     std::shared_ptr<const ShapeCommand> m_command;
+    std::shared_ptr<KeySet> m_keySet;
+    std::shared_ptr<const KeySetCommand> m_keySetCommand;
+    int m_keyRow = -1; // key set: the current row in m_data, -1 when none
 };
 
 } // namespace Brellin

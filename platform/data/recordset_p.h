@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariantList>
 
 #include <cstdint>
 #include <memory>
@@ -61,5 +62,19 @@ struct RecordsetData
     std::size_t memoryBytes() const;
     std::size_t valueBytes() const;
 };
+
+class Connection;
+struct ShapeCommand;
+
+// Runs a statement with its bound values and fetches every row. Throws Failure.
+std::shared_ptr<RecordsetData> fetchRows(
+    Connection &connection, const QString &statement, const QVariantList &values);
+// Runs every statement of a shaped command and relates the levels. Throws Failure.
+std::shared_ptr<RecordsetData> fetchShapedRows(Connection &connection, const ShapeCommand &command);
+// Order of two cells: NULL, numbers, texts, blobs; numbers by value, texts and blobs bytewise.
+int compareCells(const RecordsetData &a, const ColumnData &ca, std::size_t ra,
+    const RecordsetData &b, const ColumnData &cb, std::size_t rb);
+// The value of a cell as the recordset hands it out.
+QVariant cellValue(const RecordsetData &data, const ColumnData &col, std::size_t row);
 
 } // namespace Brellin

@@ -103,6 +103,18 @@ QString SqlDialect::insertImportRowStatement(const ImportTable &table) const
            + marks.join(QStringLiteral(", ")) + u')';
 }
 
+KeySetCommand SqlDialect::browseKeySet() const
+{
+    KeySetCommand command;
+    command.keysStatement = browseKeysStatement();
+    command.excludedKeysStatement = browseExcludedKeysStatement();
+    command.keyField = QStringLiteral("OrderID");
+    command.rows = [this](const QVariantList &orderIds) { return browseRowsCommand(orderIds); };
+    command.find
+        = [this](const FindCriterion &criterion) { return browseFindStatement(criterion); };
+    return command;
+}
+
 namespace {
 
 // SQLite: [bracket] quoting, || joins with NULL propagation, the connection's number-rule
@@ -163,24 +175,102 @@ public:
                 "INNER JOIN Products ON [Order Details].ProductID = Products.ProductID ");
     }
 
-    ShapeCommand browseCommand() const override
+    ShapeCommand browseCommand() const override { return browseShape(QString(), {}); }
+
+    // The customers in key order, each with its orders by the index on Orders.CustomerID,
+    // which holds them by OrderID: the keys come in the browse order without a sort, and
+    // without reading the orders themselves. The orders whose sales person is missing go
+    // by the second, as narrow statement.
+    QString browseKeysStatement() const override
+    {
+        return QStringLiteral("SELECT Orders.OrderID AS OrderID FROM Customers "
+                              "CROSS JOIN Orders ON Orders.CustomerID = Customers.CustomerID "
+                              "ORDER BY Customers.CustomerID, Orders.OrderID");
+    }
+
+    QString browseExcludedKeysStatement() const override
+    {
+        return QStringLiteral("SELECT OrderID FROM Orders WHERE EmployeeID IS NULL "
+                              "OR EmployeeID NOT IN (SELECT EmployeeID FROM Employees)");
+    }
+
+    ShapeCommand browseRowsCommand(const QVariantList &orderIds) const override
+    {
+        QStringList marks;
+        marks.reserve(orderIds.size());
+        for (qsizetype i = 0; i < orderIds.size(); ++i)
+            marks.append(QStringLiteral("?"));
+        const QString list = u'(' + marks.join(u',') + u')';
+        return browseShape(list, orderIds);
+    }
+
+    QString browseFindStatement(const FindCriterion &criterion) const override
+    {
+        // The browse set's columns by name; a name that is not one of them finds nothing.
+        static const QList<std::pair<QString, QString>> columns = {
+            { QStringLiteral("OrderID"), QStringLiteral("Orders.OrderID") },
+            { QStringLiteral("OrderDate"), QStringLiteral("Orders.OrderDate") },
+            { QStringLiteral("RequiredDate"), QStringLiteral("Orders.RequiredDate") },
+            { QStringLiteral("Freight"), QStringLiteral("Orders.Freight") },
+            { QStringLiteral("CustomerID"), QStringLiteral("Orders.CustomerID") },
+            { QStringLiteral("CompanyName"), QStringLiteral("Customers.CompanyName") },
+            { QStringLiteral("City"), QStringLiteral("Customers.City") },
+            { QStringLiteral("Phone"), QStringLiteral("Customers.Phone") },
+            { QStringLiteral("EmployeeID"), QStringLiteral("Orders.EmployeeID") },
+        };
+        QString column;
+        for (const auto &[name, qualified] : columns) {
+            if (name.compare(criterion.field(), Qt::CaseInsensitive) == 0)
+                column = qualified;
+        }
+        if (criterion.field().compare(QStringLiteral("SalesName"), Qt::CaseInsensitive) == 0)
+            column = salesNameExpression();
+        if (column.isEmpty())
+            return {};
+        const QString test = criterion.kind() == FindCriterion::Kind::Like
+            ? likeCondition(column)
+            : column + QStringLiteral(" = ?");
+        // A test on the customer reads the customers first and only their orders; any other
+        // leaves the engine to choose (an OrderID is one row of Orders).
+        const QString from = column.startsWith(QStringLiteral("Customers."))
+            ? QStringLiteral(
+                "FROM Customers CROSS JOIN Orders ON Orders.CustomerID = Customers.CustomerID "
+                "CROSS JOIN Employees ON Orders.EmployeeID = Employees.EmployeeID ")
+            : QStringLiteral("FROM ((Orders "
+                             "INNER JOIN Customers ON Orders.CustomerID = Customers.CustomerID) "
+                             "INNER JOIN Employees ON Orders.EmployeeID = Employees.EmployeeID) ");
+        return QStringLiteral("SELECT Orders.OrderID AS OrderID ") + from + QStringLiteral("WHERE ")
+            + test + QStringLiteral(" ORDER BY Customers.CustomerID, Orders.OrderID");
+    }
+
+    // The browse set's orders with their lines; with a list of marks, only the orders whose
+    // OrderID is in it, the values bound to both levels.
+    ShapeCommand browseShape(const QString &orderIdList, const QVariantList &orderIds) const
     {
         ShapeCommand parent;
-        parent.statement =
-            QStringLiteral("SELECT Orders.OrderID AS OrderID,Orders.OrderDate AS OrderDate,"
-                           "Orders.RequiredDate AS RequiredDate,Orders.Freight AS Freight,"
-                           "Orders.CustomerID AS CustomerID,Customers.CompanyName AS CompanyName,"
-                           "Customers.City AS City,Customers.Phone AS Phone,"
-                           "Orders.EmployeeID AS EmployeeID,")
+        parent.statement
+            = QStringLiteral("SELECT Orders.OrderID AS OrderID,Orders.OrderDate AS OrderDate,"
+                             "Orders.RequiredDate AS RequiredDate,Orders.Freight AS Freight,"
+                             "Orders.CustomerID AS CustomerID,Customers.CompanyName AS CompanyName,"
+                             "Customers.City AS City,Customers.Phone AS Phone,"
+                             "Orders.EmployeeID AS EmployeeID,")
             + salesNameExpression()
             + QStringLiteral(" AS SalesName "
                              "FROM ((Orders "
                              "INNER JOIN Customers ON Orders.CustomerID = Customers.CustomerID) "
-                             "INNER JOIN Employees ON Orders.EmployeeID = Employees.EmployeeID) "
-                             "ORDER BY Customers.CustomerID, Orders.OrderID");
+                             "INNER JOIN Employees ON Orders.EmployeeID = Employees.EmployeeID) ")
+            + (orderIdList.isEmpty()
+                    ? QString()
+                    : QStringLiteral("WHERE Orders.OrderID IN ") + orderIdList + u' ')
+            + QStringLiteral("ORDER BY Customers.CustomerID, Orders.OrderID");
+        parent.values = orderIds;
         ShapeCommand lines;
         lines.statement = lineColumns(browseLineAmount(), true)
+            + (orderIdList.isEmpty()
+                    ? QString()
+                    : QStringLiteral("WHERE [Order Details].OrderID IN ") + orderIdList + u' ')
             + QStringLiteral("ORDER BY [Order Details].OrderID, [Order Details].rowid");
+        lines.values = orderIds;
         parent.append(QStringLiteral("ChildCMD"), QStringLiteral("OrderID"), QStringLiteral("OrderID"),
                       std::move(lines));
         return parent;
@@ -450,7 +540,64 @@ public:
                              R"(INNER JOIN "Products" P ON D."ProductID" = P."ProductID" )");
     }
 
-    ShapeCommand browseCommand() const override
+    ShapeCommand browseCommand() const override { return browseShape(QString(), {}); }
+
+    // The orders of the browse set; the server joins and sorts them as it sees fit.
+    QString browseKeysStatement() const override
+    {
+        return QStringLiteral(R"(SELECT O."OrderID" AS "OrderID" )") + browseFrom()
+            + QStringLiteral(R"(ORDER BY C."CustomerID", O."OrderID")");
+    }
+
+    ShapeCommand browseRowsCommand(const QVariantList &orderIds) const override
+    {
+        QStringList marks;
+        marks.reserve(orderIds.size());
+        for (qsizetype i = 0; i < orderIds.size(); ++i)
+            marks.append(QStringLiteral("?"));
+        return browseShape(u'(' + marks.join(u',') + u')', orderIds);
+    }
+
+    QString browseFindStatement(const FindCriterion &criterion) const override
+    {
+        static const QStringList orderColumns = { QStringLiteral("OrderID"),
+            QStringLiteral("OrderDate"), QStringLiteral("RequiredDate"), QStringLiteral("Freight"),
+            QStringLiteral("CustomerID"), QStringLiteral("EmployeeID") };
+        static const QStringList customerColumns
+            = { QStringLiteral("CompanyName"), QStringLiteral("City"), QStringLiteral("Phone") };
+        QString column;
+        for (const QString &name : orderColumns) {
+            if (name.compare(criterion.field(), Qt::CaseInsensitive) == 0)
+                column = QStringLiteral("O.") + quoted(name);
+        }
+        for (const QString &name : customerColumns) {
+            if (name.compare(criterion.field(), Qt::CaseInsensitive) == 0)
+                column = QStringLiteral("C.") + quoted(name);
+        }
+        if (criterion.field().compare(QStringLiteral("SalesName"), Qt::CaseInsensitive) == 0)
+            column = salesNameExpression();
+        if (column.isEmpty())
+            return {};
+        const QString test = criterion.kind() == FindCriterion::Kind::Like
+            ? likeCondition(column)
+            : column + QStringLiteral(" = ?");
+        return QStringLiteral(R"(SELECT O."OrderID" AS "OrderID" )") + browseFrom()
+            + QStringLiteral("WHERE ") + test
+            + QStringLiteral(R"( ORDER BY C."CustomerID", O."OrderID")");
+    }
+
+    // Orders (O) with their customer (C) and sales person.
+    static QString browseFrom()
+    {
+        return QStringLiteral(
+            R"(FROM "Orders" O )"
+            R"(INNER JOIN "Customers" C ON O."CustomerID" = C."CustomerID" )"
+            R"(INNER JOIN "Employees" ON O."EmployeeID" = "Employees"."EmployeeID" )");
+    }
+
+    // The browse set's orders with their lines; with a list of marks, only the orders whose
+    // OrderID is in it, the values bound to both levels.
+    ShapeCommand browseShape(const QString &orderIdList, const QVariantList &orderIds) const
     {
         ShapeCommand parent;
         parent.statement
@@ -459,15 +606,19 @@ public:
                              R"(O."CustomerID" AS "CustomerID",C."CompanyName" AS "CompanyName",)"
                              R"(C."City" AS "City",C."Phone" AS "Phone",)"
                              R"(O."EmployeeID" AS "EmployeeID",)")
-            + salesNameExpression()
-            + QStringLiteral(
-                R"( AS "SalesName" FROM "Orders" O )"
-                R"(INNER JOIN "Customers" C ON O."CustomerID" = C."CustomerID" )"
-                R"(INNER JOIN "Employees" ON O."EmployeeID" = "Employees"."EmployeeID" )"
-                R"(ORDER BY C."CustomerID", O."OrderID")");
+            + salesNameExpression() + QStringLiteral(R"( AS "SalesName" )") + browseFrom()
+            + (orderIdList.isEmpty()
+                    ? QString()
+                    : QStringLiteral(R"(WHERE O."OrderID" IN )") + orderIdList + u' ')
+            + QStringLiteral(R"(ORDER BY C."CustomerID", O."OrderID")");
+        parent.values = orderIds;
         ShapeCommand lines;
         lines.statement = lineColumns(browseLineAmount(), true)
+            + (orderIdList.isEmpty()
+                    ? QString()
+                    : QStringLiteral(R"(WHERE D."OrderID" IN )") + orderIdList + u' ')
             + QStringLiteral(R"(ORDER BY D."OrderID", D."LineID")");
+        lines.values = orderIds;
         parent.append(QStringLiteral("ChildCMD"), QStringLiteral("OrderID"),
             QStringLiteral("OrderID"), std::move(lines));
         return parent;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "findcriterion.h"
 #include "importtable.h"
+#include "keysetcommand.h"
 #include "shapecommand.h"
 
 #include <QString>
@@ -48,6 +50,19 @@ public:
     // The shaped browse set: orders with customer and sales person (chapter ChildCMD: lines
     // with product, Amount and LineRowId), ordered by customer key.
     virtual ShapeCommand browseCommand() const = 0;
+    // The same set as a key set: its orders' OrderID in the same order, the orders fetched a
+    // few at a time, finds over the same order (KeySetCommand tells each piece).
+    KeySetCommand browseKeySet() const;
+    // OrderID of every order of the browse set, in its order.
+    virtual QString browseKeysStatement() const = 0;
+    // OrderID of orders the keys statement returns that are not in the browse set; empty when
+    // it returns none.
+    virtual QString browseExcludedKeysStatement() const { return {}; }
+    // The browse set's orders of the given OrderIDs (any order), with their lines in ChildCMD.
+    virtual ShapeCommand browseRowsCommand(const QVariantList &orderIds) const = 0;
+    // OrderID of the browse set's orders that meet the criterion (its value bound as the one
+    // parameter), in the browse set's order; empty for a field the browse set does not have.
+    virtual QString browseFindStatement(const FindCriterion &criterion) const = 0;
     // One row with OrderTotal for the order bound as the one parameter; none without lines.
     virtual QString orderTotalStatement() const = 0;
     virtual QString employeeListStatement() const = 0;

@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <memory>
+
 using namespace Brellin;
 using Brellin::Test::Engine;
 using Brellin::Test::TestDatabase;
@@ -34,6 +36,65 @@ private:
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             ids.push_back(rs.value(QStringLiteral("OrderID")).toInt());
         return ids;
+    }
+
+    // The standard rows and enough orders for several windows of a key set: customers
+    // ALFKI, BONAP and VINET in turn, one order of a customer that is gone, one of a sales
+    // person that is gone, and an order without lines.
+    static void addManyOrders(TestDatabase &db, int orders)
+    {
+        db.addStandardRows();
+        db.db().transaction();
+        const QStringList customers
+            = { QStringLiteral("VINET"), QStringLiteral("ALFKI"), QStringLiteral("BONAP") };
+        for (int i = 0; i < orders; ++i) {
+            const int id = db.addOrder(customers[i % 3], 1 + i % 2, QStringLiteral("1997-01-01"),
+                QStringLiteral("1997-02-01"), i + 0.5);
+            if (i % 7 != 3)
+                db.addLine(id, i % 2 ? 42 : 72, 1.0 + i, 1 + i % 4);
+            if (i % 5 == 0)
+                db.addLine(id, 11, 14.0, 2, 0.25);
+        }
+        db.addOrder(QStringLiteral("GONE1"), 1);
+        db.addOrder(QStringLiteral("ALFKI"), 99);
+        db.db().commit();
+    }
+
+    // A database of many orders with a connection and its static browse set.
+    struct ManyOrders {
+        TestDatabase db;
+        Connection connection;
+        Recordset whole;
+        explicit ManyOrders(Engine engine) : db(TestDatabase::WithSchema, engine)
+        {
+            addManyOrders(db, 300);
+            connection.open(db.path());
+            whole.open(connection, connection.dialect().browseCommand());
+        }
+        Recordset keySet()
+        {
+            Recordset keys;
+            keys.open(connection, connection.dialect().browseKeySet());
+            return keys;
+        }
+    };
+
+    // Everything a recordset shows at its place: its position, the order's values and lines.
+    static QString shown(const Recordset &rs)
+    {
+        if (!rs.hasCurrent())
+            return QStringLiteral("none at %1").arg(rs.absolutePosition());
+        QStringList values { QString::number(rs.absolutePosition()) };
+        for (const QString &name : rs.fieldNames()) {
+            if (name != QLatin1String("ChildCMD"))
+                values.append(rs.value(name).toString());
+        }
+        Recordset lines = rs.chapter();
+        for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
+            for (int c = 0; c < lines.fieldNames().size(); ++c)
+                values.append(lines.value(c).toString());
+        }
+        return values.join(u'|');
     }
 
 private Q_SLOTS:
@@ -778,6 +839,167 @@ private Q_SLOTS:
         rs.requery(connection);
         QCOMPARE(rs.recordCount(), 2);
         QCOMPARE(rs.absolutePosition(), 1);
+    }
+
+    // The key set shows what the static browse set shows: the same orders in the same order,
+    // the same moves, bookmarks and finds, over several windows of rows.
+    void keySetAgreesWithTheStaticSet_data() { Test::addEngineRows(); }
+    void keySetAgreesWithTheStaticSet()
+    {
+        QFETCH(Engine, engine);
+        ManyOrders f(engine);
+        TestDatabase &db = f.db;
+        Connection &connection = f.connection;
+        Recordset &whole = f.whole;
+        Recordset keys = f.keySet();
+        QCOMPARE(keys.recordCount(), whole.recordCount());
+        QCOMPARE(keys.recordCount(), 303);
+        QCOMPARE(keys.fieldNames(), whole.fieldNames());
+        QCOMPARE(keys.fieldType(QStringLiteral("CustomerID")),
+            whole.fieldType(QStringLiteral("CustomerID")));
+        QCOMPARE(orderIds(keys), orderIds(whole));
+
+        for (whole.moveFirst(), keys.moveFirst(); !whole.eof(); whole.moveNext(), keys.moveNext())
+            QCOMPARE(shown(keys), shown(whole));
+        QVERIFY(keys.eof());
+        for (whole.moveLast(), keys.moveLast(); !whole.bof();
+             whole.movePrevious(), keys.movePrevious())
+            QCOMPARE(shown(keys), shown(whole));
+        QVERIFY(keys.bof());
+        for (int bookmark : { 200, 1, 303, 65, 64, 150 }) {
+            whole.moveToBookmark(bookmark);
+            keys.moveToBookmark(bookmark);
+            QCOMPARE(shown(keys), shown(whole));
+        }
+
+        const QList<FindCriterion> criteria = {
+            FindCriterion::equals(QStringLiteral("OrderID"), 1),
+            FindCriterion::equals(QStringLiteral("OrderID"), 250),
+            FindCriterion::equals(QStringLiteral("OrderID"), 9999),
+            FindCriterion::like(QStringLiteral("CompanyName"), QStringLiteral("vins%")),
+            FindCriterion::like(QStringLiteral("CompanyName"), QStringLiteral("%kiste")),
+            FindCriterion::like(QStringLiteral("CompanyName"), QStringLiteral("B_n%")),
+            FindCriterion::like(QStringLiteral("CompanyName"), QStringLiteral("%")),
+            FindCriterion::like(QStringLiteral("CompanyName"), QStringLiteral("Nobody%")),
+        };
+        for (const FindCriterion &criterion : criteria) {
+            for (int start : { 1, 2, 120, 303 }) {
+                whole.moveToBookmark(start);
+                keys.moveToBookmark(start);
+                const QByteArray what = (criterion.field() + u' ' + criterion.value().toString()
+                    + u' ' + QString::number(start))
+                                            .toUtf8();
+                QVERIFY2(keys.find(criterion) == whole.find(criterion), what.constData());
+                QVERIFY2(shown(keys) == shown(whole), what.constData());
+                QCOMPARE(keys.eof(), whole.eof());
+            }
+        }
+        QVERIFY_THROWS_EXCEPTION(
+            Failure, keys.find(FindCriterion::equals(QStringLiteral("NoSuchField"), 1)));
+    }
+
+    // Only the keys are taken when it opens; a row is read as the database holds it when the
+    // window of rows around it is fetched.
+    void keySetFetchesRowsAsTheDatabaseHoldsThem_data() { Test::addEngineRows(); }
+    void keySetFetchesRowsAsTheDatabaseHoldsThem()
+    {
+        QFETCH(Engine, engine);
+        ManyOrders f(engine);
+        TestDatabase &db = f.db;
+        Connection &connection = f.connection;
+        Recordset &whole = f.whole;
+        const int order = orderIds(whole)[249];
+        Recordset keys = f.keySet();
+        // Another connection changes the order and its lines after the keys were taken.
+        db.exec(QStringLiteral("UPDATE Orders SET Freight = 123.25 WHERE OrderID = ?"), { order });
+        db.exec(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = ?"), { order });
+        db.addLine(order, 11, 2.5, 4);
+        keys.moveToBookmark(250);
+        QCOMPARE(keys.value(QStringLiteral("OrderID")).toInt(), order);
+        QCOMPARE(keys.value(QStringLiteral("Freight")).toDouble(), 123.25);
+        Recordset lines = keys.chapter();
+        QCOMPARE(lines.recordCount(), 1);
+        QCOMPARE(lines.value(QStringLiteral("Amount")).toDouble(), 10.0);
+    }
+
+    // An order deleted since the keys were taken is passed over by the moves and finds; a
+    // bookmark that leads to it leaves the set on no row and says so.
+    void keySetPassesOverDeletedRows_data() { Test::addEngineRows(); }
+    void keySetPassesOverDeletedRows()
+    {
+        QFETCH(Engine, engine);
+        ManyOrders f(engine);
+        TestDatabase &db = f.db;
+        Connection &connection = f.connection;
+        Recordset &whole = f.whole;
+        const std::vector<int> ids = orderIds(whole);
+        Recordset keys = f.keySet();
+        // Orders at 100 and 101, the last one, and the first of the second window.
+        for (int position : { 100, 101, 303, 65 }) {
+            db.exec(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = ?"),
+                { ids[position - 1] });
+            db.exec(QStringLiteral("DELETE FROM Orders WHERE OrderID = ?"), { ids[position - 1] });
+        }
+        keys.moveToBookmark(99);
+        keys.moveNext();
+        QCOMPARE(keys.absolutePosition(), 102);
+        QCOMPARE(keys.value(QStringLiteral("OrderID")).toInt(), ids[101]);
+        keys.movePrevious();
+        QCOMPARE(keys.absolutePosition(), 99);
+        keys.moveLast();
+        QCOMPARE(keys.absolutePosition(), 302);
+        keys.moveNext();
+        QVERIFY(keys.eof());
+        keys.moveToBookmark(64);
+        keys.moveNext();
+        QCOMPARE(keys.absolutePosition(), 66);
+        QCOMPARE(keys.recordCount(), 303);
+
+        keys.moveFirst();
+        QVERIFY(!keys.find(FindCriterion::equals(QStringLiteral("OrderID"), ids[99])));
+        QVERIFY(keys.eof());
+
+        int moves = 0;
+        keys.setMoveObserver([&] { ++moves; });
+        QVERIFY_THROWS_EXCEPTION(Failure, keys.moveToBookmark(100));
+        QCOMPARE(moves, 1);
+        QVERIFY(!keys.hasCurrent());
+        QVERIFY(!keys.bof() && !keys.eof());
+        QVERIFY_THROWS_EXCEPTION(Failure, keys.value(QStringLiteral("OrderID")));
+        QVERIFY_THROWS_EXCEPTION(Failure, keys.chapter());
+        keys.moveNext();
+        QCOMPARE(keys.absolutePosition(), 102);
+
+        keys.requery(connection);
+        QCOMPARE(keys.recordCount(), 299);
+        QCOMPARE(keys.absolutePosition(), 1);
+    }
+
+    // The orders window's connection is replaced before every report output; a key set opened
+    // on the old one reads on.
+    void keySetReadsOnWhenItsConnectionIsGone_data() { Test::addEngineRows(); }
+    void keySetReadsOnWhenItsConnectionIsGone()
+    {
+        QFETCH(Engine, engine);
+        TestDatabase db(TestDatabase::WithSchema, engine);
+        addManyOrders(db, 300);
+        auto connection = std::make_unique<Connection>();
+        connection->open(db.path());
+        Recordset keys;
+        keys.open(*connection, connection->dialect().browseKeySet());
+        Recordset whole;
+        whole.open(*connection, connection->dialect().browseCommand());
+        connection.reset();
+        whole.moveToBookmark(280);
+        keys.moveToBookmark(280);
+        QCOMPARE(shown(keys), shown(whole));
+        whole.moveFirst();
+        keys.moveFirst();
+        QVERIFY(
+            whole.find(FindCriterion::like(QStringLiteral("CompanyName"), QStringLiteral("Bon%"))));
+        QVERIFY(
+            keys.find(FindCriterion::like(QStringLiteral("CompanyName"), QStringLiteral("Bon%"))));
+        QCOMPARE(shown(keys), shown(whole));
     }
 
     void transactionRollsBackUnlessCommitted_data() { Test::addEngineRows(); }

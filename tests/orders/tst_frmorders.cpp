@@ -617,6 +617,37 @@ private Q_SLOTS:
         QVERIFY(w->datGrid->isColumnHidden(0));
     }
 
+    // Orders deleted by another clerk after the window opened are passed over; the count stays
+    // that of the opening until the set is loaded again.
+    void ordersDeletedElsewhereArePassedOver()
+    {
+        db->db().transaction();
+        for (int i = 0; i < 200; ++i) // orders 4 to 203, of VINET: at positions 4 to 203
+            db->addLine(db->addOrder(QStringLiteral("VINET"), 1), 11, 14.0, 1 + i % 5);
+        db->db().commit();
+        frmOrders *w = open();
+        QCOMPARE(w->lblStatus->text(), recordStatus(1, 203));
+        db->exec(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = 100"));
+        db->exec(QStringLiteral("DELETE FROM Orders WHERE OrderID = 100"));
+
+        scriptFind(0);
+        ui->promptAnswers.push_back(QStringLiteral("99"));
+        QTest::mouseClick(w->cmdFind, Qt::LeftButton);
+        QCOMPARE(w->lblStatus->text(), recordStatus(99, 203));
+        QTest::mouseClick(w->cmdNext, Qt::LeftButton);
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("101"));
+        QCOMPARE(w->lblStatus->text(), recordStatus(101, 203));
+        QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("42"));
+        QTest::mouseClick(w->cmdPrevious, Qt::LeftButton);
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("99"));
+
+        scriptFind(0);
+        ui->promptAnswers.push_back(QStringLiteral("100"));
+        QTest::mouseClick(w->cmdFind, Qt::LeftButton);
+        QCOMPARE(ui->messageTexts(), QStringList { "This invoice is not found." });
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("99"));
+    }
+
     void requeryWithNoOrderLeft()
     {
         frmOrders *w = open();

@@ -1,0 +1,203 @@
+#include "keyset.h"
+
+#include "connection.h"
+#include "platform/core/failure.h"
+
+#include <algorithm>
+
+namespace Brellin {
+
+namespace {
+
+// Keeps the rows of a one-column fetch whose key is not among the sorted excluded keys.
+void removeKeys(RecordsetData &keys, const RecordsetData &excluded)
+{
+    if (excluded.rowCount == 0 || excluded.columns.empty())
+        return;
+    const ColumnData &ex = excluded.columns[0];
+    std::vector<std::int32_t> order(static_cast<std::size_t>(excluded.rowCount));
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = std::int32_t(i);
+    std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        return compareCells(excluded, ex, std::size_t(a), excluded, ex, std::size_t(b)) < 0;
+    });
+    ColumnData &col = keys.columns[0];
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < std::size_t(keys.rowCount); ++r) {
+        const auto it
+            = std::lower_bound(order.begin(), order.end(), r, [&](std::int32_t e, std::size_t k) {
+                  return compareCells(excluded, ex, std::size_t(e), keys, col, k) < 0;
+              });
+        if (it != order.end() && compareCells(excluded, ex, std::size_t(*it), keys, col, r) == 0)
+            continue;
+        col.kinds[kept] = col.kinds[r];
+        col.cells[kept] = col.cells[r];
+        ++kept;
+    }
+    col.kinds.resize(kept);
+    col.cells.resize(kept);
+    keys.rowCount = int(kept);
+}
+
+} // namespace
+
+KeySet::KeySet(Connection &connection, KeySetCommand command)
+    : m_connection(&connection), m_connectionAlive(connection.lifetime()),
+      m_databaseFile(connection.databaseFile()), m_command(std::move(command))
+{
+    m_keys = fetchRows(connection, m_command.keysStatement, {});
+    if (m_keys->columns.size() != 1)
+        throw Failure(QStringLiteral("The keys of a key set are one column."));
+    if (!m_command.excludedKeysStatement.isEmpty())
+        removeKeys(*m_keys, *fetchRows(connection, m_command.excludedKeysStatement, {}));
+    const ColumnData &keyColumn = m_keys->columns[0];
+    for (int i = 0; i < count(); ++i) {
+        if (i == 0
+            || compareCells(
+                   *m_keys, keyColumn, std::size_t(i - 1), *m_keys, keyColumn, std::size_t(i))
+                > 0)
+            m_runs.push_back(i);
+    }
+    m_runs.push_back(count());
+    if (count() > 0) {
+        m_columns = window(0).data;
+    } else {
+        // No keys: the rows of a key that no row has, for their columns.
+        m_columns = fetchShapedRows(connection, m_command.rows({ QVariant() }));
+    }
+    if (m_columns->columnOf(m_command.keyField) < 0)
+        throw Failure(QStringLiteral("Unknown field name: ") + m_command.keyField);
+}
+
+KeySet::~KeySet() = default;
+
+Connection &KeySet::connection()
+{
+    if (!m_connectionAlive.expired() && m_connection->isOpen())
+        return *m_connection;
+    // The connection the set was opened on is gone: read on through one of its own.
+    if (!m_ownConnection) {
+        auto own = std::make_unique<Connection>();
+        own->open(m_databaseFile);
+        m_ownConnection = std::move(own);
+    }
+    return *m_ownConnection;
+}
+
+KeySet::Window &KeySet::window(int index)
+{
+    for (Window &w : m_windows) {
+        if (w.index == index) {
+            w.used = ++m_clock;
+            return w;
+        }
+    }
+    const int first = index * kWindowSize;
+    const int n = std::min(kWindowSize, count() - first);
+    const ColumnData &keyColumn = m_keys->columns[0];
+    QVariantList keys;
+    keys.reserve(n);
+    for (int i = 0; i < n; ++i)
+        keys.append(cellValue(*m_keys, keyColumn, std::size_t(first + i)));
+    std::shared_ptr<RecordsetData> data = fetchShapedRows(connection(), m_command.rows(keys));
+
+    Window fresh;
+    fresh.index = index;
+    fresh.used = ++m_clock;
+    fresh.rows.assign(std::size_t(n), -1);
+    const int c = data->columnOf(m_command.keyField);
+    if (c < 0)
+        throw Failure(QStringLiteral("Unknown field name: ") + m_command.keyField);
+    // The window's keys in key order, to place each fetched row at its key.
+    std::vector<std::int32_t> byKey(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        byKey[std::size_t(i)] = first + i;
+    std::sort(byKey.begin(), byKey.end(), [&](std::int32_t a, std::int32_t b) {
+        return compareCells(*m_keys, keyColumn, std::size_t(a), *m_keys, keyColumn, std::size_t(b))
+            < 0;
+    });
+    const ColumnData &rowKeys = data->columns[std::size_t(c)];
+    for (int r = 0; r < data->rowCount; ++r) {
+        const auto it
+            = std::lower_bound(byKey.begin(), byKey.end(), r, [&](std::int32_t k, int row) {
+                  return compareCells(
+                             *m_keys, keyColumn, std::size_t(k), *data, rowKeys, std::size_t(row))
+                      < 0;
+              });
+        if (it != byKey.end()
+            && compareCells(*m_keys, keyColumn, std::size_t(*it), *data, rowKeys, std::size_t(r))
+                == 0)
+            fresh.rows[std::size_t(*it - first)] = r;
+    }
+    fresh.data = std::move(data);
+
+    if (int(m_windows.size()) < kWindowsKept) {
+        m_windows.push_back(std::move(fresh));
+        return m_windows.back();
+    }
+    auto oldest = std::min_element(m_windows.begin(), m_windows.end(),
+        [](const Window &a, const Window &b) { return a.used < b.used; });
+    *oldest = std::move(fresh);
+    return *oldest;
+}
+
+KeySet::Row KeySet::rowAt(int position)
+{
+    if (position < 1 || position > count())
+        throw Failure(QStringLiteral("The bookmark is not valid."));
+    const Window &w = window((position - 1) / kWindowSize);
+    return Row { w.data, w.rows[std::size_t((position - 1) % kWindowSize)] };
+}
+
+int KeySet::positionOfKey(const RecordsetData &data, const ColumnData &column, std::size_t row)
+{
+    const ColumnData &keyColumn = m_keys->columns[0];
+    const auto compare = [&](std::int32_t k) {
+        return compareCells(*m_keys, keyColumn, std::size_t(k), data, column, row);
+    };
+    for (std::size_t run = 0; run + 1 < m_runs.size(); ++run) {
+        std::int32_t lo = m_runs[run], hi = m_runs[run + 1];
+        while (lo < hi) {
+            const std::int32_t mid = lo + (hi - lo) / 2;
+            if (compare(mid) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo < m_runs[run + 1] && compare(lo) == 0)
+            return lo + 1;
+    }
+    return 0;
+}
+
+int KeySet::find(const FindCriterion &criterion, int from)
+{
+    const QString statement = m_command.find(criterion);
+    if (statement.isEmpty())
+        throw Failure(QStringLiteral("Unknown field name: ") + criterion.field());
+    const std::shared_ptr<RecordsetData> found
+        = fetchRows(connection(), statement, { criterion.value() });
+    if (found->columns.empty())
+        return 0;
+    const ColumnData &column = found->columns[0];
+    // The keys come in the set's order; a key taken into the set after it was opened has no place.
+    for (std::size_t r = 0; r < std::size_t(found->rowCount); ++r) {
+        const int position = positionOfKey(*found, column, r);
+        if (position < std::max(from, 1))
+            continue;
+        if (rowAt(position).row >= 0)
+            return position;
+    }
+    return 0;
+}
+
+std::size_t KeySet::memoryBytes() const
+{
+    std::size_t bytes
+        = sizeof(*this) + m_keys->memoryBytes() + m_runs.capacity() * sizeof(std::int32_t);
+    for (const Window &w : m_windows)
+        bytes += w.data->memoryBytes() + w.rows.capacity() * sizeof(std::int32_t);
+    return bytes;
+}
+
+} // namespace Brellin

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "keysetcommand.h"
+#include "recordset_p.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Brellin {
+
+class Connection;
+
+// The rows behind a key set recordset: the ordered keys of every row, taken when it opens,
+// and the rows themselves fetched a window of neighbouring keys at a time when a place among
+// them is asked for, with the last few windows kept. A row is read as the database holds it
+// when its window is fetched; a key whose row has gone since the keys were taken has no row.
+//
+// It reads through the connection it was opened on while that connection lives, and through
+// a connection of its own to the same database file after it has been closed or replaced.
+class KeySet {
+public:
+    // Keys per window and windows kept.
+    static constexpr int kWindowSize = 64;
+    static constexpr int kWindowsKept = 8;
+
+    // Takes the keys and fetches the first window (or, without keys, the columns of the rows).
+    // Throws Failure with the engine's description.
+    KeySet(Connection &connection, KeySetCommand command);
+    ~KeySet();
+
+    int count() const { return m_keys->rowCount; }
+
+    // A row of the set: the fetched rows it is among and its row there; row -1 when the row
+    // of that key is no longer in the database.
+    struct Row {
+        std::shared_ptr<const RecordsetData> data;
+        int row = -1;
+    };
+    // The row at a position, 1..count(); fetches its window when it is not kept. Throws
+    // Failure when the fetch fails.
+    Row rowAt(int position);
+    // Fetched rows for the set's columns when there is no row to read them from.
+    std::shared_ptr<const RecordsetData> columns() const { return m_columns; }
+
+    // The first position from `from` on whose row meets the criterion and is still in the
+    // database; 0 when there is none. Runs as a statement over the set's order. Throws Failure.
+    int find(const FindCriterion &criterion, int from);
+
+    std::size_t memoryBytes() const;
+
+private:
+    struct Window {
+        int index = -1;
+        std::uint64_t used = 0;
+        std::shared_ptr<const RecordsetData> data;
+        std::vector<std::int32_t> rows; // data row of each key of the window, -1 when gone
+    };
+
+    Connection &connection();
+    Window &window(int index);
+    int positionOfKey(const RecordsetData &data, const ColumnData &column, std::size_t row);
+
+    Connection *m_connection = nullptr;
+    std::weak_ptr<const void> m_connectionAlive;
+    QString m_databaseFile;
+    std::unique_ptr<Connection> m_ownConnection;
+    KeySetCommand m_command;
+    std::shared_ptr<RecordsetData> m_keys; // one column: the keys in the set's order
+    std::shared_ptr<const RecordsetData> m_columns;
+    std::vector<Window> m_windows;
+    std::uint64_t m_clock = 0;
+    // Where the keys run in ascending order, and the end: they do within each group of the
+    // set's order (the orders of one customer by OrderID), so a key is found by a binary
+    // search in each run, without an index of its own.
+    std::vector<std::int32_t> m_runs;
+};
+
+} // namespace Brellin

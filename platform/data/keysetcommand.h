@@ -1,0 +1,33 @@
+#pragma once
+
+#include "findcriterion.h"
+#include "shapecommand.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+namespace Brellin {
+
+// What a key set recordset is opened on: the ordered keys of all its rows first, then its rows
+// fetched on demand for a few keys at a time. The engine's dialect writes the statements; the
+// key set itself only binds keys and values to them, so it works the same over any engine.
+struct KeySetCommand {
+    // The key of every row of the set, in the set's order: one column.
+    QString keysStatement;
+    // Keys the first statement returns that are not rows of the set after all; empty when the
+    // first statement returns exactly the set's keys. (An engine may find it cheaper to take
+    // a few keys away than to test every row in the first statement.)
+    QString excludedKeysStatement;
+    // The column of the rows that holds their key.
+    QString keyField;
+    // The rows of the given keys (in any order), with their chapters, the keys bound; a key
+    // without a row is no longer in the set.
+    std::function<ShapeCommand(const QVariantList &keys)> rows;
+    // The keys, in the set's order, of the rows that meet a criterion, the criterion's value
+    // bound as the one parameter; empty when the criterion's field is not one of the set's.
+    std::function<QString(const FindCriterion &criterion)> find;
+};
+
+} // namespace Brellin
