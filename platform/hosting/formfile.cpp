@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QLocale>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace Brellin {
 
@@ -21,7 +22,17 @@ QString quoted(const QString &text)
     QString out;
     out.reserve(text.size() + 2);
     out += u'"';
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        // A surrogate without its partner has no UTF-8 form: written as an escape, it reads
+        // back as it was.
+        const bool paired
+            = (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            || (c.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate());
+        if (c.isSurrogate() && !paired) {
+            out += QStringLiteral("\\u") + QString::number(c.unicode(), 16).rightJustified(4, u'0');
+            continue;
+        }
         switch (c.unicode()) {
         case '"': out += QLatin1String("\\\""); break;
         case '\\': out += QLatin1String("\\\\"); break;
@@ -274,10 +285,25 @@ std::optional<QList<FormControl>> readForm(const QByteArray &text, QString *erro
 {
     Reader reader;
     reader.error = error;
-    QString decoded = QString::fromUtf8(text);
-    if (decoded.endsWith(u'\n'))
-        decoded.chop(1);
-    reader.lines = decoded.split(u'\n');
+    // Line by line, so that a line that is not UTF-8 (a lone surrogate among them) is
+    // refused with its number instead of being read with replacement characters.
+    QByteArrayView bytes(text);
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    for (qsizetype start = 0; start <= bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString line = utf8.decode(bytes.sliced(start, end - start));
+        if (utf8.hasError()) {
+            reader.index = int(reader.lines.size());
+            reader.fail(QStringLiteral("the line is not UTF-8 text"));
+            return std::nullopt;
+        }
+        reader.lines.append(std::move(line));
+        start = end + 1;
+    }
     if (reader.lines.isEmpty() || reader.lines.first().trimmed() != QString::fromLatin1(kHeader)) {
         reader.fail(QStringLiteral("not a Brellin form file"));
         return std::nullopt;

@@ -6,18 +6,19 @@ namespace Brellin {
 
 QVariant MemoryPropertyBag::readProperty(const QString &key, const QVariant &defaultValue) const
 {
-    for (const Entry &entry : m_entries) {
-        if (entry.first == key)
-            return entry.second;
-    }
-    return defaultValue;
+    const auto it = m_index.constFind(key);
+    return it == m_index.constEnd() ? defaultValue : m_entries.at(it.value()).second;
 }
 
 void MemoryPropertyBag::writeProperty(const QString &key, const QVariant &value,
                                       const QVariant &defaultValue)
 {
     if (sameValue(value, defaultValue)) {
-        m_entries.removeIf([&](const Entry &entry) { return entry.first == key; });
+        if (m_entries.removeIf([&](const Entry &entry) { return entry.first == key; }) > 0) {
+            m_index.clear();
+            for (qsizetype i = 0; i < m_entries.size(); ++i)
+                m_index.insert(m_entries.at(i).first, i);
+        }
         return;
     }
     setValue(key, value);
@@ -25,22 +26,18 @@ void MemoryPropertyBag::writeProperty(const QString &key, const QVariant &value,
 
 void MemoryPropertyBag::setValue(const QString &key, const QVariant &value)
 {
-    for (Entry &entry : m_entries) {
-        if (entry.first == key) {
-            entry.second = value;
-            return;
-        }
+    const auto it = m_index.constFind(key);
+    if (it != m_index.constEnd()) {
+        m_entries[it.value()].second = value;
+        return;
     }
+    m_index.insert(key, m_entries.size());
     m_entries.append({key, value});
 }
 
 bool MemoryPropertyBag::contains(const QString &key) const
 {
-    for (const Entry &entry : m_entries) {
-        if (entry.first == key)
-            return true;
-    }
-    return false;
+    return m_index.contains(key);
 }
 
 bool MemoryPropertyBag::sameValue(const QVariant &a, const QVariant &b)

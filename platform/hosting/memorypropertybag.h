@@ -2,6 +2,7 @@
 
 #include "brellin/propertybag.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 
@@ -16,10 +17,15 @@ public:
     void writeProperty(const QString &key, const QVariant &value,
                        const QVariant &defaultValue) override;
 
-    // Stores a value regardless of its default (used when reading a form file).
+    // Stores a value regardless of its default (used when reading a form file). Finding a
+    // key takes the same time however many the bag holds.
     void setValue(const QString &key, const QVariant &value);
     bool contains(const QString &key) const;
-    void clear() { m_entries.clear(); }
+    void clear()
+    {
+        m_entries.clear();
+        m_index.clear();
+    }
 
     using Entry = QPair<QString, QVariant>;
     const QList<Entry> &entries() const { return m_entries; }
@@ -30,6 +36,7 @@ public:
 
 private:
     QList<Entry> m_entries;
+    QHash<QString, qsizetype> m_index; // key: its place in m_entries
 };
 
 } // namespace Brellin

@@ -42,6 +42,14 @@ private Q_SLOTS:
         QTest::newRow("system colour") << QVariant(qint32(0x80000012)) << "   Key = -2147483630";
         QTest::newRow("true") << QVariant(true) << "   Key = True";
         QTest::newRow("false") << QVariant(false) << "   Key = False";
+        QTest::newRow("unpaired high surrogate")
+            << QVariant(QString(QChar(0xD83D)) + u'x') << "   Key = \"\\ud83dx\"";
+        QTest::newRow("unpaired low surrogate")
+            << QVariant(u'a' + QString(QChar(0xDE00))) << "   Key = \"a\\ude00\"";
+        QTest::newRow("surrogates the wrong way round")
+            << QVariant(QString(QChar(0xDE00)) + QChar(0xD83D)) << "   Key = \"\\ude00\\ud83d\"";
+        QTest::newRow("paired surrogates") << QVariant(QString::fromUtf16(u"\U0001F600"))
+                                           << QString::fromUtf16(u"   Key = \"\U0001F600\"");
     }
     // Each kind of value is written as documented and read back as the same value and type.
     void values()
@@ -105,6 +113,10 @@ private Q_SLOTS:
             "      Bold = True\n      Italic = True\n      Strikethrough = True\n      Underline = True\n   EndProperty\nEnd\n") << 9;
         QTest::newRow("font size not positive") << QByteArray("Brellin Form 1\nBegin Sorvel S\n   BeginProperty F\n      Size = -2\n") << 4;
         QTest::newRow("stray line") << QByteArray("Brellin Form 1\nhello\n") << 2;
+        QTest::newRow("surrogate in UTF-8")
+            << QByteArray("Brellin Form 1\nBegin Sorvel S\n   A = \"x\xed\xa0\xbdy\"\nEnd\n") << 3;
+        QTest::newRow("byte that is not UTF-8")
+            << QByteArray("Brellin Form 1\nBegin Sorvel S\n   A = 1\n   B = \"\xff\"\nEnd\n") << 4;
     }
     // A damaged file is refused with the line at fault, never half read.
     void faults()
