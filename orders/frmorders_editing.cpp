@@ -2,6 +2,7 @@
 
 #include "control/processstate.h"
 #include "editions/frmorders_edition.h"
+#include "orders/editedinvoice.h"
 #include "orders/flexgrid.h"
 #include "orders/invoicewriter.h"
 #include "orders/lineeditor.h"
@@ -58,15 +59,31 @@ OrderNumber orderNumberShown(const QLabel *label)
     return toOrderNumberOrThrow(numberShown(label->text()));
 }
 
-// A shown date for a date picker: today for an empty text.
-QDate dateShown(const QString &text)
+// A shown date for a date picker; an empty text (no date, or one the reader cannot
+// understand) leaves the picker empty: its least date, which it shows as a blank.
+void showDate(QDateEdit *picker, const QString &text)
 {
-    if (text.trimmed().isEmpty())
-        return QDate::currentDate();
-    const QDate date = parseDisplayDate(text);
-    if (!date.isValid())
-        throw Failure(QStringLiteral("Type mismatch"));
-    return date;
+    const QDate date = text.trimmed().isEmpty() ? QDate() : parseDisplayDate(text);
+    picker->setDate(date.isValid() ? date : picker->minimumDate());
+}
+
+// The date a picker holds, as the user sees it: its text and its date, an empty picker
+// giving an empty text and no date.
+void takeDate(EditedValue &value, const QDateEdit *picker)
+{
+    if (picker->date() == picker->minimumDate())
+        value.setTyped(QString(), QVariant());
+    else
+        value.setTyped(displayDate(picker->date()), picker->date());
+}
+
+// A failure shown with the database's own reason as the box's detail.
+void showFailure(QWidget *window, const Failure &failure)
+{
+    MessageRequest request;
+    request.text = failure.description();
+    request.detail = failure.detail();
+    interaction().message(window, request);
 }
 
 // A header value as text in the form the database keeps it, so that writing the text back
@@ -136,6 +153,9 @@ void frmOrders::createLineEditor()
 
     connect(cmbCustomer, &QComboBox::activated, this, &frmOrders::showPickedCustomer);
     connect(txtFreight, &QLineEdit::textChanged, this, &frmOrders::freightChanged);
+    // An empty date shows as a blank in its picker.
+    for (QDateEdit *picker : { OrdDate, WantedDate })
+        picker->setSpecialValueText(QStringLiteral(" "));
     // Pasted or dropped text keeps to what the keys may enter: digits and one point.
     txtFreight->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")),
                                                              txtFreight));
@@ -238,13 +258,26 @@ void frmOrders::cmdEdit_Click()
         selectText(cmbCustomer, rsBrowse->value(QStringLiteral("CompanyName")).toString());
         tmpCity->setText(lblCity->text());
         tmpPhone->setText(lblPhone->text());
-        OrdDate->setDate(dateShown(lblOrderDate->text()));
-        WantedDate->setDate(dateShown(lblRequiredDate->text()));
+        showDate(OrdDate, lblOrderDate->text());
+        showDate(WantedDate, lblRequiredDate->text());
         // The freight box takes "." as its decimal point, whatever the system's.
         QString freight = lblFreight->text();
         if (const QString point = QLocale().decimalPoint(); point != u".")
             freight.replace(point, QStringLiteral("."));
         txtFreight->setText(freight);
+        // The header as stored, with what the window shows for it.
+        EditedHeader header;
+        header.orderId = rsBrowse->value(QStringLiteral("OrderID"));
+        header.customerId = EditedValue::loaded(
+            rsBrowse->value(QStringLiteral("CustomerID")), cmbCustomer->currentText());
+        header.employeeId = EditedValue::loaded(
+            rsBrowse->value(QStringLiteral("EmployeeID")), cmbEmployee->currentText());
+        header.orderDate = EditedValue::loaded(rsBrowse->value(QStringLiteral("OrderDate")),
+            OrdDate->date() == OrdDate->minimumDate() ? QString() : displayDate(OrdDate->date()));
+        header.requiredDate = EditedValue::loaded(rsBrowse->value(QStringLiteral("RequiredDate")),
+            WantedDate->date() == WantedDate->minimumDate() ? QString()
+                                                            : displayDate(WantedDate->date()));
+        header.freight = EditedValue::loaded(rsBrowse->value(QStringLiteral("Freight")), freight);
         lblStatus->setText(OrdersEdition::editingStatus());
         isEditing = True;
         setBrowseMode(False);
@@ -256,11 +289,17 @@ void frmOrders::cmdEdit_Click()
         for (int k = 0; k < LineGridModel::kColumns; ++k)
             columns.append({browseHeading(k), browseColumnWidth(k)});
         QList<QStringList> lines;
-        for (int i = 0; i < browseLineCount(); ++i)
+        QList<EditedLine> stored;
+        Recordset storedLines = rsBrowse->chapter();
+        for (int i = 0; i < browseLineCount(); ++i) {
             lines.append(browseLineTexts(i));
+            storedLines.moveToBookmark(i + 1);
+            stored.append(EditedLine::loaded(storedLines, lines.last()));
+        }
         lineEditor->setDefaultProductName(defaultProductName);
         try {
-            const OriginalLines original = lineEditor->loadLinesForEdit(columns, lines);
+            const OriginalLines original = lineEditor->loadLinesForEdit(columns, lines, stored);
+            lineEditor->invoice().header = header;
             origProductIds.assign(original.productIds.begin(), original.productIds.end());
             origUnitPrices.assign(original.unitPrices.begin(), original.unitPrices.end());
             origQuantities.assign(original.quantities.begin(), original.quantities.end());
@@ -312,11 +351,14 @@ void frmOrders::collectHeaderValues()
         const SqlDialect &dialect = sharedConnection().dialect();
         if (rsCustomerLookup)
             rsCustomerLookup->close();
+        EditedHeader &header = lineEditor->invoice().header;
         const QString customer = cmbCustomer->currentText();
-        newCustomerId = lookUp(rsCustomerLookup, dialect.customerLookupStatement(), {customer},
-                               QStringLiteral("There is no customer named \"%1\".").arg(customer))
-                            .value(QStringLiteral("CustomerID"))
-                            .toString();
+        const QVariant customerId = lookUp(rsCustomerLookup, dialect.customerLookupStatement(),
+            { customer }, QStringLiteral("There is no customer named \"%1\".").arg(customer))
+                                        .value(QStringLiteral("CustomerID"));
+        newCustomerId = customerId.toString();
+        // The key as the customer table holds it; an unchanged name keeps the stored key.
+        header.customerId.setTyped(customer, customerId);
         rsCustomerLookup->close();
 
         // The sales person by the whole name shown, built as the list builds it (first name,
@@ -324,15 +366,21 @@ void frmOrders::collectHeaderValues()
         if (rsEmployeeLookup)
             rsEmployeeLookup->close();
         const QString salesName = cmbEmployee->currentText();
-        newEmployeeId = toInt16OrThrow(lookUp(rsEmployeeLookup, dialect.employeeLookupStatement(), {salesName},
-                                              QStringLiteral("There is no sales person named \"%1\".").arg(salesName))
-                                           .value(QStringLiteral("EmployeeID"))
-                                           .toDouble());
+        const QVariant employeeId = lookUp(rsEmployeeLookup, dialect.employeeLookupStatement(),
+            { salesName }, QStringLiteral("There is no sales person named \"%1\".").arg(salesName))
+                                        .value(QStringLiteral("EmployeeID"));
+        newEmployeeId = toInt16OrThrow(employeeId.toDouble());
+        header.employeeId.setTyped(salesName, employeeId);
         rsEmployeeLookup->close();
 
-        newOrderDate = OrdDate->date().toString(Qt::ISODate);
-        newRequiredDate = WantedDate->date().toString(Qt::ISODate);
-        newFreight = generalNumber(leadingNumber(txtFreight->text()));
+        // An empty picker writes no date; a date the user did not change is not written.
+        takeDate(header.orderDate, OrdDate);
+        takeDate(header.requiredDate, WantedDate);
+        newOrderDate = header.orderDate.value().toDate().toString(Qt::ISODate);
+        newRequiredDate = header.requiredDate.value().toDate().toString(Qt::ISODate);
+        const QString freight = txtFreight->text();
+        header.freight.setTyped(freight, freight.isEmpty() ? QVariant(0.0) : typedPrice(freight));
+        newFreight = generalNumber(header.freight.number().value_or(0.0));
     } catch (const Failure &failure) {
         reportFailure(failure.description());
         cancelEditing();
@@ -352,27 +400,20 @@ void frmOrders::saveCurrentInvoice()
             return;
 
         // The whole invoice is written in one transaction: a failed step leaves the database
-        // as it was before the save.
+        // as it was before the save. The window then stays in edit (or add) mode with all the
+        // user typed, so that the user can remove the cause and save again, or cancel.
         saveErrorNumber = 0;
         try {
-            InvoiceHeader header;
-            header.customerId = newCustomerId;
-            header.employeeId = newEmployeeId;
-            header.orderDate = OrdDate->date();
-            header.requiredDate = WantedDate->date();
-            header.freight = leadingNumber(txtFreight->text());
-            const QList<InvoiceLine> lines = lineEditor->lines();
             InvoiceWriter writer(sharedConnection());
             if (isTrue(isAdding)) {
-                currentOrderId = writer.insertInvoice(header, lines);
+                currentOrderId = writer.insertInvoice(lineEditor->invoice());
             } else if (isTrue(isEditing)) {
                 currentOrderId = orderNumberShown(lblOrderID);
-                writer.updateInvoice(currentOrderId, header, lines);
+                writer.updateInvoice(lineEditor->invoice());
             }
         } catch (const Failure &failure) {
             saveErrorNumber = kFailedWrite;
-            reportFailure(failure.description());
-            cancelEditing();
+            showFailure(this, failure);
             return;
         }
 

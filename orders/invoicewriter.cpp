@@ -1,5 +1,7 @@
 #include "invoicewriter.h"
 
+#include "editedinvoice.h"
+
 #include "platform/core/failure.h"
 #include "platform/core/numberrules.h"
 #include "platform/data/connection.h"
@@ -10,22 +12,9 @@
 #include <QTimeZone>
 #include <QVariant>
 
-#include <charconv>
-#include <cstdlib>
-
 namespace Brellin {
 
 namespace {
-
-// A single-precision value as the double its shortest decimal spells, so that a discount of
-// 0.05 is stored as 0.05 and not as the binary expansion of the nearest single.
-double storedSingle(float value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
-    *result.ptr = '\0';
-    return std::strtod(buffer, nullptr);
-}
 
 // How a date column holds its dates, learnt from one stored value.
 enum class DateForm { IsoDate, IsoDateTime, JulianDay, UnixTime };
@@ -108,9 +97,68 @@ void insertLines(Connection &connection, OrderNumber orderId, const QList<Invoic
 {
     for (const InvoiceLine &line : lines) {
         connection.execute(connection.dialect().insertLineStatement(),
-            { orderId, line.productId, line.unitPrice, line.quantity,
-                storedSingle(line.discount) });
+            { orderId, line.productId, line.unitPrice, line.quantity, line.discount });
     }
+}
+
+// A value of the edit model as it is written: a typed date in the form of its column.
+QVariant written(Connection &connection, const QString &column, const EditedValue &value)
+{
+    const QVariant v = value.value();
+    if (v.typeId() == QMetaType::QDate)
+        return dateValue(v.toDate(), columnForm(connection, column));
+    return v;
+}
+
+// The header columns and the edit model's values for them, in the insert statement's order.
+struct HeaderColumn {
+    const char16_t *name;
+    EditedValue EditedHeader::*value;
+};
+const HeaderColumn kHeaderColumns[] = {
+    { u"CustomerID", &EditedHeader::customerId },
+    { u"EmployeeID", &EditedHeader::employeeId },
+    { u"OrderDate", &EditedHeader::orderDate },
+    { u"RequiredDate", &EditedHeader::requiredDate },
+    { u"Freight", &EditedHeader::freight },
+};
+
+// A header value as written; an empty freight box is a freight of 0.
+QVariant headerValue(Connection &connection, const EditedHeader &header, const HeaderColumn &column)
+{
+    const EditedValue &value = header.*column.value;
+    if (column.value == &EditedHeader::freight && value.isEmpty())
+        return 0.0;
+    return written(connection, QString::fromUtf16(column.name), value);
+}
+
+// The line columns and the edit model's values for them, in the insert statement's order
+// after OrderID.
+struct LineColumn {
+    const char16_t *name;
+    EditedValue EditedLine::*value;
+};
+const LineColumn kLineColumns[] = {
+    { u"ProductID", &EditedLine::productId },
+    { u"UnitPrice", &EditedLine::unitPrice },
+    { u"Quantity", &EditedLine::quantity },
+    { u"Discount", &EditedLine::discount },
+};
+
+void insertEditedLine(Connection &connection, const QVariant &orderId, const EditedLine &line)
+{
+    QVariantList values { orderId };
+    for (const LineColumn &column : kLineColumns)
+        values.append((line.*column.value).value());
+    connection.execute(connection.dialect().insertLineStatement(), values);
+}
+
+// A line named by its row identity must be there to be changed or deleted.
+void requireOneRow(int changed)
+{
+    if (changed != 1)
+        throw Failure(QStringLiteral("A line of the invoice is no longer in the database; "
+                                     "another program changed the invoice."));
 }
 
 } // namespace
@@ -132,17 +180,75 @@ OrderNumber InvoiceWriter::insertInvoice(
     return orderId;
 }
 
-void InvoiceWriter::updateInvoice(
-    OrderNumber orderId, const InvoiceHeader &header, const QList<InvoiceLine> &lines)
+OrderNumber InvoiceWriter::insertInvoice(const EditedInvoice &invoice)
 {
     Transaction transaction(m_connection);
-    QVariantList values = headerValues(m_connection, header);
-    values.append(orderId);
-    const int changed = m_connection.execute(m_connection.dialect().updateOrderStatement(), values);
-    if (changed == 0)
-        throw Failure(QStringLiteral("The invoice is no longer in the database."));
-    deleteLines(m_connection, orderId);
-    insertLines(m_connection, orderId, lines);
+    QVariantList values;
+    for (const HeaderColumn &column : kHeaderColumns)
+        values.append(headerValue(m_connection, invoice.header, column));
+    const QVariant assigned
+        = m_connection.insert(m_connection.dialect().insertOrderStatement(), values);
+    if (!assigned.isValid())
+        throw Failure(QStringLiteral("The database assigned no number to the new order."));
+    // A number beyond the range of order numbers fails here and nothing is kept.
+    const OrderNumber orderId = toOrderNumberOrThrow(assigned.toDouble());
+    for (int i = 0; i < invoice.savedLineCount(); ++i)
+        insertEditedLine(m_connection, assigned, invoice.lines[i]);
+    transaction.commit();
+    return orderId;
+}
+
+void InvoiceWriter::updateInvoice(const EditedInvoice &invoice)
+{
+    const QVariant &orderId = invoice.header.orderId;
+    const SqlDialect &dialect = m_connection.dialect();
+    Transaction transaction(m_connection);
+    {
+        QSqlQuery query(m_connection.database());
+        query.prepare(dialect.orderHeaderStatement());
+        query.addBindValue(orderId);
+        if (!query.exec() || !query.next())
+            throw Failure(QStringLiteral("The invoice is no longer in the database."));
+    }
+
+    // The header: the changed values only, when there are any.
+    QStringList columns;
+    QVariantList values;
+    for (const HeaderColumn &column : kHeaderColumns) {
+        if (!(invoice.header.*column.value).isChanged())
+            continue;
+        columns.append(QString::fromUtf16(column.name));
+        values.append(headerValue(m_connection, invoice.header, column));
+    }
+    if (!columns.isEmpty()) {
+        values.append(orderId);
+        m_connection.execute(dialect.updateOrderColumnsStatement(columns), values);
+    }
+
+    // The lines: the removed ones deleted, the changed values of loaded ones written, the
+    // new ones inserted; every other line of the order stays as it is.
+    for (const QVariant &row : invoice.removedLines)
+        requireOneRow(m_connection.execute(dialect.deleteLineStatement(), { row }));
+    for (int i = 0; i < invoice.savedLineCount(); ++i) {
+        const EditedLine &line = invoice.lines[i];
+        if (line.isNew()) {
+            insertEditedLine(m_connection, orderId, line);
+            continue;
+        }
+        QStringList changed;
+        QVariantList lineValues;
+        for (const LineColumn &column : kLineColumns) {
+            const EditedValue &value = line.*column.value;
+            if (!value.isChanged())
+                continue;
+            changed.append(QString::fromUtf16(column.name));
+            lineValues.append(value.value());
+        }
+        if (changed.isEmpty())
+            continue;
+        lineValues.append(line.rowIdentity);
+        requireOneRow(m_connection.execute(dialect.updateLineStatement(changed), lineValues));
+    }
     transaction.commit();
 }
 

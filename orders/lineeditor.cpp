@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QValidator>
 
 #include <cmath>
 #include <limits>
@@ -43,6 +44,24 @@ bool isNumberColumn(int col)
 {
     return col >= kUnitPriceCol && col <= kDiscountCol;
 }
+
+// What a cell editor may hold in a column, whether typed or pasted: digits, one "." (not in
+// the Quantity column, which holds whole numbers) and, in the Discount column, one "%".
+// The freight box takes the unit price's rule.
+class CellTextValidator final : public QValidator {
+public:
+    CellTextValidator(QObject *parent, std::function<int()> column)
+        : QValidator(parent), m_column(std::move(column))
+    {
+    }
+    State validate(QString &input, int &) const override
+    {
+        return LineEditor::isCellText(input, m_column()) ? Acceptable : Invalid;
+    }
+
+private:
+    std::function<int()> m_column;
+};
 
 // A character as a key press delivers it: printable characters, Enter, Escape and Backspace;
 // not Delete, Tab or the keys that deliver none.
@@ -122,17 +141,16 @@ LineEditor::LineEditor(QWidget *window, FlexGrid *grid, QLineEdit *cellEditor, Q
     connect(m_grid, &FlexGrid::scrolled, this, whenIntact([this] { onGridScrolled(); }));
     connect(m_grid, &FlexGrid::mouseUp, this, whenIntact([this](Qt::MouseButton b) { onGridMouseUp(b); }));
 
-    m_cell->installEventFilter(this);
-    m_products->setEditable(true);
-    m_products->setInsertPolicy(QComboBox::NoInsert);
-    m_productsEdit = m_products->lineEdit();
+    // Pasted or dropped text keeps to the characters the keys may enter in the column.
+    m_cell->setValidator(new CellTextValidator(m_cell, [this] { return m_grid->col(); }));
+    // A list to choose from: no key, no paste changes its text.
+    m_products->setEditable(false);
     m_gridAlive = m_grid;
     m_cellAlive = m_cell;
     m_productsAlive = m_products;
-    m_productsEditAlive = m_productsEdit;
     m_menuAlive = m_menu;
+    m_cell->installEventFilter(this);
     m_products->installEventFilter(this);
-    m_productsEdit->installEventFilter(this);
     connect(m_products, &QComboBox::activated, this, whenIntact([this](int) { onProductListClick(); }));
 }
 
@@ -145,9 +163,9 @@ bool LineEditor::widgetsIntact() const
 {
     // qobject_cast asks the object's meta-object, which during its destruction is the one of
     // the base class whose destructor is running.
-    return !m_detached && qobject_cast<FlexGrid *>(m_gridAlive.data()) && qobject_cast<QLineEdit *>(m_cellAlive.data())
-        && qobject_cast<QComboBox *>(m_productsAlive.data())
-        && qobject_cast<QLineEdit *>(m_productsEditAlive.data());
+    return !m_detached && qobject_cast<FlexGrid *>(m_gridAlive.data())
+        && qobject_cast<QLineEdit *>(m_cellAlive.data())
+        && qobject_cast<QComboBox *>(m_productsAlive.data());
 }
 
 void LineEditor::detach()
@@ -155,7 +173,7 @@ void LineEditor::detach()
     if (m_detached)
         return;
     m_detached = true;
-    for (QObject *watched : {m_cellAlive.data(), m_productsAlive.data(), m_productsEditAlive.data()}) {
+    for (QObject *watched : { m_cellAlive.data(), m_productsAlive.data() }) {
         if (watched)
             watched->removeEventFilter(this);
     }
@@ -194,9 +212,36 @@ void LineEditor::prepareNewLineGrid()
         m_grid->setTextMatrix(0, c, QString::fromUtf16(kNewInvoiceHeadings[c]));
     }
     m_grid->setAllowUserResizing(true);
+    m_invoice = EditedInvoice();
+    m_invoice.lines = { EditedLine() };
 }
 
 OriginalLines LineEditor::loadLinesForEdit(const QList<BrowseColumn> &columns, const QList<QStringList> &lines)
+{
+    // The numbers the texts spell stand for the stored values.
+    QList<EditedLine> stored;
+    for (const QStringList &texts : lines) {
+        EditedLine line;
+        const auto number = [&](int col) -> QVariant {
+            bool ok = false;
+            const double d
+                = QLocale::c().toDouble(withDecimalPoint(texts.value(col - 1)).trimmed(), &ok);
+            return ok ? QVariant(d) : QVariant();
+        };
+        line.rowIdentity = qlonglong(stored.size() + 1);
+        line.productId = EditedValue::loaded(number(kProductIdCol), {});
+        line.unitPrice = EditedValue::loaded(number(kUnitPriceCol), {});
+        line.quantity = EditedValue::loaded(number(kQuantityCol), {});
+        const QString discount = texts.value(kDiscountCol - 1);
+        line.discount = EditedValue::loaded(
+            discount.isEmpty() ? QVariant() : QVariant(double(percentValue(discount)) / 100.0), {});
+        stored.append(line);
+    }
+    return loadLinesForEdit(columns, lines, stored);
+}
+
+OriginalLines LineEditor::loadLinesForEdit(
+    const QList<BrowseColumn> &columns, const QList<QStringList> &lines, QList<EditedLine> stored)
 {
     const int n = int(lines.size());
     const int m = int(columns.size());
@@ -212,19 +257,35 @@ OriginalLines LineEditor::loadLinesForEdit(const QList<BrowseColumn> &columns, c
         m_grid->setColWidth(k + 1, columns[k].width);
         m_grid->setTextMatrix(0, k + 1, columns[k].heading);
     }
+    m_invoice.lines.clear();
+    m_invoice.removedLines.clear();
     for (int i = 0; i < n; ++i) {
         QStringList texts = lines[i];
         for (int col : {kProductIdCol, kUnitPriceCol, kQuantityCol, kDiscountCol, kAmountCol}) {
             if (col - 1 < texts.size())
                 texts[col - 1] = withDecimalPoint(texts[col - 1]);
         }
-        original.productIds.append(toInt16OrThrow(roundHalfEven(wholeNumber(texts.value(kProductIdCol - 1)))));
-        original.unitPrices.append(wholeNumber(texts.value(kUnitPriceCol - 1)));
-        original.quantities.append(wholeNumber(texts.value(kQuantityCol - 1)));
-        original.discounts.append(percentValue(texts.value(kDiscountCol - 1)) / 100.0f);
+        // The stored line, with the texts the grid shows for it.
+        EditedLine line = stored.value(i);
+        const auto shown = [&](const EditedValue &value, int col) {
+            return EditedValue::loaded(value.stored(), texts.value(col - 1));
+        };
+        line.productId = shown(line.productId, kProductIdCol);
+        line.productName = texts.value(kProductNameCol - 1);
+        line.unitPrice = shown(line.unitPrice, kUnitPriceCol);
+        line.quantity = shown(line.quantity, kQuantityCol);
+        line.discount = shown(line.discount, kDiscountCol);
+        m_invoice.lines.append(line);
+        const auto number = [](const EditedValue &value) { return value.number().value_or(0.0); };
+        original.productIds.append(toInt16(number(line.productId)).value_or(0));
+        original.unitPrices.append(number(line.unitPrice));
+        original.quantities.append(number(line.quantity));
+        original.discounts.append(float(number(line.discount)));
         for (int k = 0; k < m; ++k)
             m_grid->setTextMatrix(i + 1, k + 1, texts.value(k));
     }
+    if (n == 0)
+        m_invoice.lines.append(EditedLine());
     m_grid->setColWidth(kMarkerCol, 300);
     m_grid->setColWidth(kOrderIdCol, 15);
     return original;
@@ -275,6 +336,10 @@ void LineEditor::openNumberEditor()
 
 void LineEditor::openProductList()
 {
+    // What the row held, so that Escape can put it back after the list has looked up another.
+    m_listRow = m_grid->row();
+    m_listProductId = m_grid->textMatrix(m_listRow, kProductIdCol);
+    m_listProductName = m_grid->textMatrix(m_listRow, kProductNameCol);
     const QPoint origin = gridOriginInTwips();
     placeInTwips(m_products, {origin.x() + m_grid->cellLeft(), origin.y() + m_grid->cellTop() - 15,
                               m_grid->cellWidth() - 15, pixelsToTwipsY(m_products->height())});
@@ -283,11 +348,18 @@ void LineEditor::openProductList()
     m_products->setFocus();
 }
 
+void LineEditor::restoreProductBeforeList()
+{
+    if (m_listRow < 1 || m_listRow >= m_grid->rows())
+        return;
+    m_grid->setTextMatrix(m_listRow, kProductIdCol, m_listProductId);
+    m_grid->setTextMatrix(m_listRow, kProductNameCol, m_listProductName);
+}
+
 void LineEditor::onProductListGotFocus()
 {
     const QString text = !m_cellOldText.isEmpty() ? m_cellOldText : m_defaultProductName;
     m_products->setCurrentIndex(m_products->findText(text));
-    m_products->setEditText(text);
     if (isActive()) {
         m_pickedProductName = m_products->currentText();
         lookupProductId();
@@ -361,8 +433,10 @@ void LineEditor::giveGridFocusAndPump()
 
 void LineEditor::appendBlankRowWhenOnLastRow()
 {
-    if (m_grid->row() == m_grid->rows() - 1)
+    if (m_grid->row() == m_grid->rows() - 1) {
         m_grid->setRows(m_grid->rows() + 1);
+        m_invoice.lines.append(EditedLine());
+    }
 }
 
 // Key down, then the character, in the cell editor. True when the event is used up.
@@ -429,11 +503,13 @@ bool LineEditor::onCellEditorKey(QKeyEvent *event)
     if (!deliversCharacter(event))
         return usedUp;
 
-    // The character: digits and Backspace, one "." and one "%"; everything else is dropped.
+    // The character: digits and Backspace, one "." (none in the Quantity column) and one
+    // "%"; everything else is dropped.
     const QChar c = event->text().at(0);
     const QString text = m_cell->text();
     const bool accepted = (c >= u'0' && c <= u'9') || c == u'\b'
-                       || (c == u'.' && !text.contains(u'.')) || (c == u'%' && !text.contains(u'%'));
+        || (c == u'.' && !text.contains(u'.') && m_grid->col() != kQuantityCol)
+        || (c == u'%' && !text.contains(u'%'));
     appendBlankRowWhenOnLastRow();
     return !accepted || m_cell->isHidden();
 }
@@ -448,7 +524,9 @@ bool LineEditor::onProductListKey(QKeyEvent *event)
     bool handled = true;
     switch (key) {
     case Qt::Key_Escape:
+        // The row's product as it was before the list opened: number and name.
         hideEditor(m_products);
+        restoreProductBeforeList();
         m_grid->setFocus();
         break;
     case Qt::Key_Return:
@@ -554,6 +632,7 @@ void LineEditor::dropEmptyRowLeft()
             return;
     }
     m_grid->removeItem(m_leftRow);
+    m_invoice.removeLine(m_leftRow - 1);
 }
 
 void LineEditor::onGridScrolled()
@@ -605,58 +684,112 @@ QString LineEditor::ensurePercentSign(const QString &text)
     return text.contains(u'%') ? text : text + u'%';
 }
 
+bool LineEditor::isCellText(const QString &text, int column)
+{
+    int points = 0, percents = 0;
+    for (QChar c : text) {
+        if (c == u'.')
+            ++points;
+        else if (c == u'%')
+            ++percents;
+        else if (c < u'0' || c > u'9')
+            return false;
+    }
+    return points <= (column == kQuantityCol ? 0 : 1)
+        && percents <= (column == kDiscountCol ? 1 : 0);
+}
+
+namespace {
+
+// Takes a cell's text into a value of the invoice when it is not what the value reads already.
+void takeText(EditedValue &value, const QString &text, QVariant (*meaning)(const QString &))
+{
+    if (text == value.text())
+        return;
+    QVariant typed;
+    try {
+        typed = meaning(text);
+    } catch (const Failure &) {
+        typed = text; // a number beyond the range of its type: no number, which the checks refuse
+    }
+    value.setTyped(text, typed);
+}
+
+} // namespace
+
+void LineEditor::syncInvoice()
+{
+    const int rows = m_grid->rows() - 1;
+    while (m_invoice.lines.size() < rows)
+        m_invoice.lines.append(EditedLine());
+    while (m_invoice.lines.size() > rows)
+        m_invoice.removeLine(int(m_invoice.lines.size()) - 1);
+    for (int r = 1; r <= rows; ++r) {
+        EditedLine &line = m_invoice.lines[r - 1];
+        takeText(line.productId, m_grid->textMatrix(r, kProductIdCol), typedWholeNumber);
+        line.productName = m_grid->textMatrix(r, kProductNameCol);
+        takeText(line.unitPrice, m_grid->textMatrix(r, kUnitPriceCol), typedPrice);
+        takeText(line.quantity, m_grid->textMatrix(r, kQuantityCol), typedWholeNumber);
+        takeText(line.discount, m_grid->textMatrix(r, kDiscountCol), typedDiscount);
+    }
+}
+
+EditedInvoice &LineEditor::invoice()
+{
+    syncInvoice();
+    return m_invoice;
+}
+
 void LineEditor::recomputeAmounts()
 {
-    double sum = 0.0;
-    for (int r = 1; r < m_grid->rows() && !m_grid->textMatrix(r, kProductIdCol).isEmpty(); ++r) {
-        const double price = leadingNumber(m_grid->textMatrix(r, kUnitPriceCol));
-        const double quantity = leadingNumber(m_grid->textMatrix(r, kQuantityCol));
-        float discount = 0.0f;
+    syncInvoice();
+    const int lines = m_invoice.savedLineCount();
+    for (int r = 1; r <= lines; ++r) {
+        QString amount;
         try {
-            discount = percentValue(m_grid->textMatrix(r, kDiscountCol));
+            amount = signedNumber(lineAmount(m_invoice.lines[r - 1].numbers()));
         } catch (const Failure &) {
-            // A discount that holds no number counts as none here; validation refuses it.
+            // An amount beyond the currency range shows none; the save refuses its line.
         }
-        const double amount = (100.0 - double(discount)) * (price * quantity) / 100.0;
-        m_grid->setTextMatrix(r, kAmountCol, signedNumber(amount));
-        sum += leadingNumber(m_grid->textMatrix(r, kAmountCol));
+        m_grid->setTextMatrix(r, kAmountCol, amount);
+    }
+    QString subtotal, total;
+    try {
+        const double sum = m_invoice.subtotal();
+        subtotal = generalNumber(sum);
+        total = generalNumber((m_freight ? leadingNumber(m_freight->text()) : 0.0) + sum);
+    } catch (const Failure &) {
     }
     if (m_subtotal)
-        m_subtotal->setText(generalNumber(sum));
+        m_subtotal->setText(subtotal);
     if (m_total)
-        m_total->setText(generalNumber((m_freight ? leadingNumber(m_freight->text()) : 0.0) + sum));
+        m_total->setText(total);
 }
 
 bool LineEditor::validateLines()
 {
+    syncInvoice();
     for (int r = 1; r < m_grid->rows(); ++r) {
-        if (m_grid->textMatrix(r, kProductIdCol).isEmpty())
+        const EditedLine &line = m_invoice.lines[r - 1];
+        if (!line.hasProduct())
             continue;
-        const QString price = m_grid->textMatrix(r, kUnitPriceCol);
-        const QString quantity = m_grid->textMatrix(r, kQuantityCol);
-        const QString discount = m_grid->textMatrix(r, kDiscountCol);
-        bool discountOk = !discount.isEmpty();
-        if (discountOk) {
-            try {
-                const float d = percentValue(discount);
-                discountOk = d >= 0.0f && d <= 100.0f;
-            } catch (const Failure &) {
-                discountOk = false;
-            }
-        }
         QString message;
         int col = 0;
-        if (price.isEmpty() || !(leadingNumber(price) > 0)) {
+        switch (line.check()) {
+        case LineCheck::Passed:
+            continue;
+        case LineCheck::UnitPrice:
             message = QStringLiteral("Unit price must greater than 0");
             col = kUnitPriceCol;
-        } else if (quantity.isEmpty() || !(leadingNumber(quantity) > 0)) {
+            break;
+        case LineCheck::Quantity:
             message = QStringLiteral("Quantity must greater than 0");
             col = kQuantityCol;
-        } else if (!discountOk) {
+            break;
+        case LineCheck::Discount:
             message = QStringLiteral("Discount must between 0 And 100");
             col = kDiscountCol;
-        } else {
-            continue;
+            break;
         }
         showMessage(m_window, message + u"\r\nin line #" + signedNumber(r));
         m_grid->setRow(r);
@@ -664,20 +797,6 @@ bool LineEditor::validateLines()
         return false;
     }
     return true;
-}
-
-QList<InvoiceLine> LineEditor::lines() const
-{
-    QList<InvoiceLine> result;
-    for (int r = 1; r < m_grid->rows() && !m_grid->textMatrix(r, kProductIdCol).isEmpty(); ++r) {
-        InvoiceLine line;
-        line.productId = leadingNumber(m_grid->textMatrix(r, kProductIdCol));
-        line.unitPrice = leadingNumber(m_grid->textMatrix(r, kUnitPriceCol));
-        line.quantity = leadingNumber(m_grid->textMatrix(r, kQuantityCol));
-        line.discount = percentValue(m_grid->textMatrix(r, kDiscountCol)) / 100.0f;
-        result.append(line);
-    }
-    return result;
 }
 
 // ---- deleting a row ------------------------------------------------------------------------
@@ -692,10 +811,13 @@ void LineEditor::deleteCurrentRow()
 {
     hideEditors();
     m_grid->setFocus();
+    syncInvoice();
     if (m_grid->rows() == 2) {
         for (int c = 0; c < m_grid->cols(); ++c)
             m_grid->setTextMatrix(1, c, QString());
+        m_invoice.clearLine(0);
     } else {
+        m_invoice.removeLine(m_grid->row() - 1);
         m_grid->removeItem(m_grid->row());
         m_currentRow = m_grid->row();
         markCurrentRow(m_currentRow);
@@ -713,7 +835,7 @@ bool LineEditor::eventFilter(QObject *watched, QEvent *event)
         detach();
         return false;
     }
-    const bool onList = watched == m_products || watched == m_productsEdit;
+    const bool onList = watched == m_products;
     switch (event->type()) {
     case QEvent::KeyPress:
         if (watched == m_cell)

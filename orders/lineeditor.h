@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orders/invoicewriter.h"
+#include "orders/editedinvoice.h"
 
 #include <QList>
 #include <QObject>
@@ -47,6 +47,11 @@ struct OriginalLines
 // 5 Quantity, 6 Discount (a percentage ending in "%"), 7 Extended Price. The lines are the rows
 // from 1 down to the first row without a Product ID.
 //
+// The invoice it edits is an EditedInvoice, which it keeps: row r of the grid is line r - 1
+// of the invoice. The grid's cells are what the user sees and types into; the invoice takes a
+// cell's text as the user's value only where it differs from the text shown when editing
+// began, so a value the user did not touch keeps its stored value exactly.
+//
 // It talks to the window through a few hooks: whether the window is adding or editing, how a
 // product number is found by name, the auto-fill tip, the labels it keeps current, and the
 // signals by which its menu and a failed lookup ask the window to save or to cancel.
@@ -75,9 +80,16 @@ public:
 
     // An empty grid laid out for a new invoice, with one blank row.
     void prepareNewLineGrid();
-    // The grid holding an edited order's lines, given the browse grid's columns and the texts
-    // it shows for each line (one text per column); returns the lines as they were.
+    // The grid holding an edited order's lines, given the browse grid's columns, the texts it
+    // shows for each line (one text per column) and the lines as the database holds them
+    // (their stored values and row identities; the texts shown become the invoice's shown
+    // texts); returns the lines as they were.
+    OriginalLines loadLinesForEdit(const QList<BrowseColumn> &columns,
+        const QList<QStringList> &lines, QList<EditedLine> stored);
+    // As above, the stored values being the numbers the texts spell.
     OriginalLines loadLinesForEdit(const QList<BrowseColumn> &columns, const QList<QStringList> &lines);
+    // The invoice being edited, with the grid's texts taken in.
+    EditedInvoice &invoice();
     // Where editing begins: the grid has the focus, the current cell is row 1, column 2, and
     // the marker stands on row 1.
     void beginEditing();
@@ -91,9 +103,6 @@ public:
     // Tests every row that has a Product ID; at the first refusal shows its message, makes
     // the offending cell current and returns false.
     bool validateLines();
-    // The line rows as they are written to the database. Throws Failure when a discount
-    // cannot be read.
-    QList<InvoiceLine> lines() const;
 
     // Asks, then removes the current row.
     void requestDeleteRow();
@@ -109,6 +118,10 @@ public:
     static float percentValue(const QString &text);
     // The text with a "%" appended unless it holds one.
     static QString ensurePercentSign(const QString &text);
+    // Whether the cell editor may hold the text in the grid column: digits, at most one "."
+    // (none in the Quantity column, 5) and, in the Discount column (6), at most one "%"; the
+    // rule of the keys, also for pasted text.
+    static bool isCellText(const QString &text, int column);
 
 Q_SIGNALS:
     void saveRequested();
@@ -129,6 +142,8 @@ private:
     bool onProductListKey(QKeyEvent *event);
     void onProductListGotFocus();
     void onProductListClick();
+    void restoreProductBeforeList();
+    void syncInvoice();
 
     void openNumberEditor();
     void openProductList();
@@ -150,19 +165,23 @@ private:
     FlexGrid *m_grid;
     QLineEdit *m_cell;
     QComboBox *m_products;
-    QLineEdit *m_productsEdit = nullptr; // the product list's own text box
     QMenu *m_menu = nullptr;
     // The same objects, watched: empty once an object is gone. Kept as plain objects, so that
     // asking about one being destroyed never treats it as its own class.
     QPointer<QObject> m_gridAlive;
     QPointer<QObject> m_cellAlive;
     QPointer<QObject> m_productsAlive;
-    QPointer<QObject> m_productsEditAlive;
     QPointer<QObject> m_menuAlive;
     bool m_detached = false;
     QPointer<QLabel> m_subtotal;
     QPointer<QLabel> m_total;
     QPointer<QLineEdit> m_freight;
+
+    EditedInvoice m_invoice;
+    // The product of the row when the product list opened, for Escape: row, number, name.
+    int m_listRow = -1;
+    QString m_listProductId;
+    QString m_listProductName;
 
     QString m_defaultProductName;
     QString m_cellOldText;

@@ -403,8 +403,15 @@ private Q_SLOTS:
         QVERIFY2(!shown.isEmpty() && shown.last().contains(description), qPrintable(shown.join(u'/')));
         QCOMPARE(db->orders(), ordersBefore);
         QCOMPARE(db->lines(), linesBefore);
-        QVERIFY(inBrowseMode());
         QVERIFY(!ProcessState().Connection->inTransaction());
+        if (!action.startsWith(u"delete")) {
+            // The refused save keeps the window in its mode with everything typed; Cancel
+            // then leaves it.
+            QVERIFY(isTrue(w->isAdding) || isTrue(w->isEditing));
+            QCOMPARE(grid()->textMatrix(2, 6), QStringLiteral("75"));
+            clickButton(w->cmdCancel);
+        }
+        QVERIFY(inBrowseMode());
         QCOMPARE(w->orderCount, 3);
     }
 

@@ -1,7 +1,10 @@
-#include "orders/invoicewriter.h"
 #include "apps/demodb/demoschema.h"
+#include "orders/editedinvoice.h"
+#include "orders/invoicewriter.h"
 #include "platform/core/failure.h"
 #include "platform/data/connection.h"
+#include "platform/data/recordset.h"
+#include "platform/data/sqldialect.h"
 #include "tests/support/testdatabase.h"
 
 #include <QFile>
@@ -51,9 +54,41 @@ InvoiceHeader header(double freight = 12.5)
     return h;
 }
 
-InvoiceLine line(double product, double price, double quantity, float discount)
+InvoiceLine line(double product, double price, double quantity, double discount)
 {
     return {product, price, quantity, discount};
+}
+
+// The order as the orders window loads it for editing: its header and lines as stored.
+EditedInvoice loadedInvoice(Connection &connection, int orderId)
+{
+    Recordset orders;
+    orders.open(connection, connection.dialect().browseCommand());
+    orders.find(FindCriterion::equals(QStringLiteral("OrderID"), qlonglong(orderId)));
+    EditedInvoice invoice;
+    invoice.header.orderId = orders.value(QStringLiteral("OrderID"));
+    invoice.header.customerId
+        = EditedValue::loaded(orders.value(QStringLiteral("CustomerID")), "customer");
+    invoice.header.employeeId
+        = EditedValue::loaded(orders.value(QStringLiteral("EmployeeID")), "employee");
+    invoice.header.freight
+        = EditedValue::loaded(orders.value(QStringLiteral("Freight")), "freight");
+    Recordset lines = orders.chapter();
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
+        invoice.lines.append(
+            EditedLine::loaded(lines, { "", "product", "", "price", "quantity", "discount" }));
+    return invoice;
+}
+
+// A line the user added in the editor.
+EditedLine addedLine(qlonglong product, double price, qlonglong quantity, double discount)
+{
+    EditedLine line;
+    line.productId.setTyped("p", product);
+    line.unitPrice.setTyped("u", price);
+    line.quantity.setTyped("q", quantity);
+    line.discount.setTyped("d", discount);
+    return line;
 }
 
 } // namespace
@@ -67,8 +102,9 @@ private Q_SLOTS:
     void insertWritesTheOrderAndItsLinesUnderTheAssignedKey()
     {
         Fixture f;
-        const std::int16_t id = InvoiceWriter(f.connection)
-                                    .insertInvoice(header(), {line(72, 34.8, 3, 0.125f), line(11, 14, 2, 0.05f)});
+        const std::int16_t id
+            = InvoiceWriter(f.connection)
+                  .insertInvoice(header(), { line(72, 34.8, 3, 0.125), line(11, 14, 2, 0.05) });
         QCOMPARE(int(id), f.db.scalar(QStringLiteral("SELECT max(OrderID) FROM Orders")).toInt());
         QCOMPARE(f.db.rows(QStringLiteral("SELECT CustomerID, EmployeeID, OrderDate, RequiredDate, Freight FROM Orders "
                                        "WHERE OrderID = %1").arg(id)),
@@ -101,16 +137,48 @@ private Q_SLOTS:
                  written);
     }
 
-    void updateReplacesTheLinesInTheGivenOrder()
+    // An edited invoice is saved as what the user changed: the changed header values, the
+    // changed values of the loaded lines, the added lines, the removed ones deleted. A line
+    // the editor did not load (its product is not in Products) stays.
+    void updateWritesWhatChangedAndNothingElse()
     {
         Fixture f;
+        f.db.exec(
+            QStringLiteral("INSERT INTO [Order Details] VALUES (?, 999, 1.25, 2, 0)"), { f.order });
         const QStringList otherLines = f.db.rows(QStringLiteral("SELECT * FROM [Order Details] WHERE OrderID <> %1").arg(f.order));
-        InvoiceWriter(f.connection).updateInvoice(std::int16_t(f.order), header(7),
-                                                  {line(72, 30, 1, 0), line(11, 10, 4, 0.1f)});
-        QCOMPARE(f.db.rows(QStringLiteral("SELECT CustomerID, EmployeeID, Freight FROM Orders WHERE OrderID = %1").arg(f.order)),
-                 QStringList{"ALFKI|2|7"});
-        QCOMPARE(f.db.linesOf(f.order), (QStringList{"72|30|1|0", "11|10|4|0.1"}));
+        EditedInvoice invoice = loadedInvoice(f.connection, f.order);
+        QCOMPARE(invoice.lines.size(), 3); // 11, 42, 72; not 999
+        invoice.header.freight.setTyped("7", 7.0);
+        invoice.header.employeeId.setTyped("Andrew Fuller", 2);
+        invoice.removeLine(0); // 11 goes
+        invoice.lines[1].quantity.setTyped("7", 7); // 72: 7 units
+        invoice.lines.append(addedLine(11, 10, 4, 0.1));
+        InvoiceWriter(f.connection).updateInvoice(invoice);
+        QCOMPARE(f.db.rows(QStringLiteral(
+                     "SELECT CustomerID, EmployeeID, Freight FROM Orders WHERE OrderID = %1")
+                               .arg(f.order)),
+            QStringList { "VINET|2|7" });
+        QCOMPARE(f.db.linesOf(f.order),
+            (QStringList { "42|9.8|10|0", "72|34.8|7|0", "999|1.25|2|0", "11|10|4|0.1" }));
         QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM [Order Details] WHERE OrderID <> %1").arg(f.order)), otherLines);
+    }
+
+    // A line changed or deleted by another program since the invoice was loaded refuses the
+    // save, which writes nothing.
+    void updateOfALineNoLongerStoredWritesNothing()
+    {
+        Fixture f;
+        EditedInvoice invoice = loadedInvoice(f.connection, f.order);
+        invoice.header.freight.setTyped("7", 7.0);
+        invoice.lines[0].quantity.setTyped("9", 9);
+        f.db.exec(
+            QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = ? AND ProductID = 11"),
+            { f.order });
+        const QStringList orders = f.db.orders();
+        const QStringList lines = f.db.lines();
+        QVERIFY_THROWS_EXCEPTION(Failure, InvoiceWriter(f.connection).updateInvoice(invoice));
+        QCOMPARE(f.db.orders(), orders);
+        QCOMPARE(f.db.lines(), lines);
     }
 
     void deleteRemovesTheLinesAndTheOrder()
@@ -149,14 +217,19 @@ private Q_SLOTS:
         Fixture f(refusal);
         const QStringList orders = f.db.orders();
         const QStringList lines = f.db.lines();
-        const QList<InvoiceLine> newLines{line(42, 9.8, 2, 0.1f), line(refusal == Refusal::KeyOnOrderAndProduct ? 42 : 11, 5, 1, 0.75f)};
+        const QList<InvoiceLine> newLines { line(42, 9.8, 2, 0.1),
+            line(refusal == Refusal::KeyOnOrderAndProduct ? 42 : 11, 5, 1, 0.75) };
         InvoiceWriter writer(f.connection);
         try {
             if (write == u"insert")
                 writer.insertInvoice(header(), newLines);
-            else if (write == u"update")
-                writer.updateInvoice(std::int16_t(f.order), header(), newLines);
-            else
+            else if (write == u"update") {
+                EditedInvoice invoice = loadedInvoice(f.connection, f.order);
+                for (const InvoiceLine &l : newLines)
+                    invoice.lines.append(addedLine(
+                        qlonglong(l.productId), l.unitPrice, qlonglong(l.quantity), l.discount));
+                writer.updateInvoice(invoice);
+            } else
                 writer.deleteInvoice(std::int16_t(f.order));
             QFAIL("the write succeeded");
         } catch (const Failure &failure) {

@@ -261,20 +261,31 @@ private Q_SLOTS:
 
     void cellEditorCharacters_data()
     {
+        QTest::addColumn<int>("col");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("text");
-        QTest::newRow("second point and minus refused") << "1.5.-" << "1.5";
-        QTest::newRow("second percent refused") << "5%%" << "5%";
-        QTest::newRow("letters refused") << "a1b2" << "12";
-        QTest::newRow("backspace accepted") << "12\b3" << "13";
+        QTest::newRow("second point and minus refused") << 4 << "1.5.-"
+                                                        << "1.5";
+        QTest::newRow("second percent refused") << 6 << "5%%"
+                                                << "5%";
+        QTest::newRow("letters refused") << 5 << "a1b2"
+                                         << "12";
+        QTest::newRow("backspace accepted") << 5 << "12\b3"
+                                            << "13";
+        // The quantity is whole: its column refuses the point.
+        QTest::newRow("no point in the quantity") << 5 << "1.5"
+                                                  << "15";
+        QTest::newRow("no percent in the price") << 4 << "5%"
+                                                 << "5";
     }
     void cellEditorCharacters()
     {
+        QFETCH(int, col);
         QFETCH(QString, keys);
         QFETCH(QString, text);
         Host &h = startNewInvoice();
         h.enterLine(1, QStringLiteral("Queso Cabrales"), {}, {}, {});
-        h.click(1, 5);
+        h.click(1, col);
         QVERIFY(h.txtCell->hasFocus());
         for (QChar c : keys) {
             if (c == u'\b')
@@ -285,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(h.txtCell->text(), text);
         QVERIFY(m_ui->messages.isEmpty());
         h.key(Qt::Key_Return);
-        QCOMPARE(h.cell(1, 5), text);
+        QCOMPARE(h.cell(1, col), text);
     }
 
     void clickingAnotherCellWritesTheOpenEditor()
@@ -353,13 +364,16 @@ private Q_SLOTS:
         QCOMPARE(h.lblTotal->text(), QStringLiteral("32"));
     }
 
-    void discountKeepsItsSinglePrecision()
+    // A typed discount is the decimal typed, and the amount is kept to the cent by the
+    // currency conversion, as the browse grid shows it after the save.
+    void discountIsTheDecimalTyped()
     {
         Host &h = startNewInvoice();
         h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("10"), QStringLiteral("1"),
                     QStringLiteral("5.1"));
         h.click(1, 4);
-        QCOMPARE(h.cell(1, 7), QStringLiteral(" 9.49000000953674"));
+        QCOMPARE(h.cell(1, 7), QStringLiteral(" 9.49"));
+        QCOMPARE(h.editor->invoice().lines[0].discount.value(), QVariant(0.051));
     }
 
     void lineBelowARowWithoutProductIsIgnored()
@@ -372,7 +386,7 @@ private Q_SLOTS:
         h.grid->setTextMatrix(3, 5, QStringLiteral("1"));
         h.editor->recomputeAmounts();
         QCOMPARE(h.lblSUbtotal->text(), QStringLiteral("10"));
-        QCOMPARE(h.editor->lines().size(), 1);
+        QCOMPARE(h.editor->invoice().savedLineCount(), 1);
     }
 
     void typingOnTheLastRowAppendsABlankRow()
@@ -527,8 +541,8 @@ private Q_SLOTS:
         QCOMPARE(valid, message.isEmpty());
         if (valid) {
             QVERIFY(m_ui->messages.isEmpty());
-            QCOMPARE(h.editor->lines().size(), 2);
-            QCOMPARE(h.editor->lines().at(1).discount, 0.0f);
+            QCOMPARE(h.editor->invoice().savedLineCount(), 2);
+            QCOMPARE(h.editor->invoice().lines.at(1).discount.number(), std::optional<double>(0.0));
             return;
         }
         QCOMPARE(m_ui->messageTexts(), QStringList{message + "\r\nin line # 2"});
@@ -542,12 +556,12 @@ private Q_SLOTS:
         h.enterLine(1, QStringLiteral("Mozzarella di Giovanni"), QStringLiteral("34.8"), QStringLiteral("3"),
                     QStringLiteral("12.5"));
         h.click(1, 2);
-        const QList<InvoiceLine> lines = h.editor->lines();
-        QCOMPARE(lines.size(), 1);
-        QCOMPARE(lines[0].productId, 72.0);
-        QCOMPARE(lines[0].unitPrice, 34.8);
-        QCOMPARE(lines[0].quantity, 3.0);
-        QCOMPARE(lines[0].discount, 0.125f);
+        const EditedInvoice &invoice = h.editor->invoice();
+        QCOMPARE(invoice.savedLineCount(), 1);
+        QCOMPARE(invoice.lines[0].productId.value(), QVariant(qlonglong(72)));
+        QCOMPARE(invoice.lines[0].unitPrice.value(), QVariant(34.8));
+        QCOMPARE(invoice.lines[0].quantity.value(), QVariant(qlonglong(3)));
+        QCOMPARE(invoice.lines[0].discount.value(), QVariant(0.125));
     }
 
     void editedOrderFillsTheGridAndTheCopies()

@@ -444,7 +444,9 @@ private Q_SLOTS:
         ui->messages.clear();
         press(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList{QStringLiteral("The database assigned no number to the new order.")});
-        QVERIFY(!isTrue(w->isAdding));
+        // The refused invoice stays in the window as typed.
+        QVERIFY(isTrue(w->isAdding));
+        QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("98"));
         QCOMPARE(rowsOf(path, ordersSql), orders);
         QCOMPARE(rowsOf(path, linesSql), lines);
     }

@@ -1,0 +1,207 @@
+#include "editedinvoice.h"
+
+#include "platform/core/failure.h"
+#include "platform/data/recordset.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <charconv>
+#include <cmath>
+
+namespace Brellin {
+
+EditedValue EditedValue::loaded(const QVariant &stored, const QString &shownText)
+{
+    EditedValue value;
+    value.m_loaded = true;
+    value.m_stored = stored.isNull() ? QVariant() : stored;
+    value.m_shownText = shownText;
+    return value;
+}
+
+std::optional<double> EditedValue::number() const
+{
+    const QVariant v = value();
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v.toDouble();
+    case QMetaType::QString: {
+        bool ok = false;
+        const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
+        if (ok)
+            return d;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+void EditedValue::setTyped(const QString &text, const QVariant &typed)
+{
+    if (m_loaded && text == m_shownText) {
+        revert();
+        return;
+    }
+    m_changed = true;
+    m_typedText = text;
+    m_typed = typed.isNull() ? QVariant() : typed;
+}
+
+void EditedValue::revert()
+{
+    m_changed = false;
+    m_typed = QVariant();
+    m_typedText.clear();
+}
+
+EditedLine EditedLine::loaded(const Recordset &lines, const QStringList &shownTexts)
+{
+    EditedLine line;
+    line.rowIdentity = lines.value(QStringLiteral("LineRowId"));
+    line.productId
+        = EditedValue::loaded(lines.value(QStringLiteral("ProductID")), shownTexts.value(1));
+    line.productName = lines.value(QStringLiteral("ProductName")).toString();
+    line.unitPrice
+        = EditedValue::loaded(lines.value(QStringLiteral("UnitPrice")), shownTexts.value(3));
+    line.quantity
+        = EditedValue::loaded(lines.value(QStringLiteral("Quantity")), shownTexts.value(4));
+    line.discount
+        = EditedValue::loaded(lines.value(QStringLiteral("Discount")), shownTexts.value(5));
+    return line;
+}
+
+bool EditedLine::isChanged() const
+{
+    return productId.isChanged() || unitPrice.isChanged() || quantity.isChanged()
+        || discount.isChanged();
+}
+
+LineNumbers EditedLine::numbers() const
+{
+    return { unitPrice.number().value_or(0.0), quantity.number().value_or(0.0),
+        discount.number().value_or(0.0) };
+}
+
+LineCheck EditedLine::check() const
+{
+    const auto positive = [](const EditedValue &v) {
+        const auto n = v.number();
+        return n && *n > 0;
+    };
+    if (!positive(unitPrice))
+        return LineCheck::UnitPrice;
+    if (!positive(quantity))
+        return LineCheck::Quantity;
+    const auto d = discount.number();
+    if (!d || *d < 0 || *d > 1)
+        return LineCheck::Discount;
+    return LineCheck::Passed;
+}
+
+bool EditedHeader::isChanged() const
+{
+    return customerId.isChanged() || employeeId.isChanged() || orderDate.isChanged()
+        || requiredDate.isChanged() || freight.isChanged();
+}
+
+int EditedInvoice::savedLineCount() const
+{
+    int n = 0;
+    while (n < lines.size() && lines[n].hasProduct())
+        ++n;
+    return n;
+}
+
+void EditedInvoice::removeLine(int index)
+{
+    if (index < 0 || index >= lines.size())
+        return;
+    if (!lines[index].isNew())
+        removedLines.append(lines[index].rowIdentity);
+    lines.removeAt(index);
+}
+
+void EditedInvoice::clearLine(int index)
+{
+    if (index < 0 || index >= lines.size())
+        return;
+    if (!lines[index].isNew())
+        removedLines.append(lines[index].rowIdentity);
+    lines[index] = EditedLine();
+}
+
+double EditedInvoice::subtotal() const
+{
+    std::vector<LineNumbers> numbers;
+    for (int i = 0; i < savedLineCount(); ++i)
+        numbers.push_back(lines[i].numbers());
+    return orderTotal(numbers);
+}
+
+bool EditedInvoice::isChanged() const
+{
+    if (header.isChanged() || !removedLines.isEmpty())
+        return true;
+    for (int i = 0; i < savedLineCount(); ++i) {
+        if (lines[i].isNew() || lines[i].isChanged())
+            return true;
+    }
+    return false;
+}
+
+QVariant typedPrice(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    return leadingNumber(text);
+}
+
+QVariant typedWholeNumber(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const double n = roundHalfEven(leadingNumber(text));
+    if (!(std::fabs(n) < 9.2e18))
+        throw Failure(QStringLiteral("Overflow"));
+    return qlonglong(n);
+}
+
+QVariant typedDiscount(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    for (const QString &piece : text.split(u'%')) {
+        if (piece.isEmpty())
+            continue;
+        // Digits with at most one point: the fraction is the same digits a hundredth down.
+        bool digit = false;
+        for (QChar c : piece) {
+            if (c >= u'0' && c <= u'9')
+                digit = true;
+            else if (c != u'.')
+                return text;
+        }
+        if (!digit || piece.count(u'.') > 1)
+            return text;
+        const QByteArray decimal = piece.toLatin1() + "e-2";
+        double fraction = 0.0;
+        const auto result
+            = std::from_chars(decimal.constData(), decimal.constData() + decimal.size(), fraction);
+        if (result.ec != std::errc())
+            throw Failure(QStringLiteral("Overflow"));
+        return fraction;
+    }
+    return 0.0;
+}
+
+} // namespace Brellin
