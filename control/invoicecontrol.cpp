@@ -5,6 +5,7 @@
 #include "control/processstate.h"
 #include "editions/control_edition.h"
 #include "orders/ordersentry.h"
+#include "pages/accessconversion.h"
 #include "pages/propertypagesite.h"
 #include "platform/core/failure.h"
 #include "platform/data/databaseaddress.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPointer>
@@ -272,6 +274,15 @@ void InvoiceControl::ViewInvoice()
             }
             ui.setPointer(Pointer::Default);
             return;
+        }
+        // An Access database is offered for conversion once; on Yes the control goes on with
+        // the new SQLite file, which its property then names. Declined, nothing changes.
+        if (const QString file = InvoiceSettings().InvoiceDatabaseFile;
+            isAccessDatabasePath(file) && QFileInfo(file).isFile()) {
+            ui.setPointer(Pointer::Default);
+            if (const QString converted = offerAccessConversion(this, file); !converted.isEmpty())
+                setInvoiceDatabaseFile(converted);
+            ui.setPointer(Pointer::Busy);
         }
         // A path made of blanks counts as set: the connection then reports the fault.
         if (!InvoiceSettings().InvoiceDatabaseFile.isEmpty()) {

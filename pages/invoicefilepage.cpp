@@ -1,5 +1,6 @@
 #include "invoicefilepage.h"
 
+#include "accessconversion.h"
 #include "editions/pages_edition.h"
 #include "filedialogfilter.h"
 #include "platform/core/failure.h"
@@ -95,7 +96,12 @@ void InvoiceFilePage::applyChanges()
 void InvoiceFilePage::browse(BrowseKind kind, QLineEdit *target)
 {
     m_browseKind = kind;
-    const QString chosen = BrowseForFile();
+    QString chosen = BrowseForFile();
+    // An Access database is offered for conversion; the new SQLite file is put in its place.
+    if (kind == BrowseKind::Database && isAccessDatabasePath(chosen)) {
+        if (const QString converted = offerAccessConversion(this, chosen); !converted.isEmpty())
+            chosen = converted;
+    }
     if (!chosen.isEmpty())
         target->setText(chosen);
 }

@@ -1,0 +1,455 @@
+// Converting an Access database from the component, in both editions: ViewInvoice with an
+// .mdb and the InvoiceFile page's Browse ask once, convert beside the Access file with
+// progress, and go on with the new SQLite database; declining or a damaged file changes
+// nothing. On the converted Access order database the orders window shows every order's
+// subtotal, freight and total as computed from the source's values, and an invoice can be
+// added, saved, edited and deleted.
+
+#include "control/invoicecontrol.h"
+#include "control/invoicesettings.h"
+#include "control/processstate.h"
+#include "editions/edition.h"
+#include "editions/sorvel/sorvel.h"
+#include "editions/tarvel/tarvel.h"
+#include "orders/frmfind.h"
+#include "orders/frmorders.h"
+#include "orders/ordersentry.h"
+#include "pages/invoicefilepage.h"
+#include "platform/core/numberrules.h"
+#include "tests/support/editionrows.h"
+#include "tests/support/orderswindow.h"
+#include "tests/support/scriptedinteraction.h"
+#include "tests/support/sqliterows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Brellin;
+using Brellin::Test::rowsOf;
+using Brellin::Test::ScriptedInteraction;
+
+namespace {
+
+QString sourcePath()
+{
+    return QStringLiteral(ACCESS_ORDER_DATABASE);
+}
+
+// A decimal text ("42.4", "0.15") as a whole number of ten-thousandths.
+qint64 tenThousandths(const QString &text)
+{
+    const QString whole = text.section(u'.', 0, 0);
+    const QString fraction = QString(text.section(u'.', 1) + QStringLiteral("0000")).left(4);
+    const qint64 sign = whole.startsWith(u'-') ? -1 : 1;
+    return sign * (qAbs(whole.toLongLong()) * 10000 + fraction.toLongLong());
+}
+
+// Ten-thousandths written as the window writes a number: no trailing zeros.
+QString decimalText(qint64 units)
+{
+    QString text = QString::number(units / 10000);
+    const qint64 fraction = qAbs(units % 10000);
+    if (fraction != 0) {
+        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QChar(u'0'));
+        while (digits.endsWith(u'0'))
+            digits.chop(1);
+        text += u'.' + digits;
+    }
+    return units < 0 && !text.startsWith(u'-') ? u'-' + text : text;
+}
+
+// The Single discount as the source holds it, read from mdb-export's eight digits.
+QString discountText(const QString &exported)
+{
+    const float value = exported.toFloat();
+    return QString::number(double(value), 'g', 7);
+}
+
+// One line's four-decimal amount, price x quantity x (1 - discount), ties to even, computed
+// exactly from the source's price (ten-thousandths) and its discount (a decimal text).
+qint64 lineAmount(qint64 price, qint64 quantity, const QString &discount)
+{
+    // The discount as an exact fraction n / 10^k.
+    QString digits = discount;
+    int scale = 0;
+    if (const qsizetype point = digits.indexOf(u'.'); point >= 0) {
+        scale = int(digits.size() - point - 1);
+        digits.remove(point, 1);
+    }
+    qint64 denominator = 1;
+    for (int i = 0; i < scale; ++i)
+        denominator *= 10;
+    const qint64 numerator = denominator - digits.toLongLong();
+    // price (1/10000) x quantity x numerator / denominator, rounded to 1/10000.
+    const __int128 exact = __int128(price) * quantity * numerator;
+    __int128 q = exact / denominator;
+    const __int128 r = exact % denominator;
+    if (2 * r > denominator || (2 * r == denominator && (q % 2) != 0))
+        ++q;
+    return qint64(q);
+}
+
+} // namespace
+
+#define REQUIRE_SOURCE()                                                                           \
+    if (!QFile::exists(sourcePath()))                                                              \
+        QSKIP(qPrintable(                                                                          \
+            QStringLiteral("The Access order database %1 is not there").arg(sourcePath())));
+
+// The component's conversion of an Access database and the orders window on its result.
+class tst_AccessConversion : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedInteraction> ui;
+    std::unique_ptr<QWidget> form;
+    std::unique_ptr<QTemporaryDir> dir;
+    InvoiceControl *control = nullptr;
+    frmOrders *w = nullptr;
+
+    QString copyOfSource(const QString &name = QStringLiteral("nwind.mdb"))
+    {
+        const QString path = dir->filePath(name);
+        QFile::copy(sourcePath(), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+
+    QStringList files() const { return QDir(dir->path()).entryList(QDir::Files | QDir::Hidden); }
+
+    InvoiceControl *newControl()
+    {
+        return currentEdition() == EditionId::Arabic
+            ? static_cast<InvoiceControl *>(new Tarvel(form.get()))
+            : static_cast<InvoiceControl *>(new Sorvel(form.get()));
+    }
+
+    // The host's part: ViewInvoice on the path; the about window is closed with OK.
+    void viewInvoice(const QString &path)
+    {
+        control = newControl();
+        control->initNew();
+        control->setInvoiceDatabaseFile(path);
+        ui->modalScripts.insert(QStringLiteral("frmAbout"), [](QWidget *about) {
+            if (auto *ok = about->findChild<QPushButton *>(QStringLiteral("cmdOK")))
+                QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        control->ViewInvoice();
+        w = qobject_cast<frmOrders *>(ordersWindow());
+    }
+
+    void press(QPushButton *button)
+    {
+        QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    static void key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    static void type(const QString &text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    // Finds an invoice by its number through the find dialog.
+    void findOrder(int order)
+    {
+        ui->modalScripts.insert(QStringLiteral("frmFind"), [](QWidget *window) {
+            auto *dialog = qobject_cast<frmFind *>(window);
+            QVERIFY(dialog);
+            dialog->option(0)->setChecked(true);
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        });
+        ui->promptAnswers.push_back(QString::number(order));
+        press(w->cmdFind);
+    }
+    int shownOrder() const { return int(leadingNumber(w->lblOrderID->text())); }
+
+    QString mdbExport(const QString &table)
+    {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("mdb-export"));
+        if (tool.isEmpty())
+            return {};
+        QProcess p;
+        // Rows end in a record separator, as addresses may hold line feeds.
+        p.start(tool,
+            { QStringLiteral("-Q"), QStringLiteral("-d"), QStringLiteral("|"), QStringLiteral("-R"),
+                QString(QChar(0x1e)), sourcePath(), table });
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+private Q_SLOTS:
+    void initTestCase_data() { Test::addEditionRows(); }
+
+    void init()
+    {
+        Test::selectRowEdition();
+        InvoiceSettings() = InvoiceSettingsRecord();
+        ui = std::make_unique<ScriptedInteraction>();
+        form = std::make_unique<QWidget>();
+        dir = std::make_unique<QTemporaryDir>();
+        control = nullptr;
+        w = nullptr;
+    }
+
+    void cleanup()
+    {
+        if (w) {
+            w->isAdding = w->isEditing = False;
+            unloadOrdersWindow();
+        }
+        Test::flushDeletes();
+        ProcessState().Connection.reset();
+        form.reset();
+        ui.reset();
+        dir.reset();
+    }
+
+    // Yes: the question once, progress table by table, then the orders window over the new
+    // file, which the property names; every order shows the totals of the source's values.
+    void viewInvoiceConvertsAndShowsEveryOrdersTotals()
+    {
+        REQUIRE_SOURCE()
+        const QString mdb = copyOfSource();
+        const QString db = dir->filePath(QStringLiteral("nwind.db"));
+        ui->messageAnswers.push_back(MessageAnswer::Yes);
+        viewInvoice(mdb);
+        QVERIFY(!ui->messages.isEmpty());
+        const MessageRequest &question = ui->messages.first().request;
+        QCOMPARE(question.text,
+            QStringLiteral("'%1' is a Microsoft Access database. Convert it into the SQLite "
+                           "database '%2' beside it and use that? The Access file is only read.")
+                .arg(mdb, db));
+        QCOMPARE(question.buttons, MessageButtons::YesNo);
+        QCOMPARE(question.defaultButton, 1);
+        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->progresses.size(), 1);
+        QVERIFY(ui->progresses.first().closed);
+        QVERIFY(ui->progresses.first().texts.contains(
+            QStringLiteral("Converting table 2 of 9: Orders")));
+        QCOMPARE(control->property("InvoiceDatabaseFile").toString(), db);
+        QCOMPARE(InvoiceSettings().InvoiceDatabaseFile, db);
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->orderCount, 830);
+
+        // The totals from the source's own values, as mdb-export reads them.
+        const QString lines = mdbExport(QStringLiteral("Order Details"));
+        const QString orders = mdbExport(QStringLiteral("Orders"));
+        if (lines.isEmpty() || orders.isEmpty())
+            QSKIP("mdb-export (mdbtools) is not installed");
+        QHash<int, qint64> subtotal, freight;
+        for (const QString &line : lines.split(QChar(0x1e), Qt::SkipEmptyParts).mid(1)) {
+            const QStringList f = line.split(u'|');
+            QCOMPARE(f.size(), 5);
+            subtotal[f[0].toInt()]
+                += lineAmount(tenThousandths(f[2]), f[3].toLongLong(), discountText(f[4]));
+        }
+        for (const QString &line : orders.split(QChar(0x1e), Qt::SkipEmptyParts).mid(1)) {
+            const QStringList f = line.split(u'|');
+            QCOMPARE(f.size(), 14);
+            freight[f[0].toInt()] = tenThousandths(f[7]);
+        }
+        QCOMPARE(freight.size(), 830);
+
+        QSet<int> seen;
+        w->cmdFirst_Click();
+        for (int i = 0; i < 830; ++i) {
+            const int order = shownOrder();
+            seen.insert(order);
+            const qint64 sub = subtotal.value(order);
+            QCOMPARE(w->lblSUbtotal->text(), decimalText(sub));
+            QCOMPARE(w->lblFreight->text(), decimalText(freight.value(order)));
+            QCOMPARE(w->lblTotal->text(), decimalText(sub + freight.value(order)));
+            if (i + 1 < 830)
+                w->cmdNext_Click();
+        }
+        QCOMPARE(seen.size(), 830);
+    }
+
+    // On the converted database an invoice is added (its number continues after the largest),
+    // saved, edited and deleted.
+    void addSaveEditAndDeleteOnTheConversion()
+    {
+        REQUIRE_SOURCE()
+        const QString mdb = copyOfSource();
+        const QString db = dir->filePath(QStringLiteral("nwind.db"));
+        ui->messageAnswers.push_back(MessageAnswer::Yes);
+        viewInvoice(mdb);
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        ui->messages.clear();
+
+        press(w->cmdAdd);
+        QVERIFY(isTrue(w->isAdding));
+        key(Qt::Key_Right);
+        key(Qt::Key_Space); // the product list on the Product Name cell
+        QVERIFY(w->cmbProducts->isVisible());
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        for (const QString &value :
+            { QStringLiteral("9.8"), QStringLiteral("3"), QStringLiteral("0") }) {
+            key(Qt::Key_Right);
+            key(Qt::Key_Return);
+            QVERIFY(w->txtCell->isVisible());
+            type(value);
+        }
+        key(Qt::Key_Return);
+        QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("29.4"));
+        press(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts(), QStringList());
+        QVERIFY(!isTrue(w->isAdding));
+        QCOMPARE(rowsOf(db, QStringLiteral("SELECT max(OrderID), count(*) FROM Orders")),
+            QStringList { QStringLiteral("11078|831") });
+        const QString linesSql = QStringLiteral(
+            "SELECT UnitPrice, Quantity, Discount FROM [Order Details] WHERE OrderID = 11078");
+        QCOMPARE(rowsOf(db, linesSql), QStringList { QStringLiteral("9.8|3|0") });
+        findOrder(11078);
+        QCOMPARE(shownOrder(), 11078);
+
+        // Edit: the quantity becomes 4.
+        press(w->cmdEdit);
+        QVERIFY(isTrue(w->isEditing));
+        auto *grid = w->flxGrid->findChild<QTableWidget *>();
+        QVERIFY(grid);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+            grid->visualRect(grid->model()->index(0, 4)).center());
+        QVERIFY(w->txtCell->isVisible());
+        w->txtCell->selectAll();
+        type(QStringLiteral("4"));
+        key(Qt::Key_Return);
+        press(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts(), QStringList());
+        QCOMPARE(rowsOf(db, linesSql), QStringList { QStringLiteral("9.8|4|0") });
+
+        // Delete, answering Yes: the order and its lines are gone.
+        ui->messageAnswers.push_back(MessageAnswer::Yes);
+        press(w->cmdDelInvoice);
+        QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM Orders WHERE OrderID = 11078")),
+            QStringList { QStringLiteral("0") });
+        QCOMPARE(rowsOf(db, linesSql), QStringList());
+        QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM Orders")),
+            QStringList { QStringLiteral("830") });
+    }
+
+    // No: nothing is written and the control goes on with the Access path as before.
+    void decliningChangesNothing()
+    {
+        REQUIRE_SOURCE()
+        const QString mdb = copyOfSource();
+        ui->messageAnswers.push_back(MessageAnswer::No);
+        viewInvoice(mdb);
+        QCOMPARE(files(), QStringList { QStringLiteral("nwind.mdb") });
+        QCOMPARE(control->property("InvoiceDatabaseFile").toString(), mdb);
+        QCOMPARE(ui->progresses.size(), 0);
+        QVERIFY(ui->messages.size() >= 2);
+        QVERIFY2(ui->messages.at(1).request.text.startsWith(u'\'' + mdb + u'\''),
+            qPrintable(ui->messages.at(1).request.text));
+        QVERIFY(isTrue(ProcessState().LoadFailed));
+    }
+
+    // An existing file of the name is left alone: the conversion takes the next free name.
+    void anExistingDatabaseGetsAnotherName()
+    {
+        REQUIRE_SOURCE()
+        const QString mdb = copyOfSource();
+        {
+            QFile existing(dir->filePath(QStringLiteral("nwind.db")));
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            existing.write("mine");
+        }
+        ui->messageAnswers.push_back(MessageAnswer::Yes);
+        viewInvoice(mdb);
+        QCOMPARE(control->property("InvoiceDatabaseFile").toString(),
+            dir->filePath(QStringLiteral("nwind-2.db")));
+        QFile existing(dir->filePath(QStringLiteral("nwind.db")));
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("mine"));
+        QVERIFY(w && w->isVisible());
+    }
+
+    // A damaged Access file: the import's message, no file, the property as it was.
+    void aDamagedAccessFileIsReported()
+    {
+        REQUIRE_SOURCE()
+        const QString mdb = dir->filePath(QStringLiteral("cut.mdb"));
+        {
+            QFile source(sourcePath());
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QFile cut(mdb);
+            QVERIFY(cut.open(QIODevice::WriteOnly));
+            cut.write(source.read(8192));
+        }
+        ui->messageAnswers.push_back(MessageAnswer::Yes);
+        viewInvoice(mdb);
+        QVERIFY(ui->messages.size() >= 2);
+        QVERIFY2(ui->messages.at(1).request.text.startsWith(
+                     QStringLiteral("The Access database '%1' cannot be imported: ").arg(mdb)),
+            qPrintable(ui->messages.at(1).request.text));
+        QCOMPARE(files(), QStringList { QStringLiteral("cut.mdb") });
+        QCOMPARE(control->property("InvoiceDatabaseFile").toString(), mdb);
+    }
+
+    // Cancel in the progress: nothing is written, nothing changes.
+    void cancellingTheProgressChangesNothing()
+    {
+        REQUIRE_SOURCE()
+        const QString mdb = copyOfSource();
+        ui->messageAnswers.push_back(MessageAnswer::Yes);
+        ui->cancelProgress
+            = [](const ScriptedInteraction::ProgressRecord &p) { return p.values.size() > 3; };
+        control = newControl();
+        control->initNew();
+        control->setInvoiceDatabaseFile(mdb);
+        control->ViewInvoice();
+        w = qobject_cast<frmOrders *>(ordersWindow());
+        QCOMPARE(files(), QStringList { QStringLiteral("nwind.mdb") });
+        QCOMPARE(control->property("InvoiceDatabaseFile").toString(), mdb);
+        QVERIFY(ui->progresses.value(0).canceled);
+    }
+
+    // The InvoiceFile page: an Access file chosen with Browse is offered for conversion; Yes
+    // puts the new file into the box, No the Access file as chosen.
+    void invoiceFilePageOffersTheConversion_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void invoiceFilePageOffersTheConversion()
+    {
+        QFETCH(bool, yes);
+        REQUIRE_SOURCE()
+        const QString mdb = copyOfSource();
+        const QString db = dir->filePath(QStringLiteral("nwind.db"));
+        ui->fileAnswers.push_back(FileAnswer { mdb, 1 });
+        ui->messageAnswers.push_back(yes ? MessageAnswer::Yes : MessageAnswer::No);
+        InvoiceFilePage page;
+        auto *browse = page.findChild<QPushButton *>(QStringLiteral("cmdLoadInvFile"));
+        auto *box = page.findChild<QLineEdit *>(QStringLiteral("txtInvoiceDatabaseFile"));
+        QVERIFY(browse && box);
+        QTest::mouseClick(browse, Qt::LeftButton);
+        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(box->text(), yes ? db : mdb);
+        QCOMPARE(files(),
+            yes ? (QStringList { QStringLiteral("nwind.db"), QStringLiteral("nwind.mdb") })
+                : QStringList { QStringLiteral("nwind.mdb") });
+        if (yes)
+            QCOMPARE(rowsOf(db, QStringLiteral("SELECT count(*) FROM Orders")),
+                QStringList { QStringLiteral("830") });
+    }
+};
+
+QTEST_MAIN(tst_AccessConversion)
+#include "tst_accessconversion.moc"
