@@ -351,6 +351,12 @@ void *Connection::serverHandle() const
     return nullptr;
 }
 
+void Connection::releaseCachedPages()
+{
+    if (auto *handle = static_cast<sqlite3 *>(sqliteHandle()))
+        sqlite3_db_release_memory(handle);
+}
+
 void *Connection::sqliteHandle() const
 {
     if (!isOpen())

@@ -64,6 +64,10 @@ public:
     // The server connection's native handle (PGconn *) when it is PostgreSQL, else nullptr.
     void *serverHandle() const;
 
+    // Lets go of the file's pages the engine keeps in memory (SQLite's page cache), after a
+    // statement that read many of them once; a server connection keeps none.
+    void releaseCachedPages();
+
     // Expires when this connection is destroyed: for holders of a reference to it that may
     // outlive it.
     std::weak_ptr<const void> lifetime() const { return m_alive; }

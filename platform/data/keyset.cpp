@@ -59,6 +59,8 @@ KeySet::KeySet(Connection &connection, KeySetCommand command)
             m_runs.push_back(i);
     }
     m_runs.push_back(count());
+    // The pages of the keys are not read again.
+    connection.releaseCachedPages();
     if (count() > 0) {
         m_columns = window(0).data;
     } else {

@@ -188,10 +188,20 @@ public:
                               "ORDER BY Customers.CustomerID, Orders.OrderID");
     }
 
+    // The sales persons of the orders one by one, each the least above the one before, by
+    // the index on Orders.EmployeeID (a few steps, not a read of every order), and the orders
+    // of those that are not in Employees, or that have none.
     QString browseExcludedKeysStatement() const override
     {
-        return QStringLiteral("SELECT OrderID FROM Orders WHERE EmployeeID IS NULL "
-                              "OR EmployeeID NOT IN (SELECT EmployeeID FROM Employees)");
+        return QStringLiteral(
+            "WITH RECURSIVE Named(EmployeeID) AS (SELECT min(EmployeeID) FROM Orders "
+            "UNION ALL SELECT (SELECT min(EmployeeID) FROM Orders WHERE EmployeeID > "
+            "Named.EmployeeID) "
+            "FROM Named WHERE Named.EmployeeID IS NOT NULL) "
+            "SELECT Orders.OrderID AS OrderID FROM Named CROSS JOIN Orders ON Orders.EmployeeID = "
+            "Named.EmployeeID "
+            "WHERE Named.EmployeeID NOT IN (SELECT EmployeeID FROM Employees) "
+            "UNION ALL SELECT OrderID FROM Orders WHERE EmployeeID IS NULL");
     }
 
     ShapeCommand browseRowsCommand(const QVariantList &orderIds) const override

@@ -40,7 +40,7 @@ private:
 
     // The standard rows and enough orders for several windows of a key set: customers
     // ALFKI, BONAP and VINET in turn, one order of a customer that is gone, one of a sales
-    // person that is gone, and an order without lines.
+    // person that is gone, one without a sales person, and orders without lines.
     static void addManyOrders(TestDatabase &db, int orders)
     {
         db.addStandardRows();
@@ -57,6 +57,8 @@ private:
         }
         db.addOrder(QStringLiteral("GONE1"), 1);
         db.addOrder(QStringLiteral("ALFKI"), 99);
+        db.exec(
+            QStringLiteral("INSERT INTO Orders (CustomerID, EmployeeID) VALUES ('BONAP', NULL)"));
         db.db().commit();
     }
 
