@@ -15,6 +15,9 @@ QString firstTip() { return EditionText{u"الصفحة الأولى", u"First pa
 QString previousTip() { return EditionText{u"الصفحة السابقة", u"Previous page"}.value(); }
 QString nextTip() { return EditionText{u"الصفحة التالية", u"Next page"}.value(); }
 QString lastTip() { return EditionText{u"الصفحة الأخيرة", u"Last page"}.value(); }
+QString layingOutText() { return EditionText{u"جاري إعداد صفحات التقرير...", u"Preparing the report's pages..."}.value(); }
+QString printingText() { return EditionText{u"جاري طباعة التقرير...", u"Printing the report..."}.value(); }
+QString exportingText() { return EditionText{u"جاري تصدير التقرير...", u"Exporting the report..."}.value(); }
 QString pageAreaName() { return EditionText{u"صفحة التقرير", u"Report page"}.value(); }
 QString zoomName() { return EditionText{u"التكبير", u"Zoom"}.value(); }
 

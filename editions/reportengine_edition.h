@@ -25,6 +25,10 @@ QString nextText();
 QString nextTip();
 QString lastText();
 QString lastTip();
+// The texts of the progress of a long report: laying out its pages, printing and exporting.
+QString layingOutText();
+QString printingText();
+QString exportingText();
 // What a screen reader calls the page shown and the zoom list.
 QString pageAreaName();
 QString zoomName();

@@ -12,6 +12,7 @@
 #include "platform/core/numberrules.h"
 #include "platform/data/connection.h"
 #include "platform/ui/interaction.h"
+#include "platform/ui/progressscope.h"
 
 #include <QLocale>
 
@@ -72,17 +73,27 @@ void runOutput(const OutputWindow &window, const std::function<bool()> &steps)
 bool produce(InvoiceReport &report, const std::function<void()> &discard)
 {
     // The pages are laid out under the output's busy pointer; the normal one comes back
-    // when the user has the preview window or a dialog in front of him.
-    const auto layOut = [&report] {
-        try {
-            report.report().pages();
-        } catch (const Failure &) {
-            // Reported by the report itself when it shows, prints or exports.
+    // when the user has the preview window or a dialog in front of him. Laying out a long
+    // report shows progress; Cancel there ends the output quietly.
+    const int kind = ProcessState().OutputKind;
+    try {
+        if (kind == 1) {
+            report.report().refresh();
+        } else if (kind == 2 || kind == 3) {
+            try {
+                report.report().pages();
+            } catch (const Failure &) {
+                // Reported by the report itself when it prints or exports.
+            }
         }
-    };
-    switch (ProcessState().OutputKind) {
+    } catch (const ProgressCancelled &) {
+        interaction().setPointer(Pointer::Default);
+        if (kind == 1)
+            discard();
+        return false;
+    }
+    switch (kind) {
     case 1:
-        report.report().refresh();
         interaction().setPointer(Pointer::Default);
         report.report().show();
         interaction().setPointer(Pointer::Default);
@@ -90,11 +101,9 @@ bool produce(InvoiceReport &report, const std::function<void()> &discard)
         discard();
         return true;
     case 2:
-        layOut();
         interaction().setPointer(Pointer::Default);
         return report.report().printReport(true) == Report::Outcome::Done;
     case 3:
-        layOut();
         interaction().setPointer(Pointer::Default);
         return report.report().exportReport() == Report::Outcome::Done;
     default:

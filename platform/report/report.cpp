@@ -7,6 +7,7 @@
 #include "platform/core/failure.h"
 #include "platform/core/hostfile.h"
 #include "platform/ui/interaction.h"
+#include "platform/ui/progressscope.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -68,6 +69,7 @@ QPageSize Report::systemPageSize()
 
 void Report::refresh()
 {
+    const ProgressScope progress(nullptr, Caption, ReportEngineEdition::layingOutText());
     m_pages = layoutReport(m_sections, DefaultFont, m_data.get(), m_pageSize, Geometry);
 }
 
@@ -96,6 +98,8 @@ void Report::show(QWidget *parent)
     } catch (const Failure &failure) {
         reportError(failure.description());
         return;
+    } catch (const ProgressCancelled &) {
+        return;
     }
     auto *window = new ReportPreview(this, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -106,6 +110,7 @@ void Report::printTo(QPrinter &printer)
 {
     // Lay out on the paper the printer uses, then paint from the paper's corner.
     printer.setFullPage(true);
+    const ProgressScope progress(nullptr, Caption, ReportEngineEdition::printingText());
     setPageSize(printer.pageLayout().pageSize());
     const LaidOutReport &laid = pages();
     int first = 1;
@@ -117,13 +122,20 @@ void Report::printTo(QPrinter &printer)
     QPainter painter;
     if (!painter.begin(&printer))
         throw Failure(QStringLiteral("The printer could not be started."));
-    for (int p = first; p <= last; ++p) {
-        if (p > first)
-            printer.newPage();
-        painter.save();
-        scalePainterToTwips(painter, printer.logicalDpiX(), printer.logicalDpiY());
-        paintReportPage(painter, laid, p - 1);
-        painter.restore();
+    try {
+        for (int p = first; p <= last; ++p) {
+            ProgressScope::step(p - first, last - first + 1);
+            if (p > first)
+                printer.newPage();
+            painter.save();
+            scalePainterToTwips(painter, printer.logicalDpiX(), printer.logicalDpiY());
+            paintReportPage(painter, laid, p - 1);
+            painter.restore();
+        }
+    } catch (const ProgressCancelled &) {
+        // Nothing of a cancelled print reaches the printer.
+        printer.abort();
+        throw;
     }
     painter.end();
 }
@@ -146,6 +158,8 @@ Report::Outcome Report::printReport(bool showDialog, QWidget *parent)
     } catch (const Failure &failure) {
         reportError(failure.description());
         return Outcome::Failed;
+    } catch (const ProgressCancelled &) {
+        return Outcome::Cancelled;
     }
 }
 
@@ -177,6 +191,8 @@ Report::Outcome Report::exportReport(QWidget *parent)
     } catch (const Failure &failure) {
         reportError(failure.description());
         return Outcome::Failed;
+    } catch (const ProgressCancelled &) {
+        return Outcome::Cancelled;
     }
 }
 
@@ -187,6 +203,7 @@ void Report::exportToFile(const QString &fileName, ExportFormat format)
             throw Failure(QStringLiteral("The report cannot be exported to '") + fileName
                 + QStringLiteral("': the report is made from that file, and the export would "
                                  "destroy it. Choose another file."));
+    const ProgressScope progress(nullptr, Caption, ReportEngineEdition::exportingText());
     exportReportToFile(pages(), format, fileName);
 }
 

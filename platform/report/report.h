@@ -59,7 +59,10 @@ public:
     QPageSize pageSize() const { return m_pageSize; }
     static QPageSize systemPageSize();
 
-    // Lays the pages out again from the current design and data.
+    // Lays the pages out again from the current design and data. Laying out, printing and
+    // exporting show progress with Cancel (ProgressScope); a cancelled print or export ends as
+    // Cancelled and leaves no file, and refresh(), pages(), printTo() and exportToFile() then
+    // throw ProgressCancelled.
     void refresh();
     // Forgets the laid-out pages, so that the next use lays them out again (after the
     // design's controls were changed).

@@ -5,6 +5,7 @@
 
 #include "editions/reportengine_edition.h"
 #include "platform/core/failure.h"
+#include "platform/ui/progressscope.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -64,6 +65,7 @@ void writePdf(const LaidOutReport &report, QIODevice *device)
     if (!painter.begin(&writer))
         throw Failure(QStringLiteral("Cannot write the PDF document."));
     for (int p = 0; p < report.pageCount(); ++p) {
+        ProgressScope::step(p, report.pageCount());
         if (p > 0)
             writer.newPage();
         paintReportPage(painter, report, p);
@@ -168,6 +170,7 @@ void writeHtml(const LaidOutReport &report, QIODevice *device)
         ".grow{white-space:pre-wrap}</style></head><body>\n");
     const QSize paper = report.paperTwips;
     for (int p = 0; p < report.pageCount(); ++p) {
+        ProgressScope::step(p, report.pageCount());
         html += QStringLiteral("<div class=\"page\" id=\"page") + QString::number(p + 1)
             + QStringLiteral("\" style=\"width:") + pt(paper.width()) + QStringLiteral(";height:")
             + pt(paper.height()) + QStringLiteral("\">\n");
@@ -304,6 +307,7 @@ void exportReport(const LaidOutReport &report, ExportFormat format, QIODevice *d
     case ExportFormat::Text: {
         QString text;
         for (int p = 0; p < report.pageCount(); ++p) {
+            ProgressScope::step(p, report.pageCount());
             if (p > 0)
                 text += u'\f';
             text += pageText(report, p);

@@ -4,6 +4,7 @@
 #include "reportpainter.h"
 
 #include "platform/core/numberrules.h"
+#include "platform/ui/progressscope.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -364,8 +365,10 @@ public:
         Context ctx;
         place(m_reportHeader.get(), ctx, /*first*/ true);
         placePageHeader();
-        if (m_data)
+        if (m_data) {
+            m_rowsToLayOut = rowsToLayOut(m_data, 0);
             layLevel(m_data, 0, ctx);
+        }
         place(m_reportFooter.get(), ctx, false);
         finishPage();
         fillPageTokens();
@@ -744,11 +747,26 @@ private:
         }
     }
 
+    // The records layLevel goes through, at every level: how far the layout got is told
+    // by them.
+    int rowsToLayOut(const ReportDataSet *set, int level) const
+    {
+        if (!set || level >= kMaxLevels)
+            return 0;
+        int rows = set->rowCount();
+        if (level < m_groups) {
+            for (int r = 0; r < set->rowCount(); ++r)
+                rows += rowsToLayOut(set->childSet(r), level + 1);
+        }
+        return rows;
+    }
+
     void layLevel(const ReportDataSet *set, int level, Context &ctx)
     {
         if (!set || level >= kMaxLevels)
             return;
         for (int r = 0; r < set->rowCount(); ++r) {
+            ProgressScope::step(m_rowsLaidOut++, m_rowsToLayOut);
             ctx.sets[level] = set;
             ctx.rows[level] = r;
             ctx.depth = level;
@@ -840,6 +858,8 @@ private:
     std::vector<std::tuple<ReportFont, QFont, std::unique_ptr<QFontMetricsF>>> m_fontCache;
 
     int m_groups = 0;
+    int m_rowsToLayOut = 0;
+    int m_rowsLaidOut = 0;
     std::unique_ptr<SectionInfo> m_reportHeader, m_pageHeader, m_pageFooter, m_reportFooter,
         m_detail;
     std::vector<std::unique_ptr<SectionInfo>> m_groupHeaders, m_groupFooters;

@@ -1,3 +1,4 @@
+#include "platform/ui/progressscope.h"
 #include "platform/ui/qtinteraction.h"
 #include "tests/support/scriptedinteraction.h"
 
@@ -90,6 +91,52 @@ private Q_SLOTS:
         QCOMPARE(record.canceled, cancelAt >= 0);
         QVERIFY(record.closed);
         QCOMPARE(ui.events, QStringList { QStringLiteral("progress:Working") });
+    }
+
+    void scopeOpensItsProgressOnTheFirstStepAndLendsItsTextToAnInnerScope()
+    {
+        Test::ScriptedInteraction ui;
+        ProgressScope::step(1, 2); // no running work: nothing
+        {
+            const ProgressScope outer(nullptr, QStringLiteral("Report"), QStringLiteral("Exporting"));
+            QVERIFY(ui.progresses.isEmpty());
+            {
+                const ProgressScope inner(nullptr, QString(), QStringLiteral("Laying out"));
+                ProgressScope::step(0, 4000);
+                ProgressScope::step(1, 4000); // less than a thousandth: not shown
+                ProgressScope::step(2000, 4000);
+            }
+            ProgressScope::step(0, 10);
+            ProgressScope::step(9, 10);
+        }
+        QCOMPARE(ui.progresses.size(), 1);
+        const auto &p = ui.progresses.constFirst();
+        QCOMPARE(p.request.text, QStringLiteral("Laying out"));
+        QCOMPARE(p.request.title, QStringLiteral("Report"));
+        QCOMPARE(p.texts, QStringList{QStringLiteral("Exporting")});
+        QCOMPARE(p.values, (QList<int>{0, 2000, 0, 9}));
+        QCOMPARE(p.maximum, 10);
+        QVERIFY(p.closed);
+        ProgressScope::step(1, 2); // the scope is gone: nothing
+        QCOMPARE(ui.progresses.constFirst().values.size(), 4);
+    }
+
+    void cancelledScopeThrowsOutOfTheWork()
+    {
+        Test::ScriptedInteraction ui;
+        ui.cancelProgress = [](const auto &p) { return p.values.last() >= 30; };
+        int done = 0;
+        bool cancelled = false;
+        try {
+            const ProgressScope scope(nullptr, QString(), QStringLiteral("Working"));
+            for (; done < 100; ++done)
+                ProgressScope::step(done, 100);
+        } catch (const ProgressCancelled &) {
+            cancelled = true;
+        }
+        QVERIFY(cancelled);
+        QCOMPARE(done, 30);
+        QVERIFY(ui.progresses.constFirst().closed);
     }
 
     void silentProgressOfAnotherInteractionIsNeverCancelled()
