@@ -34,10 +34,17 @@ QString unescaped(QStringView value)
     return out;
 }
 
-QString keyOf(QStringView line)
+// A line without the carriage return of a CR LF line end and without the blanks around it.
+QByteArrayView lineCore(QByteArrayView line)
 {
-    if (line.size() >= 2 && line.startsWith(u'[') && line.endsWith(u']'))
-        return line.mid(1, line.size() - 2).toString();
+    return line.trimmed();
+}
+
+QString keyOf(QByteArrayView line)
+{
+    const QByteArrayView core = lineCore(line);
+    if (core.size() >= 2 && core.startsWith('[') && core.endsWith(']'))
+        return QString::fromUtf8(core.sliced(1, core.size() - 2));
     return {};
 }
 
@@ -51,23 +58,22 @@ QString recordText(const RegistryRecord &record)
 }
 
 // The file split into chunks, each either the text before the first record or one record's
-// text (its bracket line up to the next bracket line), with the key of each chunk.
+// text (its bracket line up to the next bracket line), with the key of each chunk. The text
+// stays in the file's own bytes, whatever their encoding and line ends.
 struct Chunk
 {
     QString key; // empty for the leading text
-    QString text;
+    QByteArray text;
 };
 
-QList<Chunk> chunksOf(const QString &text)
+QList<Chunk> chunksOf(const QByteArray &text)
 {
     QList<Chunk> chunks;
     Chunk current;
-    const QStringList lines = text.split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
-        const bool last = i == lines.size() - 1;
-        if (last && line.isEmpty())
-            break;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf('\n', start);
+        end = end < 0 ? text.size() : end + 1; // the line with its line end, if any
+        const QByteArrayView line = QByteArrayView(text).sliced(start, end - start);
         const QString key = keyOf(line);
         if (!key.isEmpty()) {
             if (!current.key.isEmpty() || !current.text.isEmpty())
@@ -75,15 +81,14 @@ QList<Chunk> chunksOf(const QString &text)
             current = Chunk{key, {}};
         }
         current.text += line;
-        if (!last)
-            current.text += u'\n';
+        start = end;
     }
     if (!current.key.isEmpty() || !current.text.isEmpty())
         chunks.append(current);
     return chunks;
 }
 
-bool readText(const QString &path, QString *text, QString *error)
+bool readText(const QString &path, QByteArray *text, QString *error)
 {
     QFile file(path);
     if (!file.exists()) {
@@ -95,14 +100,14 @@ bool readText(const QString &path, QString *text, QString *error)
             *error = QStringLiteral("The control registry %1 cannot be read: %2").arg(path, file.errorString());
         return false;
     }
-    *text = QString::fromUtf8(file.readAll());
+    *text = file.readAll();
     return true;
 }
 
-bool writeText(const QString &path, const QString &text, QString *error)
+bool writeText(const QString &path, const QByteArray &text, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit()) {
         if (error)
             *error = QStringLiteral("The control registry %1 cannot be written: %2").arg(path, file.errorString());
         return false;
@@ -110,8 +115,10 @@ bool writeText(const QString &path, const QString &text, QString *error)
     return true;
 }
 
-// Rewrites the file with the chunk of key replaced by replacement (empty: removed).
-bool updateRecord(const QString &path, const QString &key, const QString &replacement, QString *error)
+// Rewrites the file with the chunk of key replaced by replacement (empty: removed); every
+// other chunk is written back byte for byte.
+bool updateRecord(
+    const QString &path, const QString &key, const QByteArray &replacement, QString *error)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         if (error)
@@ -125,12 +132,12 @@ bool updateRecord(const QString &path, const QString &key, const QString &replac
             *error = QStringLiteral("The control registry %1 is locked by another process.").arg(path);
         return false;
     }
-    QString text;
+    QByteArray text;
     if (!readText(path, &text, error))
         return false;
-    QList<Chunk> chunks = chunksOf(text);
+    const QList<Chunk> chunks = chunksOf(text);
     bool replaced = false;
-    QString out;
+    QByteArray out;
     for (const Chunk &chunk : chunks) {
         if (chunk.key.compare(key, Qt::CaseInsensitive) == 0) {
             if (!replaced)
@@ -143,8 +150,8 @@ bool updateRecord(const QString &path, const QString &key, const QString &replac
     if (!replaced) {
         if (replacement.isEmpty())
             return true; // nothing to remove
-        if (!out.isEmpty() && !out.endsWith(u'\n'))
-            out += u'\n';
+        if (!out.isEmpty() && !out.endsWith('\n'))
+            out += '\n';
         out += replacement;
     }
     return writeText(path, out, error);
@@ -172,7 +179,7 @@ QString controlRegistryPath()
 
 QList<RegistryRecord> readRegistry(const QString &path)
 {
-    QString text;
+    QByteArray text;
     if (!readText(path, &text, nullptr))
         return {};
     QList<RegistryRecord> records;
@@ -181,11 +188,12 @@ QList<RegistryRecord> readRegistry(const QString &path)
             continue;
         RegistryRecord record;
         record.key = chunk.key;
-        const QStringList lines = chunk.text.split(u'\n');
+        const QList<QByteArray> lines = chunk.text.split('\n');
         for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype eq = lines.at(i).indexOf(u'=');
+            const QString line = QString::fromUtf8(lineCore(lines.at(i)));
+            const qsizetype eq = line.indexOf(u'=');
             if (eq > 0)
-                record.entries.append({lines.at(i).left(eq), unescaped(QStringView(lines.at(i)).mid(eq + 1))});
+                record.entries.append({ line.left(eq), unescaped(QStringView(line).mid(eq + 1)) });
         }
         records.append(record);
     }
@@ -203,12 +211,12 @@ std::optional<RegistryRecord> findRegistryRecord(const QString &path, const QStr
 
 bool writeRegistryRecord(const QString &path, const RegistryRecord &record, QString *error)
 {
-    return updateRecord(path, record.key, recordText(record), error);
+    return updateRecord(path, record.key, recordText(record).toUtf8(), error);
 }
 
 bool removeRegistryRecord(const QString &path, const QString &key, QString *error)
 {
-    return updateRecord(path, key, QString(), error);
+    return updateRecord(path, key, QByteArray(), error);
 }
 
 } // namespace Brellin

@@ -27,8 +27,9 @@ namespace Brellin {
 //   <blank line>
 //
 // A record starts with its key in brackets and runs to the next record; entries are
-// "Name=value" lines, with "\\" and "\n" escaped in values. Writing or removing one record
-// leaves the text of every other record exactly as it was.
+// "Name=value" lines, with "\\" and "\n" escaped in values. Lines may end in CR LF, and
+// blanks around a line are not part of it. Writing or removing one record leaves every other
+// record exactly as it was, byte for byte, whatever its encoding.
 struct RegistryRecord
 {
     QString key;

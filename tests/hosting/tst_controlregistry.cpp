@@ -62,6 +62,56 @@ private Q_SLOTS:
         QVERIFY(readRegistry(path).isEmpty());
     }
 
+    void otherRecordsKeptByteForByte_data()
+    {
+        QTest::addColumn<QByteArray>("other"); // a record of {B} written by someone else
+        QTest::addColumn<QString>("library"); // its library as read
+        QTest::newRow("byte that is not UTF-8")
+            << QByteArray("[{B}]\nControl=Sorvel\nLibrary=/lib/caf\xe9/libSorvel.so\n\n")
+            << QStringLiteral("/lib/caf\uFFFD/libSorvel.so");
+        QTest::newRow("CR LF line ends")
+            << QByteArray("[{B}]\r\nControl=Sorvel\r\nLibrary=/lib/libSorvel.so\r\n\r\n")
+            << QStringLiteral("/lib/libSorvel.so");
+        QTest::newRow("trailing blanks")
+            << QByteArray("[{B}] \t\nControl=Sorvel  \nLibrary=/lib/libSorvel.so \n\n")
+            << QStringLiteral("/lib/libSorvel.so");
+        QTest::newRow("no line end at the end")
+            << QByteArray("[{B}]\r\nControl=Sorvel\r\nLibrary=/lib/libSorvel.so")
+            << QStringLiteral("/lib/libSorvel.so");
+    }
+
+    // Registering another control keeps a record as its writer left it; registering that
+    // control again replaces its record instead of adding a second one.
+    void otherRecordsKeptByteForByte()
+    {
+        QFETCH(QByteArray, other);
+        QFETCH(QString, library);
+        const QString path = m_dir.filePath(QStringLiteral("bytes/controls.registry"));
+        QFile::remove(path);
+        QVERIFY(writeRegistryRecord(path, record("{A}", "Tarvel", "/lib/libTarvel.so")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(other);
+        file.close();
+        const QByteArray before = contents(path);
+        QVERIFY(writeRegistryRecord(path, record("{A}", "Tarvel", "/new/libTarvel.so")));
+        QVERIFY(contents(path).endsWith(other));
+        QCOMPARE(contents(path),
+            QByteArray("[{A}]\nControl=Tarvel\nLibrary=/new/libTarvel.so\n\n") + other);
+        QCOMPARE(findRegistryRecord(path, "{B}")->value("Library"), library);
+        QCOMPARE(findRegistryRecord(path, "{B}")->value("Control"), QStringLiteral("Sorvel"));
+        QVERIFY(before != contents(path));
+
+        QVERIFY(writeRegistryRecord(path, record("{B}", "Sorvel", "/new/libSorvel.so")));
+        QCOMPARE(readRegistry(path).size(), 2);
+        QCOMPARE(contents(path).count("{B}"), 1);
+        QCOMPARE(
+            findRegistryRecord(path, "{B}")->value("Library"), QStringLiteral("/new/libSorvel.so"));
+        QVERIFY(removeRegistryRecord(path, "{B}"));
+        QCOMPARE(
+            contents(path), QByteArray("[{A}]\nControl=Tarvel\nLibrary=/new/libTarvel.so\n\n"));
+    }
+
     void unwritableRegistry()
     {
         const QString blocker = m_dir.filePath(QStringLiteral("file"));
