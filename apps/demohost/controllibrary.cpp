@@ -1,6 +1,10 @@
 #include "controllibrary.h"
 
+#include <QFile>
 #include <QWidget>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool ControlLibrary::load(const QString &path)
 {
@@ -18,6 +22,26 @@ bool ControlLibrary::load(const QString &path)
         return false;
     }
     return true;
+}
+
+bool ControlLibrary::loadRegistered(const QString &path)
+{
+    const auto refuse = [&](const QString &cause) {
+        m_error = QStringLiteral("The control registry names ") + path
+            + QStringLiteral(" as the control library, but ") + cause
+            + QStringLiteral(" It is not loaded.");
+        return false;
+    };
+    struct stat info { };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return refuse(QStringLiteral("there is no such file."));
+    if (!S_ISREG(info.st_mode))
+        return refuse(QStringLiteral("it is not a regular file."));
+    if (info.st_uid != ::getuid() && info.st_uid != 0)
+        return refuse(QStringLiteral("it belongs neither to you nor to root."));
+    if (info.st_mode & (S_IWGRP | S_IWOTH))
+        return refuse(QStringLiteral("others than its owner may write it."));
+    return load(path);
 }
 
 BrellinResult ControlLibrary::registerServer()

@@ -13,6 +13,10 @@ class ControlLibrary
 public:
     // Loads the library; false with errorString() when it or an entry point is missing.
     bool load(const QString &path);
+    // Loads a library that the control registry names, which anyone able to write the
+    // registry or the file could have put there: only a regular file owned by the user or by
+    // root that no one else may write. False with errorString() otherwise.
+    bool loadRegistered(const QString &path);
     QString errorString() const { return m_error; }
     QString fileName() const { return m_library.fileName(); }
 

@@ -27,16 +27,24 @@ struct Edition
 };
 
 // The library to load: the one named on the command line, else the one this build made,
-// else the one the control registry names for the class.
-QString libraryPath(const QString &given, const Edition &edition)
+// else the one the control registry names for the class (which must pass the registered
+// library's checks).
+struct LibraryChoice {
+    QString path;
+    bool registered = false;
+};
+
+LibraryChoice libraryPath(const QString &given, const Edition &edition)
 {
     if (!given.isEmpty())
-        return given;
+        return { given };
     if (QFileInfo::exists(edition.builtLibrary))
-        return edition.builtLibrary;
+        return { edition.builtLibrary };
     const auto record = Brellin::findRegistryRecord(Brellin::controlRegistryPath(),
                                                     QString::fromLatin1(edition.classId));
-    return record ? record->value(QStringLiteral("Library")) : edition.builtLibrary;
+    if (record)
+        return { record->value(QStringLiteral("Library")), true };
+    return { edition.builtLibrary };
 }
 
 int fail(const QString &message, bool gui)
@@ -86,8 +94,9 @@ int main(int argc, char *argv[])
     const bool gui = !parser.isSet(doRegister) && !parser.isSet(doUnregister);
 
     ControlLibrary server;
-    const QString path = libraryPath(parser.value(library), edition);
-    if (!server.load(path))
+    const LibraryChoice choice = libraryPath(parser.value(library), edition);
+    const QString &path = choice.path;
+    if (!(choice.registered ? server.loadRegistered(path) : server.load(path)))
         return fail(server.errorString(), gui);
 
     if (parser.isSet(doRegister) || parser.isSet(doUnregister)) {

@@ -2,10 +2,13 @@
 #include "hostform.h"
 #include "propertylist.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // The demo host keeps its control's properties in its form file from one start to the next.
 class tst_DemoHost : public QObject
@@ -37,6 +40,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("className");
         QTest::newRow("en") << SORVEL_LIBRARY << QByteArray(BRELLIN_CLSID_SORVEL) << "Sorvel";
         QTest::newRow("ar") << TARVEL_LIBRARY << QByteArray(BRELLIN_CLSID_TARVEL) << "Tarvel";
+    }
+
+    void registeredLibraryMustBeTrusted_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause"); // empty: loaded
+        QTest::newRow("own file, only the owner writes") << QStringLiteral("0755") << QString();
+        QTest::newRow("writable by the group")
+            << QStringLiteral("0775") << QStringLiteral("others than its owner may write it");
+        QTest::newRow("writable by anyone")
+            << QStringLiteral("0757") << QStringLiteral("others than its owner may write it");
+        QTest::newRow("a folder") << QStringLiteral("folder")
+                                  << QStringLiteral("not a regular file");
+        QTest::newRow("a named pipe")
+            << QStringLiteral("pipe") << QStringLiteral("not a regular file");
+        QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("no such file");
+    }
+
+    // A library named by the control registry is loaded only when it is a regular file of
+    // the user's or root's that no one else may write.
+    void registeredLibraryMustBeTrusted()
+    {
+        QFETCH_GLOBAL(QString, library);
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("libRegistered.so"));
+        if (kind == u"folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == u"pipe") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind != u"missing") {
+            QVERIFY(QFile::copy(library, path));
+            QVERIFY(
+                ::chmod(QFile::encodeName(path).constData(), mode_t(kind.toUInt(nullptr, 8))) == 0);
+        }
+        ControlLibrary server;
+        const bool loaded = server.loadRegistered(path);
+        QCOMPARE(loaded, cause.isEmpty());
+        if (!loaded)
+            QVERIFY2(server.errorString().contains(path) && server.errorString().contains(cause),
+                qPrintable(server.errorString()));
     }
 
     void savedWithTheFormAndRestored()
