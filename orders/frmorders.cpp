@@ -10,6 +10,7 @@
 #include "linegridmodel.h"
 #include "ordersentry_p.h"
 #include "platform/core/failure.h"
+#include "platform/data/compatibility.h"
 #include "platform/data/connection.h"
 #include "platform/data/databaseaddress.h"
 #include "platform/data/datevalues.h"
@@ -56,12 +57,10 @@ QString pathMessage(const QString &path)
     return u'\'' + path + QStringLiteral("'file is not valid path.\nMake sure that the path name is spelled correctly.");
 }
 
-QString compatibilityMessage()
-{
-    return QStringLiteral("Some Tables in your database file are not compatible,\r\n"
-                          "or some Fields in this Tables are not compatible.\r\n"
-                          "the application can't continue.");
-}
+const QString kReplacedBeforeOutput
+    = QStringLiteral("The database file was replaced, moved or deleted after the window read its "
+                     "orders, so nothing was "
+                     "output. The window has read the database path again.");
 
 const QString kEmptyOrderNotice = QStringLiteral("Empty Order, use [Edit] to edit this order.");
 const QString kQuoteMessage = QStringLiteral("Search not support single quotes (') or double quotes(\").");
@@ -494,6 +493,11 @@ void frmOrders::reportFailure(const QString &description)
     showMessage(this, description);
 }
 
+void frmOrders::reportFailure(const Failure &failure)
+{
+    showMessage(this, failure.description(), {}, failure.detail());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Keys and clicks
 
@@ -590,19 +594,50 @@ void frmOrders::openConnection()
     try {
         connection->open(path);
     } catch (const Failure &failure) {
-        // A server address is shown with its password masked, and what the server said as
-        // the detail: not there, login refused, no such database.
-        MessageRequest request;
-        request.text = pathMessage(ServerAddress::shown(path));
-        if (ServerAddress::isServerAddress(path))
-            request.detail = failure.description();
-        interaction().message(this, request);
+        // A server address is shown with its password masked; the cause is the detail.
+        showMessage(this, pathMessage(ServerAddress::shown(path)), {}, failure.description());
         ProcessState().LoadFailed = True;
     }
 }
 
+bool frmOrders::followReplacedFile()
+{
+    const auto connection = ProcessState().Connection;
+    if (!connection || !connection->fileReplaced())
+        return false;
+    openConnection();
+    if (isTrue(ProcessState().LoadFailed)) {
+        // Nothing usable at the path: the window shows no order rather than the old file's.
+        releaseBrowseSet();
+        orderCount = 0;
+        showCurrentOrder();
+        lblSUbtotal->clear();
+        lblTotal->clear();
+        refreshStatus();
+        enableOrderButtons();
+        return true;
+    }
+    loadBrowseSet();
+    if (!isTrue(ProcessState().LoadFailed)) {
+        loadCustomerList();
+        loadEmployeeList();
+        loadProductList();
+        refreshStatus();
+    }
+    return true;
+}
+
+void frmOrders::reconnectForOutput()
+{
+    if (followReplacedFile())
+        throw Failure(kReplacedBeforeOutput);
+    openConnection();
+}
+
 void frmOrders::loadBrowseSet()
 {
+    if (followReplacedFile())
+        return;
     ProcessState().LoadFailed = False;
     try {
         unbindLineGrid();
@@ -610,6 +645,7 @@ void frmOrders::loadBrowseSet()
         const auto connection = ProcessState().Connection;
         if (!connection)
             throw Failure(QStringLiteral("The connection is not open."));
+        checkSchema(*connection);
         rsBrowse->open(*connection, connection->dialect().browseKeySet());
         orderCount = rsBrowse->recordCount();
         const int type = rsBrowse->fieldType(QStringLiteral("CustomerID"));
@@ -624,8 +660,8 @@ void frmOrders::loadBrowseSet()
         if (rsBrowse->hasCurrent() && rsBrowse->chapter().recordCount() == 0)
             showMessage(this, kEmptyOrderNotice);
         enableOrderButtons();
-    } catch (const std::exception &) {
-        showMessage(this, compatibilityMessage());
+    } catch (const std::exception &cause) {
+        reportFailure(incompatibility(cause));
         ProcessState().LoadFailed = True;
     }
 }
@@ -641,18 +677,7 @@ void frmOrders::bindBrowseSet()
             throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
     }
     // Fields the window computes with must hold numbers: a text there would count as 0.
-    for (const char16_t *name : {u"OrderID", u"Freight"}) {
-        if (!rsBrowse->holdsNumbersOnly(QString::fromUtf16(name)))
-            throw Failure(QStringLiteral("Type mismatch in ") + QString::fromUtf16(name));
-    }
-    // The lines are read through the current order; a set without orders shows none.
-    if (rsBrowse->hasCurrent()) {
-        const Recordset lines = rsBrowse->chapter();
-        for (const char16_t *name : { u"UnitPrice", u"Quantity", u"Discount" }) {
-            if (!lines.holdsNumbersOnly(QString::fromUtf16(name)))
-                throw Failure(QStringLiteral("Type mismatch in ") + QString::fromUtf16(name));
-        }
-    }
+    checkNumbers(*rsBrowse);
     rsBrowse->setMoveObserver([this] { showCurrentOrder(); });
     showCurrentOrder();
 }
@@ -880,6 +905,8 @@ void frmOrders::formatLineGrid()
 
 void frmOrders::requeryBrowseSet()
 {
+    if (followReplacedFile())
+        return;
     try {
         unbindLineGrid();
         const auto connection = ProcessState().Connection;
@@ -893,7 +920,7 @@ void frmOrders::requeryBrowseSet()
         showOrderTotals();
         enableOrderButtons();
     } catch (const Failure &failure) {
-        reportFailure(failure.description());
+        reportFailure(failure);
         // When no order is left, the window must not go on showing one that is gone.
         if (rsBrowse && rsBrowse->isOpen() && !rsBrowse->hasCurrent()) {
             showCurrentOrder();

@@ -41,6 +41,7 @@ class QTableView;
 
 namespace Brellin {
 
+class Failure;
 class LineGridModel;
 class LineEditor;
 
@@ -59,6 +60,14 @@ public:
 
     // ---- Connection, browse set and lists (frmorders.cpp)
     void openConnection();
+    // When the database path no longer names the file the window's rows came from (another
+    // file put in its place by a restore or a sync tool, or the file moved away or deleted):
+    // connects anew and shows the orders and lists of what the path names now. True when it
+    // did; loadBrowseSet and requeryBrowseSet begin with it.
+    bool followReplacedFile();
+    // The connect step of an output: a replaced file is followed as above and the output is
+    // refused with a message, so it never prints from another file than the window shows.
+    void reconnectForOutput();
     void loadBrowseSet();
     void loadCustomerList();
     void loadEmployeeList();
@@ -244,6 +253,7 @@ private:
     void handleShortcut(int key, Qt::KeyboardModifiers modifiers);
     void unload();
     void reportFailure(const QString &description);
+    void reportFailure(const Failure &failure);
 
     const QEvent *m_lastKeyEvent = nullptr;
     const QObject *m_lastKeyReceiver = nullptr;

@@ -13,7 +13,7 @@ namespace {
 OutputWindow outputWindowOf(frmOrders *window)
 {
     OutputWindow output;
-    output.openConnection = [window] { window->openConnection(); };
+    output.openConnection = [window] { window->reconnectForOutput(); };
     output.customerIdIsNumeric = isTrue(window->customerIdIsNumeric);
     output.parent = window;
     return output;

@@ -61,7 +61,7 @@ void runOutput(const OutputWindow &window, const std::function<bool()> &steps)
         showCreditsWindow();
     } catch (const Failure &failure) {
         interaction().setPointer(Pointer::Default);
-        showMessage(window.parent, failure.description());
+        showMessage(window.parent, failure.description(), {}, failure.detail());
     } catch (const std::exception &e) {
         interaction().setPointer(Pointer::Default);
         showMessage(window.parent, QString::fromUtf8(e.what()));

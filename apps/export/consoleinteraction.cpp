@@ -66,9 +66,10 @@ std::unique_ptr<Progress> ConsoleInteraction::progress(QWidget *parent,
 
 MessageAnswer ConsoleInteraction::message(QWidget *, const MessageRequest &request)
 {
-    const QString text = request.title.isEmpty()
-        ? request.text
-        : request.title + QStringLiteral(": ") + request.text;
+    QString text = request.title.isEmpty() ? request.text
+                                           : request.title + QStringLiteral(": ") + request.text;
+    if (!request.detail.isEmpty())
+        text += u'\n' + request.detail;
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     switch (request.buttons) {
     case MessageButtons::YesNo:

@@ -11,16 +11,18 @@
 
 namespace Brellin {
 
+std::optional<FileIdentity> fileIdentity(const QString &path)
+{
+    struct stat info { };
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity { quint64(info.st_dev), quint64(info.st_ino) };
+}
+
 bool isSameFile(const QString &a, const QString &b)
 {
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    struct stat first { };
-    struct stat second { };
-    if (::stat(QFile::encodeName(a).constData(), &first) != 0
-        || ::stat(QFile::encodeName(b).constData(), &second) != 0)
-        return false;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const auto first = fileIdentity(a);
+    return first && first == fileIdentity(b);
 }
 
 std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, QString *error)

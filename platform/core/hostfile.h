@@ -11,6 +11,16 @@ namespace Brellin {
 // (the same file whatever the path, link or hard link that names it) and the reading of a
 // file that must be a regular file of a bounded size.
 
+// What makes a file the same file whatever path names it: its device and inode.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
+// The identity of the file a path names, links followed; none when nothing is there.
+std::optional<FileIdentity> fileIdentity(const QString &path);
+
 // Whether two paths name one existing file: the same device and inode, links followed.
 bool isSameFile(const QString &a, const QString &b);
 

@@ -13,6 +13,12 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 #include <sqlite3.h>
 
@@ -23,15 +29,27 @@ namespace {
 const QString kSqliteDriver = QStringLiteral("QSQLITE");
 const QString kServerDriver = QStringLiteral("QPSQL");
 
-// The first bytes of every SQLite 3 database file.
-bool hasDatabaseHeader(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    static const QByteArray magic("SQLite format 3\0", 16);
-    return file.read(magic.size()) == magic;
-}
+// Why a file cannot be opened as the order database, in words a person can act on.
+const QString kNoFile = QStringLiteral("There is no file at this path.");
+const QString kFolder = QStringLiteral("The path names a folder, not a database file.");
+const QString kNotAFile = QStringLiteral("The path names a device or a pipe, not a database file.");
+const QString kPathTooLong = QStringLiteral("The path is too long for the system to open.");
+const QString kNoAccess
+    = QStringLiteral("This user may not read the file, or a folder on its path.");
+const QString kNotADatabase = QStringLiteral("The file is not a database.");
+const QString kDamaged = QStringLiteral("The database file is damaged.");
+const QString kTooNew = QStringLiteral("The database file was written by a newer version of the "
+                                       "database engine than this program reads.");
+const QString kInUse = QStringLiteral("The database file is in use by another program.");
+
+// SQLite's primary result codes that tell why it could not open or read a file, and the
+// longest full path its file system layer takes.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteCantOpen = 14;
+constexpr int kSqliteNotADatabase = 26;
+constexpr qsizetype kSqlitePathLimit = 512;
 
 QString errorText(const QSqlError &error)
 {
@@ -39,6 +57,83 @@ QString errorText(const QSqlError &error)
     if (text.isEmpty())
         text = error.text();
     return text.trimmed();
+}
+
+// What the 100-byte header of a SQLite 3 file tells before the engine opens it: nothing for
+// a database this engine reads and writes, else why not.
+QString headerFault(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return kNoAccess;
+    const QByteArray header = file.read(100);
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (!header.startsWith(magic))
+        return kNotADatabase;
+    if (header.size() < 100)
+        return kDamaged;
+    const auto byte = [&header](int offset) { return uint(quint8(header.at(offset))); };
+    // Fixed in every version of the format: a page size that is a power of two from 512 to
+    // 65536 (1 stands for 65536) and the payload fractions 64, 32 and 32.
+    const uint pageSize = byte(16) << 8 | byte(17);
+    const bool pageSizeValid
+        = pageSize == 1 || (pageSize >= 512 && (pageSize & (pageSize - 1)) == 0);
+    if (!pageSizeValid || byte(21) != 64 || byte(22) != 32 || byte(23) != 32 || byte(18) == 0
+        || byte(19) == 0)
+        return kDamaged;
+    // File format versions 1 (rollback journal) and 2 (write-ahead log) and schema formats
+    // up to 4 are this engine's; higher ones a newer engine's, which this one cannot write.
+    const quint32 schemaFormat = qFromBigEndian<quint32>(header.constData() + 44);
+    if (byte(18) > 2 || byte(19) > 2 || schemaFormat > 4)
+        return kTooNew;
+    return {};
+}
+
+// Why the file at a path cannot be the order database, told before the engine opens it;
+// nothing when it may be one.
+QString fileFault(const QString &path)
+{
+    struct stat info { };
+    if (path.isEmpty())
+        return kNoFile;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        switch (errno) {
+        case ENAMETOOLONG:
+            return kPathTooLong;
+        case EACCES:
+            return kNoAccess;
+        case ENOENT:
+        case ENOTDIR:
+            return kNoFile;
+        default:
+            return QString::fromLocal8Bit(std::strerror(errno));
+        }
+    }
+    if (S_ISDIR(info.st_mode))
+        return kFolder;
+    if (!S_ISREG(info.st_mode))
+        return kNotAFile;
+    return headerFault(path);
+}
+
+// Why the engine could not open or read a file whose header looked right.
+QString engineFault(const QSqlError &error, const QString &absolutePath)
+{
+    switch (error.nativeErrorCode().toInt() & 0xFF) {
+    case kSqliteBusy:
+    case kSqliteLocked:
+        return kInUse;
+    case kSqliteCorrupt:
+    case kSqliteNotADatabase:
+        return kDamaged;
+    case kSqliteCantOpen:
+        if (QFile::encodeName(absolutePath).size() >= kSqlitePathLimit)
+            return kPathTooLong;
+        break;
+    default:
+        break;
+    }
+    return errorText(error);
 }
 
 // What the server's client library said when the connection failed, told as the cause a
@@ -192,9 +287,9 @@ void Connection::open(const QString &databaseFile)
         openServer(databaseFile);
         return;
     }
+    if (const QString fault = fileFault(databaseFile); !fault.isEmpty())
+        throw Failure(fault);
     const QFileInfo info(databaseFile);
-    if (databaseFile.isEmpty() || !info.isFile() || !hasDatabaseHeader(databaseFile))
-        throw Failure(QStringLiteral("Not a database file: ") + databaseFile);
 
     // Open through a URI with mode=rw: SQLite then refuses to create a missing file instead
     // of making an empty database at that path.
@@ -205,13 +300,14 @@ void Connection::open(const QString &databaseFile)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
         bool ok = db.open();
-        QString failure = ok ? QString() : errorText(db.lastError());
+        QString failure = ok ? QString() : engineFault(db.lastError(), info.absoluteFilePath());
         if (ok) {
-            // The header can be right while the rest is not; reading the schema tells.
+            // The header can be right while the rest is not, and another program may hold
+            // the file locked; reading the schema tells.
             QSqlQuery probe(db);
             if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
                 ok = false;
-                failure = errorText(probe.lastError());
+                failure = engineFault(probe.lastError(), info.absoluteFilePath());
             }
         }
         if (!ok) {
@@ -225,6 +321,8 @@ void Connection::open(const QString &databaseFile)
     m_file = databaseFile;
     if (auto *handle = static_cast<sqlite3 *>(sqliteHandle()))
         registerNumberFunctions(handle);
+    m_absolutePath = info.absoluteFilePath();
+    m_identity = fileIdentity(m_absolutePath);
 }
 
 void Connection::openServer(const QString &address)
@@ -266,6 +364,8 @@ void Connection::close()
     m_inTransaction = false;
     m_file.clear();
     m_driver.clear();
+    m_absolutePath.clear();
+    m_identity.reset();
 }
 
 bool Connection::isOpen() const
@@ -283,13 +383,30 @@ const SqlDialect &Connection::dialect() const
     return SqlDialect::forDriver(m_driver.isEmpty() ? kSqliteDriver : m_driver);
 }
 
+bool Connection::fileReplaced() const
+{
+    return isOpen() && m_identity && fileIdentity(m_absolutePath) != m_identity;
+}
+
+void Connection::refuseWriteToReplacedFile() const
+{
+    if (fileReplaced())
+        throw Failure(u'\'' + m_file
+            + QStringLiteral("' is no longer the database file that was opened: it was replaced, "
+                             "moved or deleted. Nothing was written."));
+}
+
 int Connection::execute(const QString &statement, const QVariantList &values)
 {
+    if (!m_inTransaction)
+        refuseWriteToReplacedFile();
     return executed(*this, statement, values).numRowsAffected();
 }
 
 QVariant Connection::insert(const QString &statement, const QVariantList &values)
 {
+    if (!m_inTransaction)
+        refuseWriteToReplacedFile();
     QSqlQuery query = executed(*this, statement, values);
     // A statement that returns the new row's key says what the table holds: the engine's
     // row number is the key only when the key column is that number's alias.
@@ -306,6 +423,7 @@ void Connection::beginTransaction()
         throw Failure(QStringLiteral("The connection is not open."));
     if (m_inTransaction)
         throw Failure(QStringLiteral("A transaction is already in progress."));
+    refuseWriteToReplacedFile();
     // The write lock is taken at the start, where the busy timeout lets the transaction wait
     // for another program's write, not at the first write after its reads.
     executedDirectly(*this, dialect().beginWriteStatement());
@@ -316,6 +434,7 @@ void Connection::commitTransaction()
 {
     if (!m_inTransaction)
         throw Failure(QStringLiteral("No transaction is in progress."));
+    refuseWriteToReplacedFile();
     executedDirectly(*this, dialect().commitStatement());
     m_inTransaction = false;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/core/hostfile.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 namespace Brellin {
 
@@ -25,9 +28,10 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     // Opens the database file, or the server database of a URI, for reading and writing.
-    // Throws Failure when the path does not name an existing database file (nothing is
-    // created on disk), or with the cause when the server cannot be reached, refuses the
-    // login or has no such database.
+    // Throws Failure with the cause a person can act on: no file at the path, a folder, a
+    // path too long, a file that may not be read, not a database, a damaged one, one written
+    // by a newer engine, one in use by another program; or the server cannot be reached,
+    // refuses the login or has no such database. Nothing is created on disk.
     void open(const QString &databaseFile);
     void close();
     bool isOpen() const;
@@ -57,6 +61,13 @@ public:
     // How long a statement waits for another program's lock before it fails.
     void setBusyTimeout(int milliseconds);
 
+    // True when the path a file database was opened on no longer names the file that was
+    // opened (its device and inode, not its name): another file was put in its place, or it
+    // was moved away or deleted. Rows read before then are not that path's rows. A server
+    // database, and a closed connection, answer false. Every write (a transaction, or a
+    // statement run outside one) is refused with a Failure while it is true.
+    bool fileReplaced() const;
+
     // The engine's native handle when it is SQLite (sqlite3 *), else nullptr.
     void *sqliteHandle() const;
     // True when the database is on a PostgreSQL server.
@@ -74,11 +85,14 @@ public:
 
 private:
     void openServer(const QString &address);
+    void refuseWriteToReplacedFile() const;
 
     std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
     QString m_name;
     QString m_file;
     QString m_driver;
+    QString m_absolutePath; // of a file database
+    std::optional<FileIdentity> m_identity; // of the file opened
     bool m_inTransaction = false;
 };
 

@@ -1138,6 +1138,20 @@ Recordset Recordset::chapter(const QString &name) const
     return rows;
 }
 
+Recordset Recordset::chapterLevel(const QString &name) const
+{
+    requireOpen(*this);
+    const int ch = m_data->chapterOf(name);
+    if (ch < 0)
+        throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                     "requested name or ordinal."));
+    Recordset rows;
+    rows.m_data = m_data->chapters[std::size_t(ch)].child;
+    rows.m_count = rows.m_data->rowCount;
+    rows.m_position = 1;
+    return rows;
+}
+
 void Recordset::setMoveObserver(std::function<void()> observer)
 {
     m_observer = std::move(observer);

@@ -102,6 +102,9 @@ public:
     // The child rows of the current row in the named chapter; throws Failure when unknown or
     // not on a row.
     Recordset chapter(const QString &name = QStringLiteral("ChildCMD")) const;
+    // Every row of the level a chapter leads to, whatever row of this level they belong to,
+    // on its first row; also without a current row. For checks that read a whole level.
+    Recordset chapterLevel(const QString &name) const;
 
     // Called after every change of position (the binding of labels and grids to the current
     // row). Copies do not take it over.

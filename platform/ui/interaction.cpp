@@ -47,10 +47,12 @@ std::unique_ptr<Progress> startProgress(QWidget *parent, const QString &text, in
     return interaction().progress(parent, request);
 }
 
-MessageAnswer showMessage(QWidget *parent, const QString &text, const QString &title)
+MessageAnswer showMessage(
+    QWidget *parent, const QString &text, const QString &title, const QString &detail)
 {
     MessageRequest request;
     request.text = text;
+    request.detail = detail;
     request.title = title;
     return interaction().message(parent, request);
 }

@@ -106,7 +106,8 @@ Interaction &interaction();
 void setInteraction(Interaction *interaction);
 
 // Convenience for the common message forms.
-MessageAnswer showMessage(QWidget *parent, const QString &text, const QString &title = {});
+MessageAnswer showMessage(
+    QWidget *parent, const QString &text, const QString &title = {}, const QString &detail = {});
 // A confirmation: Yes and No, warning icon, No as the default button.
 bool confirm(QWidget *parent, const QString &text, const QString &title = {});
 

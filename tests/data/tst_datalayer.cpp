@@ -1,4 +1,5 @@
 #include "platform/core/failure.h"
+#include "platform/data/compatibility.h"
 #include "platform/data/connection.h"
 #include "platform/data/databaseaddress.h"
 #include "platform/data/datevalues.h"
@@ -15,7 +16,11 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Brellin;
 using Brellin::Test::Engine;
@@ -99,21 +104,64 @@ private:
         return values.join(u'|');
     }
 
+    // Why opening the path failed; "opened" when it did not.
+    static QString openFailure(Connection &connection, const QString &path)
+    {
+        try {
+            connection.open(path);
+        } catch (const Failure &failure) {
+            return failure.description();
+        }
+        return QStringLiteral("opened");
+    }
+
+    // The bytes of a real database file, changed at one offset.
+    static QByteArray databaseBytes(int offset = -1, char value = 0)
+    {
+        TestDatabase db;
+        db.addStandardRows();
+        db.close();
+        QFile file(db.path());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray bytes = file.readAll();
+        if (offset >= 0)
+            bytes[offset] = value;
+        return bytes;
+    }
+
 private Q_SLOTS:
     void openRefusesWhatIsNotADatabase_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content"); // empty: the file does not exist
-        QTest::newRow("missing file") << "missing.mdb" << QByteArray();
-        QTest::newRow("missing file with apostrophe") << "it's missing.db" << QByteArray();
-        QTest::newRow("text file") << "notes.txt" << QByteArray("these are not tables\n");
-        QTest::newRow("empty file") << "empty.db" << QByteArray("");
-        QTest::newRow("damaged database") << "damaged.db" << QByteArray("SQLite format 3\0garbage garbage garbage", 40);
+        QTest::addColumn<QString>("cause");
+        const QString noFile = QStringLiteral("There is no file at this path.");
+        const QString notADatabase = QStringLiteral("The file is not a database.");
+        const QString damaged = QStringLiteral("The database file is damaged.");
+        const QString tooNew = QStringLiteral("The database file was written by a newer version of "
+                                              "the database engine than this program reads.");
+        QTest::newRow("missing file") << "missing.mdb" << QByteArray() << noFile;
+        QTest::newRow("missing file with apostrophe")
+            << "it's missing.db" << QByteArray() << noFile;
+        QTest::newRow("text file")
+            << "notes.txt" << QByteArray("these are not tables\n") << notADatabase;
+        QTest::newRow("empty file") << "empty.db" << QByteArray("") << notADatabase;
+        QTest::newRow("damaged database")
+            << "damaged.db" << QByteArray("SQLite format 3\0garbage garbage garbage", 40)
+            << damaged;
+        QTest::newRow("damaged header") << "header.db" << databaseBytes(21, 65) << damaged;
+        QByteArray pages = databaseBytes();
+        pages.replace(100, 200, QByteArray(200, '\x7F'));
+        QTest::newRow("damaged schema page") << "pages.db" << pages << damaged;
+        QTest::newRow("newer file format") << "newer.db" << databaseBytes(18, 3) << tooNew;
+        QTest::newRow("newer schema format") << "schema.db" << databaseBytes(47, 5) << tooNew;
     }
     void openRefusesWhatIsNotADatabase()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
+        QFETCH(QString, cause);
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
         const bool exists = QTest::currentDataTag() != QByteArray("missing file")
@@ -124,7 +172,7 @@ private Q_SLOTS:
             f.write(content);
         }
         Connection connection;
-        QVERIFY_THROWS_EXCEPTION(Failure, connection.open(path));
+        QCOMPARE(openFailure(connection, path), cause);
         QVERIFY(!connection.isOpen());
         // Nothing was created or changed on disk.
         QCOMPARE(QFile::exists(path), exists);
@@ -134,6 +182,172 @@ private Q_SLOTS:
             QCOMPARE(f.readAll(), content);
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), exists ? 1 : 0);
+    }
+
+    // A folder, a path the system or the engine cannot take, a file that may not be read, one
+    // that another program holds locked: each refused with its own cause.
+    void openTellsWhyAPathCannotBeOpened_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("folder") << "folder"
+                                << "The path names a folder, not a database file.";
+        QTest::newRow("name beyond the system's limit")
+            << "long name"
+            << "The path is too long for the system to open.";
+        QTest::newRow("path beyond the engine's limit")
+            << "long path"
+            << "The path is too long for the system to open.";
+        QTest::newRow("a pipe") << "pipe"
+                                << "The path names a device or a pipe, not a database file.";
+        QTest::newRow("in use by another program")
+            << "locked"
+            << "The database file is in use by another program.";
+    }
+    void openTellsWhyAPathCannotBeOpened()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        TestDatabase db;
+        db.addStandardRows();
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("orders.db"));
+        if (kind == u"folder") {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("orders.db")));
+        } else if (kind == u"long name") {
+            path = dir.filePath(QString(300, u'n') + QStringLiteral(".db"));
+        } else if (kind == u"long path") {
+            // Each folder is a name the system takes; together they pass 512 bytes.
+            const QString folders = QStringList(3, QString(200, u'f')).join(u'/');
+            QVERIFY(QDir(dir.path()).mkpath(folders));
+            path = dir.filePath(folders + QStringLiteral("/orders.db"));
+            QVERIFY(QFile::copy(db.path(), path));
+        } else if (kind == u"pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            path = db.path();
+            db.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            db.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            db.exec(QStringLiteral("UPDATE Orders SET Freight = 1 WHERE OrderID = 1"));
+        }
+        Connection connection;
+        QCOMPARE(openFailure(connection, path), cause);
+        QVERIFY(!connection.isOpen());
+        if (kind == u"locked") {
+            // Once the other program lets go, the file opens.
+            db.exec(QStringLiteral("COMMIT"));
+            db.close();
+            connection.open(path);
+            QVERIFY(connection.isOpen());
+        }
+    }
+
+    // Every write asks first whether the path still names the file that was opened; reading
+    // goes on from the file opened.
+    void writesRefuseAReplacedFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("unchanged") << "none" << false;
+        QTest::newRow("the same file under a new link") << "link" << false;
+        QTest::newRow("replaced by another file") << "replace" << true;
+        QTest::newRow("moved away") << "move" << true;
+        QTest::newRow("deleted") << "delete" << true;
+    }
+    void writesRefuseAReplacedFile()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, replaced);
+        TestDatabase db;
+        db.addStandardRows();
+        const QString path = db.path();
+        Connection connection;
+        connection.open(path);
+        QVERIFY(!connection.fileReplaced());
+
+        TestDatabase other;
+        other.addStandardRows();
+        const QString moved = path + QStringLiteral(".moved");
+        if (change == u"link") {
+            QCOMPARE(
+                ::link(QFile::encodeName(path).constData(), QFile::encodeName(moved).constData()),
+                0);
+            QCOMPARE(std::rename(
+                         QFile::encodeName(moved).constData(), QFile::encodeName(path).constData()),
+                0);
+        } else if (change == u"replace") {
+            QVERIFY(other.moveFileOnto(path));
+        } else if (change == u"move") {
+            QVERIFY(QFile::rename(path, moved));
+        } else if (change == u"delete") {
+            QVERIFY(QFile::remove(path));
+        }
+        QCOMPARE(connection.fileReplaced(), replaced);
+        const QString refusal = u'\'' + path
+            + QStringLiteral("' is no longer the database file that was opened: it was replaced, "
+                             "moved or deleted. Nothing was written.");
+        const QString update = QStringLiteral("UPDATE Orders SET Freight = 5 WHERE OrderID = 1");
+        if (!replaced) {
+            QCOMPARE(connection.execute(update), 1);
+            Transaction transaction(connection);
+            connection.execute(update);
+            transaction.commit();
+            return;
+        }
+        const QStringList otherOrders = other.orders();
+        for (int step = 0; step < 3; ++step) {
+            try {
+                if (step == 0)
+                    connection.execute(update);
+                else if (step == 1)
+                    connection.insert(
+                        connection.dialect().insertLineStatement(), { 1, 11, 1.0, 1, 0.0 });
+                else
+                    Transaction transaction(connection);
+                QFAIL("written");
+            } catch (const Failure &failure) {
+                QCOMPARE(failure.description(), refusal);
+            }
+        }
+        QVERIFY(!connection.inTransaction());
+        if (change == u"replace")
+            QCOMPARE(other.orders(), otherOrders);
+        // The rows of the file opened can still be read.
+        Recordset rs;
+        rs.open(connection, connection.dialect().browseCommand());
+        QCOMPARE(rs.recordCount(), 3);
+    }
+
+    // The schema check names the table or field at fault, on both engines.
+    void schemaCheckNamesWhatIsMissing_data() { Test::addEngineRows(); }
+    void schemaCheckNamesWhatIsMissing()
+    {
+        QFETCH(Engine, engine);
+        TestDatabase db(TestDatabase::WithSchema, engine);
+        Connection connection;
+        connection.open(db.path());
+        checkSchema(connection);
+        const auto detailOf = [&connection]() -> QString {
+            try {
+                checkSchema(connection);
+            } catch (const Failure &failure) {
+                return failure.detail();
+            }
+            return {};
+        };
+        db.exec(QStringLiteral("ALTER TABLE [Order Details] DROP COLUMN Discount"));
+        QCOMPARE(detailOf(), QStringLiteral("The table [Order Details] has no field Discount."));
+        db.exec(QStringLiteral("DROP TABLE Employees"));
+        QCOMPARE(detailOf(), QStringLiteral("The database has no table Employees."));
+    }
+
+    void serverDatabaseIsNeverReplaced()
+    {
+        TestDatabase db(TestDatabase::WithSchema, Engine::PostgreSQL);
+        Connection connection;
+        connection.open(db.path());
+        QVERIFY(!connection.fileReplaced());
+        QCOMPARE(connection.execute(QStringLiteral("DELETE FROM \"Orders\"")), 0);
     }
 
     void openAcceptsAPathThatNeedsEscaping()

@@ -554,6 +554,66 @@ private Q_SLOTS:
         QVERIFY(w->cmdPreview->isEnabled());
     }
 
+    // The database file is replaced (a restore, a sync tool) or deleted while an invoice is
+    // edited: the save writes nothing anywhere, says why, and the window reads the path anew.
+    void replacedDatabaseRefusesTheSave_data()
+    {
+        QTest::addColumn<bool>("replaced"); // false: deleted
+        QTest::newRow("replaced by another file") << true;
+        QTest::newRow("deleted") << false;
+    }
+    void replacedDatabaseRefusesTheSave()
+    {
+        QFETCH(bool, replaced);
+        open();
+        const QString path = db->path();
+        clickButton(w->cmdEdit); // order 2
+        typeCell(1, 5, QStringLiteral("7"));
+
+        // Another file under the same name, with an order 2 of its own.
+        TestDatabase restored;
+        restored.addStandardRows();
+        restored.exec(QStringLiteral("UPDATE Orders SET Freight = 99 WHERE OrderID = 2"));
+        const QStringList restoredOrders = restored.orders();
+        const QStringList restoredLines = restored.lines();
+        if (replaced)
+            QVERIFY(restored.moveFileOnto(path));
+        else
+            QVERIFY(QFile::remove(path));
+
+        clickButton(w->cmdUpdate);
+        QVERIFY(!ui->messages.isEmpty());
+        QCOMPARE(ui->messages.first().request.text,
+            u'\'' + path
+                + QStringLiteral(
+                    "' is no longer the database file that was opened: it was replaced, "
+                    "moved or deleted. Nothing was written."));
+        QVERIFY(inBrowseMode());
+        if (replaced) {
+            QCOMPARE(ui->messages.size(), 1);
+            QCOMPARE(restored.orders(), restoredOrders);
+            QCOMPARE(restored.lines(), restoredLines);
+            // The window shows the rows of the file now at the path.
+            QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
+            QCOMPARE(w->lblFreight->text(), QStringLiteral("99"));
+            QCOMPARE(w->lblStatus->text(), recordStatus(1, 3));
+            // Which takes the next save.
+            clickButton(w->cmdEdit);
+            typeCell(1, 5, QStringLiteral("8"));
+            clickButton(w->cmdUpdate);
+            QCOMPARE(ui->messages.size(), 1);
+            QCOMPARE(restored.linesOf(2), QStringList { QStringLiteral("42|9.8|8|0.05") });
+        } else {
+            QCOMPARE(ui->messages.size(), 2);
+            QCOMPARE(
+                ui->messages[1].request.detail, QStringLiteral("There is no file at this path."));
+            QVERIFY(!QFile::exists(path));
+            QCOMPARE(w->lblOrderID->text(), QString());
+            QCOMPARE(w->lblStatus->text(), recordStatus(0, 0));
+            QVERIFY(!w->cmdEdit->isEnabled());
+        }
+    }
+
     void rightClickOffersTheMenu()
     {
         open();

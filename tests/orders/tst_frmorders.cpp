@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -224,18 +225,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("definition");
-        QTest::newRow("no Orders table") << "Orders" << "";
-        QTest::newRow("no Discount field") << "[Order Details]"
-                                           << "(OrderID INTEGER, ProductID INTEGER, UnitPrice REAL, Quantity INTEGER)";
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("no Orders table") << "Orders"
+                                         << ""
+                                         << "The database has no table Orders.";
+        QTest::newRow("no Discount field")
+            << "[Order Details]"
+            << "(OrderID INTEGER, ProductID INTEGER, UnitPrice REAL, Quantity INTEGER)"
+            << "The table [Order Details] has no field Discount.";
         QTest::newRow("no Customers.City") << "Customers"
-                                           << "(CustomerID TEXT, CompanyName TEXT, Phone TEXT)";
-        QTest::newRow("a discount that is not a number") << "discount" << "";
-        QTest::newRow("a freight that is not a number") << "freight" << "";
+                                           << "(CustomerID TEXT, CompanyName TEXT, Phone TEXT)"
+                                           << "The table Customers has no field City.";
+        QTest::newRow("a discount that is not a number")
+            << "discount"
+            << ""
+            << "The field Discount of the table [Order Details] holds a value that is not a "
+               "number.";
+        QTest::newRow("a freight that is not a number")
+            << "freight"
+            << ""
+            << "The field Freight of the table Orders holds a value that is not a number.";
     }
     void incompatibleDatabaseShowsTheCompatibilityMessage()
     {
         QFETCH(QString, table);
         QFETCH(QString, definition);
+        QFETCH(QString, detail);
         if (table == QLatin1String("discount")) {
             db->exec(QStringLiteral("UPDATE [Order Details] SET Discount = 'five' WHERE OrderID = 3 AND ProductID = 11"));
         } else if (table == QLatin1String("freight")) {
@@ -247,6 +262,62 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(isTrue(ProcessState().LoadFailed));
         QCOMPARE(ui->messageTexts(), QStringList{kCompatibility});
+        QCOMPARE(ui->messages.first().request.detail, detail);
+        QVERIFY(!w->isVisible());
+    }
+
+    // The Part's path message stays for every file that cannot be opened; its detail tells why.
+    void pathMessageTellsTheCause_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("no file") << "missing"
+                                 << "There is no file at this path.";
+        QTest::newRow("a folder") << "folder"
+                                  << "The path names a folder, not a database file.";
+        QTest::newRow("a name too long") << "long"
+                                         << "The path is too long for the system to open.";
+        QTest::newRow("not a database") << "text"
+                                        << "The file is not a database.";
+        QTest::newRow("damaged") << "damaged"
+                                 << "The database file is damaged.";
+        QTest::newRow("too new")
+            << "new"
+            << "The database file was written by a newer version of the database "
+               "engine than this program reads.";
+    }
+    void pathMessageTellsTheCause()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, detail);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("orders.db"));
+        if (kind == u"folder") {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("orders.db")));
+        } else if (kind == u"long") {
+            path = dir.filePath(QString(300, u'o') + QStringLiteral(".db"));
+        } else if (kind != u"missing") {
+            QFile file(db->path());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray bytes = file.readAll();
+            if (kind == u"text")
+                bytes = "Order ID;Customer\n10248;VINET\n";
+            else if (kind == u"damaged")
+                bytes.replace(100, bytes.size() - 100, QByteArray(bytes.size() - 100, '\xA5'));
+            else
+                bytes[18] = bytes[19] = 3; // a file format this engine does not know
+            QFile copy(path);
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+            copy.write(bytes);
+        }
+        frmOrders *w = Test::openOrdersWindow(path);
+        QVERIFY(w);
+        QVERIFY(isTrue(ProcessState().LoadFailed));
+        QCOMPARE(ui->messageTexts(),
+            QStringList { u'\'' + path
+                + QStringLiteral("'file is not valid path.\nMake sure that the path name is "
+                                 "spelled correctly.") });
+        QCOMPARE(ui->messages.first().request.detail, detail);
         QVERIFY(!w->isVisible());
     }
 

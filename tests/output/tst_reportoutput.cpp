@@ -21,6 +21,7 @@
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -391,6 +392,53 @@ private Q_SLOTS:
         QCOMPARE(ui->pointer(), Pointer::Default);
         QVERIFY(!framing().contains(QStringLiteral("frmMoving")));
         QVERIFY(!framing().contains(QStringLiteral("rptOrderInvoice")));
+    }
+
+    // The database file is replaced under the open window: the output does not print the
+    // other file's order of the shown number; it says why, and the window reads the path anew.
+    void replacedDatabaseIsNotOutput()
+    {
+        frmOrders *w = open();
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
+        TestDatabase restored;
+        restored.addCustomer(
+            QStringLiteral("QUICK"), QStringLiteral("QUICK-Stop"), QStringLiteral("Cunewalde"));
+        restored.addEmployee(1, QStringLiteral("Nancy"), QStringLiteral("Davolio"));
+        restored.addProduct(11, QStringLiteral("Queso Cabrales"));
+        restored.addLine(restored.addOrder(QStringLiteral("QUICK"), 1), 11, 21.0, 4);
+        restored.addLine(restored.addOrder(QStringLiteral("QUICK"), 1), 11, 21.0, 1);
+        QVERIFY(restored.moveFileOnto(db->path()));
+
+        answerChoice(0);
+        ui->modalScripts[QStringLiteral("rptOrderInvoice")]
+            = [](QWidget *preview) { preview->close(); };
+        ui->modalWindows.clear();
+        QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+        QCOMPARE(ui->messageTexts(),
+            QStringList { QStringLiteral(
+                "The database file was replaced, moved or deleted after the window read its "
+                "orders, so nothing was output. The window has read the database path again.") });
+        QCOMPARE(
+            framing(), QStringList({ QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout") }));
+        QCOMPARE(ui->pointer(), Pointer::Default);
+        QCOMPARE(w->orderCount, 2);
+        QCOMPARE(w->lblCustomerName->text(), QStringLiteral("QUICK-Stop"));
+        QCOMPARE(w->cmbCustomer->count(), 1);
+
+        // The next output prints the order the window now shows.
+        ui->messages.clear();
+        ui->modalWindows.clear();
+        QString printed;
+        ui->modalScripts[QStringLiteral("rptOrderInvoice")] = [&printed](QWidget *preview) {
+            printed = textsOf(orderInvoiceReport()->report().pages(), QStringLiteral("Section6"),
+                QStringLiteral("OrdID"))
+                          .value(0);
+            preview->close();
+        };
+        QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
+        QCOMPARE(printed, w->lblOrderID->text());
+        QVERIFY(framing().contains(QStringLiteral("frmMoving")));
     }
 
     void exportWritesTheChosenFile_data()

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace Brellin::Test {
@@ -167,6 +168,16 @@ TestDatabase::~TestDatabase()
         drop.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_serverDatabase
             + QStringLiteral(" WITH (FORCE)"));
     }
+}
+
+bool TestDatabase::moveFileOnto(const QString &path)
+{
+    // rename() replaces the target in one step; QFile::rename would refuse an existing one.
+    if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(path).constData())
+        != 0)
+        return false;
+    m_path = path;
+    return true;
 }
 
 void TestDatabase::close()

@@ -64,6 +64,11 @@ public:
     // Closes the fixture's own connection (e.g. before making the file read-only).
     void close();
 
+    // Puts this fixture's file at path in place of the file there, as a restore from a backup
+    // or a sync tool does: another file (another inode) under the same name. The fixture
+    // still reads its rows, now at that path. False when the file could not be moved.
+    bool moveFileOnto(const QString &path);
+
     // The fixture statement in the engine's spelling.
     QString translated(const QString &sql) const;
 
