@@ -555,7 +555,8 @@ private Q_SLOTS:
     }
 
     // The database file is replaced (a restore, a sync tool) or deleted while an invoice is
-    // edited: the save writes nothing anywhere, says why, and the window reads the path anew.
+    // edited: the save writes nothing anywhere and says why; what was typed stays in the
+    // editor, and leaving it reads the path anew.
     void replacedDatabaseRefusesTheSave_data()
     {
         QTest::addColumn<bool>("replaced"); // false: deleted
@@ -588,9 +589,19 @@ private Q_SLOTS:
                 + QStringLiteral(
                     "' is no longer the database file that was opened: it was replaced, "
                     "moved or deleted. Nothing was written."));
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(isTrue(w->isEditing));
+        QCOMPARE(grid()->textMatrix(1, 5), QStringLiteral("7"));
+        // Saving again is refused again.
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messages.size(), 2);
+        QCOMPARE(ui->messages[1].request.text, ui->messages[0].request.text);
+        ui->messages.clear();
+
+        clickButton(w->cmdCancel);
         QVERIFY(inBrowseMode());
         if (replaced) {
-            QCOMPARE(ui->messages.size(), 1);
+            QVERIFY(ui->messages.isEmpty());
             QCOMPARE(restored.orders(), restoredOrders);
             QCOMPARE(restored.lines(), restoredLines);
             // The window shows the rows of the file now at the path.
@@ -601,12 +612,12 @@ private Q_SLOTS:
             clickButton(w->cmdEdit);
             typeCell(1, 5, QStringLiteral("8"));
             clickButton(w->cmdUpdate);
-            QCOMPARE(ui->messages.size(), 1);
+            QVERIFY(ui->messages.isEmpty());
             QCOMPARE(restored.linesOf(2), QStringList { QStringLiteral("42|9.8|8|0.05") });
         } else {
-            QCOMPARE(ui->messages.size(), 2);
+            QCOMPARE(ui->messages.size(), 1);
             QCOMPARE(
-                ui->messages[1].request.detail, QStringLiteral("There is no file at this path."));
+                ui->messages[0].request.detail, QStringLiteral("There is no file at this path."));
             QVERIFY(!QFile::exists(path));
             QCOMPARE(w->lblOrderID->text(), QString());
             QCOMPARE(w->lblStatus->text(), recordStatus(0, 0));
