@@ -5,6 +5,7 @@
 
 #include "platform/core/failure.h"
 #include "platform/data/accessimport.h"
+#include "platform/data/accessvalues.h"
 #include "platform/data/sqliteimportwriter.h"
 #include "tests/support/sqliterows.h"
 
@@ -21,6 +22,7 @@
 #include <QTest>
 
 #include <charconv>
+#include <limits>
 #include <optional>
 
 using namespace Brellin;
@@ -224,6 +226,72 @@ private Q_SLOTS:
         }
         imported = dir.filePath(QStringLiteral("nwind.db"));
         importAccessToSqlite(sourcePath(), imported, false);
+    }
+
+    // The forms in which the reader hands Access's stored values over, before and after.
+    void currencyForms_data()
+    {
+        QTest::addColumn<qint64>("units"); // ten-thousandths, as Access stores a Currency
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << qint64(140000) << "14";
+        QTest::newRow("fraction") << qint64(98000) << "9.8";
+        QTest::newRow("four places") << qint64(100049) << "10.0049";
+        QTest::newRow("negative") << qint64(-5000) << "-0.5";
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "-922337203685477.5808";
+    }
+    void currencyForms()
+    {
+        QFETCH(qint64, units);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(AccessValues::currencyText(units)), text);
+    }
+
+    void floatingPointForms_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("single 9.8") << 9.8 << true << "9.8";
+        QTest::newRow("single 0.15") << 0.15 << true << "0.15";
+        QTest::newRow("single 0.05") << 0.05 << true << "0.05";
+        QTest::newRow("double 0.1") << 0.1 << false << "0.1";
+        QTest::newRow("double 1e-7") << 1e-7 << false << "1e-07";
+        QTest::newRow("double infinity")
+            << std::numeric_limits<double>::infinity() << false << "<none>";
+    }
+    void floatingPointForms()
+    {
+        QFETCH(double, value);
+        QFETCH(bool, single);
+        QFETCH(QString, text);
+        const auto form
+            = single ? AccessValues::decimalText(float(value)) : AccessValues::decimalText(value);
+        QCOMPARE(form ? QString::fromStdString(*form) : QStringLiteral("<none>"), text);
+        // What a Single reads as when it is widened to a Double instead.
+        if (single && text == u"9.8")
+            QCOMPARE(QString::number(double(float(value)), 'g', 16),
+                QStringLiteral("9.800000190734863"));
+    }
+
+    void dateForms_data()
+    {
+        QTest::addColumn<double>("value"); // days since 1899-12-30, the fraction the time
+        QTest::addColumn<QString>("text");
+        QTest::newRow("midnight") << 35250.0 << "1996-07-04";
+        QTest::newRow("with a time") << 35250.4375 << "1996-07-04 10:30:00";
+        QTest::newRow("the epoch") << 0.0 << "1899-12-30";
+        QTest::newRow("before the epoch") << -1.25 << "1899-12-29 06:00:00";
+        QTest::newRow("rounds to the next midnight") << 35250.9999999999 << "1996-07-05";
+        QTest::newRow("first Access date") << -657434.0 << "0100-01-01";
+        QTest::newRow("last Access date") << 2958465.0 << "9999-12-31";
+        QTest::newRow("beyond Access's dates") << 3000000.0 << "<none>";
+    }
+    void dateForms()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        const auto form = AccessValues::dateText(value);
+        QCOMPARE(form ? QString::fromStdString(*form) : QStringLiteral("<none>"), text);
     }
 
     void rowCountsEqualTheSource_data()
@@ -541,7 +609,6 @@ private Q_SLOTS:
         QVERIFY(!path.isEmpty());
         QStringList leftOver;
         const QString message = failedImport(path, &leftOver);
-        qInfo("%s", qPrintable(message));
         QVERIFY2(message.startsWith(
                      QStringLiteral("The Access database '%1' cannot be imported: ").arg(path)),
             qPrintable(message));

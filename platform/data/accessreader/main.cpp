@@ -5,10 +5,10 @@
 // program that imports it down. It writes nothing else and never opens the file for writing.
 
 #include "platform/data/accessstream.h"
+#include "platform/data/accessvalues.h"
 
 #include <mdbtools.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +17,7 @@
 #include <vector>
 
 using namespace Brellin::AccessStream;
+namespace AccessValues = Brellin::AccessValues;
 
 namespace {
 
@@ -126,100 +127,11 @@ struct Page {
     }
 };
 
-// The shortest decimal text that reads back as the same Single or Double: 9.8, not the
-// 9.800000190734863 that the Single's value is as a Double.
-template <typename Number> std::string decimalOf(Number value)
+std::string checked(std::optional<std::string> text, const char *damage)
 {
-    if (!std::isfinite(value))
-        throw ReadError { "a floating-point value is not a number" };
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
-}
-
-// Currency: a 64-bit count of ten-thousandths, written exactly and without trailing zeros.
-std::string currencyText(std::int64_t units)
-{
-    const bool negative = units < 0;
-    // The magnitude as unsigned, so that the smallest value does not overflow.
-    const std::uint64_t magnitude
-        = negative ? std::uint64_t(0) - std::uint64_t(units) : std::uint64_t(units);
-    std::string text = std::to_string(magnitude / 10000);
-    std::uint64_t fraction = magnitude % 10000;
-    if (fraction != 0) {
-        char digits[5];
-        std::snprintf(digits, sizeof digits, "%04u", unsigned(fraction));
-        std::string f(digits);
-        while (!f.empty() && f.back() == '0')
-            f.pop_back();
-        text += '.' + f;
-    }
-    return negative ? '-' + text : text;
-}
-
-std::string trimmedDecimal(std::string text)
-{
-    if (text.find('.') != std::string::npos) {
-        while (!text.empty() && text.back() == '0')
-            text.pop_back();
-        if (!text.empty() && text.back() == '.')
-            text.pop_back();
-    }
-    if (text.empty() || text == "-")
-        text = "0";
-    return text;
-}
-
-// Days from 0001-01-01 (day 0 of the proleptic Gregorian calendar) to a civil date, and back.
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + std::int64_t(doe) - 719468; // days from 1970-01-01
-}
-
-void civilFromDays(std::int64_t z, int *year, unsigned *month, unsigned *day)
-{
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = unsigned(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t y = std::int64_t(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    *day = doy - (153 * mp + 2) / 5 + 1;
-    *month = mp < 10 ? mp + 3 : mp - 9;
-    *year = int(y + (*month <= 2));
-}
-
-// An Access date: days since 1899-12-30, the fraction the time of day (for dates before
-// then the fraction counts forward from the day's midnight too). Written as ISO 8601 text,
-// the date alone when the time is midnight.
-std::string dateText(double value)
-{
-    // Access's range: 100-01-01 to 9999-12-31 23:59:59.
-    if (!std::isfinite(value) || value < -657434.0 || value >= 2958466.0)
-        throw ReadError { "a date lies outside the range of Access dates" };
-    double whole = std::trunc(value);
-    std::int64_t seconds = std::llround(std::fabs(value - whole) * 86400.0);
-    if (seconds >= 86400) {
-        seconds -= 86400;
-        whole += value < 0 ? -1 : 1;
-    }
-    static const std::int64_t epoch = daysFromCivil(1899, 12, 30);
-    int year = 0;
-    unsigned month = 0, day = 0;
-    civilFromDays(epoch + std::int64_t(whole), &year, &month, &day);
-    char buf[40];
-    if (seconds == 0)
-        std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", year, month, day);
-    else
-        std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02d:%02d:%02d", year, month, day,
-            int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
-    return buf;
+    if (!text)
+        throw ReadError { damage };
+    return std::move(*text);
 }
 
 // Text bytes of the file (the code page of Jet 3, UCS-2 of Jet 4, compressed or not) as UTF-8.
@@ -313,14 +225,14 @@ Value valueOf(MdbHandle *mdb, MdbColumn *col, const MdbField &field, const Page 
         break;
     case MDB_MONEY:
         v.tag = ValueTag::Text;
-        v.bytes = currencyText(std::int64_t(page.le(start, 8)));
+        v.bytes = AccessValues::currencyText(std::int64_t(page.le(start, 8)));
         break;
     case MDB_FLOAT: {
         const std::uint32_t bits = std::uint32_t(page.le(start, 4));
         float f;
         std::memcpy(&f, &bits, sizeof f);
         v.tag = ValueTag::Text;
-        v.bytes = decimalOf(f);
+        v.bytes = checked(AccessValues::decimalText(f), "a Single value is not a number");
         break;
     }
     case MDB_DOUBLE:
@@ -329,7 +241,9 @@ Value valueOf(MdbHandle *mdb, MdbColumn *col, const MdbField &field, const Page 
         double d;
         std::memcpy(&d, &bits, sizeof d);
         v.tag = ValueTag::Text;
-        v.bytes = col->col_type == MDB_DOUBLE ? decimalOf(d) : dateText(d);
+        v.bytes = col->col_type == MDB_DOUBLE
+            ? checked(AccessValues::decimalText(d), "a Double value is not a number")
+            : checked(AccessValues::dateText(d), "a date lies outside the range of Access dates");
         break;
     }
     case MDB_TEXT:
@@ -364,7 +278,7 @@ Value valueOf(MdbHandle *mdb, MdbColumn *col, const MdbField &field, const Page 
         page.need(start, 17);
         char *text = mdb_numeric_to_string(mdb, start, col->col_scale, col->col_prec);
         v.tag = ValueTag::Text;
-        v.bytes = trimmedDecimal(text ? text : "0");
+        v.bytes = AccessValues::trimmedDecimal(text ? text : "0");
         g_free(text);
         break;
     }
