@@ -4,6 +4,8 @@
 #include "platform/core/failure.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace Brellin {
 
@@ -50,12 +52,22 @@ KeySet::KeySet(Connection &connection, KeySetCommand command)
         throw Failure(QStringLiteral("The keys of a key set are one column."));
     if (!m_command.excludedKeysStatement.isEmpty())
         removeKeys(*m_keys, *fetchRows(connection, m_command.excludedKeysStatement, {}));
-    const ColumnData &keyColumn = m_keys->columns[0];
+    m_count = m_keys->rowCount;
+    const ColumnData &fetched = m_keys->columns[0];
+    const bool whole = std::all_of(fetched.kinds.begin(), fetched.kinds.end(), [](CellKind k) {
+        return k == CellKind::Integer;
+    }) && std::all_of(fetched.cells.begin(), fetched.cells.end(), [](std::uint64_t v) {
+        return std::int64_t(v) >= std::numeric_limits<std::int32_t>::min()
+            && std::int64_t(v) <= std::numeric_limits<std::int32_t>::max();
+    });
+    if (whole) {
+        m_wholeKeys.reserve(std::size_t(m_count));
+        for (int i = 0; i < m_count; ++i)
+            m_wholeKeys.push_back(std::int32_t(std::int64_t(fetched.cells[std::size_t(i)])));
+        m_keys.reset();
+    }
     for (int i = 0; i < count(); ++i) {
-        if (i == 0
-            || compareCells(
-                   *m_keys, keyColumn, std::size_t(i - 1), *m_keys, keyColumn, std::size_t(i))
-                > 0)
+        if (i == 0 || compareKeys(i - 1, i) > 0)
             m_runs.push_back(i);
     }
     m_runs.push_back(count());
@@ -72,6 +84,47 @@ KeySet::KeySet(Connection &connection, KeySetCommand command)
 }
 
 KeySet::~KeySet() = default;
+
+int KeySet::compareKeys(int a, int b) const
+{
+    if (!m_keys) {
+        const std::int32_t x = m_wholeKeys[std::size_t(a)], y = m_wholeKeys[std::size_t(b)];
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const ColumnData &keys = m_keys->columns[0];
+    return compareCells(*m_keys, keys, std::size_t(a), *m_keys, keys, std::size_t(b));
+}
+
+int KeySet::compareKey(
+    int k, const RecordsetData &data, const ColumnData &column, std::size_t row) const
+{
+    if (m_keys)
+        return compareCells(*m_keys, m_keys->columns[0], std::size_t(k), data, column, row);
+    // A whole number against a cell: after NULL, before texts and blobs, by value among numbers.
+    const std::int64_t key = m_wholeKeys[std::size_t(k)];
+    switch (column.kinds[row]) {
+    case CellKind::Null:
+        return 1;
+    case CellKind::Integer: {
+        const auto v = std::int64_t(column.cells[row]);
+        return key < v ? -1 : (key > v ? 1 : 0);
+    }
+    case CellKind::Real: {
+        double v;
+        std::memcpy(&v, &column.cells[row], sizeof v);
+        return double(key) < v ? -1 : (double(key) > v ? 1 : 0);
+    }
+    default:
+        return -1;
+    }
+}
+
+QVariant KeySet::keyValue(int k) const
+{
+    if (!m_keys)
+        return QVariant(qlonglong(m_wholeKeys[std::size_t(k)]));
+    return cellValue(*m_keys, m_keys->columns[0], std::size_t(k));
+}
 
 Connection &KeySet::connection()
 {
@@ -96,11 +149,10 @@ KeySet::Window &KeySet::window(int index)
     }
     const int first = index * kWindowSize;
     const int n = std::min(kWindowSize, count() - first);
-    const ColumnData &keyColumn = m_keys->columns[0];
     QVariantList keys;
     keys.reserve(n);
     for (int i = 0; i < n; ++i)
-        keys.append(cellValue(*m_keys, keyColumn, std::size_t(first + i)));
+        keys.append(keyValue(first + i));
     std::shared_ptr<RecordsetData> data = fetchShapedRows(connection(), m_command.rows(keys));
 
     Window fresh;
@@ -114,21 +166,15 @@ KeySet::Window &KeySet::window(int index)
     std::vector<std::int32_t> byKey(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         byKey[std::size_t(i)] = first + i;
-    std::sort(byKey.begin(), byKey.end(), [&](std::int32_t a, std::int32_t b) {
-        return compareCells(*m_keys, keyColumn, std::size_t(a), *m_keys, keyColumn, std::size_t(b))
-            < 0;
-    });
+    std::sort(byKey.begin(), byKey.end(),
+        [&](std::int32_t a, std::int32_t b) { return compareKeys(a, b) < 0; });
     const ColumnData &rowKeys = data->columns[std::size_t(c)];
     for (int r = 0; r < data->rowCount; ++r) {
         const auto it
             = std::lower_bound(byKey.begin(), byKey.end(), r, [&](std::int32_t k, int row) {
-                  return compareCells(
-                             *m_keys, keyColumn, std::size_t(k), *data, rowKeys, std::size_t(row))
-                      < 0;
+                  return compareKey(k, *data, rowKeys, std::size_t(row)) < 0;
               });
-        if (it != byKey.end()
-            && compareCells(*m_keys, keyColumn, std::size_t(*it), *data, rowKeys, std::size_t(r))
-                == 0)
+        if (it != byKey.end() && compareKey(*it, *data, rowKeys, std::size_t(r)) == 0)
             fresh.rows[std::size_t(*it - first)] = r;
     }
     fresh.data = std::move(data);
@@ -153,10 +199,7 @@ KeySet::Row KeySet::rowAt(int position)
 
 int KeySet::positionOfKey(const RecordsetData &data, const ColumnData &column, std::size_t row)
 {
-    const ColumnData &keyColumn = m_keys->columns[0];
-    const auto compare = [&](std::int32_t k) {
-        return compareCells(*m_keys, keyColumn, std::size_t(k), data, column, row);
-    };
+    const auto compare = [&](std::int32_t k) { return compareKey(k, data, column, row); };
     for (std::size_t run = 0; run + 1 < m_runs.size(); ++run) {
         std::int32_t lo = m_runs[run], hi = m_runs[run + 1];
         while (lo < hi) {
@@ -195,8 +238,8 @@ int KeySet::find(const FindCriterion &criterion, int from)
 
 std::size_t KeySet::memoryBytes() const
 {
-    std::size_t bytes
-        = sizeof(*this) + m_keys->memoryBytes() + m_runs.capacity() * sizeof(std::int32_t);
+    std::size_t bytes = sizeof(*this) + (m_keys ? m_keys->memoryBytes() : 0)
+        + (m_wholeKeys.capacity() + m_runs.capacity()) * sizeof(std::int32_t);
     for (const Window &w : m_windows)
         bytes += w.data->memoryBytes() + w.rows.capacity() * sizeof(std::int32_t);
     return bytes;

@@ -29,7 +29,7 @@ public:
     KeySet(Connection &connection, KeySetCommand command);
     ~KeySet();
 
-    int count() const { return m_keys->rowCount; }
+    int count() const { return m_count; }
 
     // A row of the set: the fetched rows it is among and its row there; row -1 when the row
     // of that key is no longer in the database.
@@ -59,6 +59,12 @@ private:
 
     Connection &connection();
     Window &window(int index);
+    // The keys: compared with each other, with a fetched cell (in the order of compareCells),
+    // and as a value to bind.
+    int compareKeys(int a, int b) const;
+    int compareKey(
+        int k, const RecordsetData &data, const ColumnData &column, std::size_t row) const;
+    QVariant keyValue(int k) const;
     int positionOfKey(const RecordsetData &data, const ColumnData &column, std::size_t row);
 
     Connection *m_connection = nullptr;
@@ -66,7 +72,11 @@ private:
     QString m_databaseFile;
     std::unique_ptr<Connection> m_ownConnection;
     KeySetCommand m_command;
-    std::shared_ptr<RecordsetData> m_keys; // one column: the keys in the set's order
+    // The keys in the set's order: 32-bit whole numbers as such (the common case, 4 bytes a
+    // key), other keys as their fetched column.
+    int m_count = 0;
+    std::vector<std::int32_t> m_wholeKeys;
+    std::shared_ptr<RecordsetData> m_keys;
     std::shared_ptr<const RecordsetData> m_columns;
     std::vector<Window> m_windows;
     std::uint64_t m_clock = 0;

@@ -1114,6 +1114,53 @@ private Q_SLOTS:
             Failure, keys.find(FindCriterion::equals(QStringLiteral("NoSuchField"), 1)));
     }
 
+    // Order keys that are not whole numbers (texts, numbers beyond 32 bits) are kept as they
+    // are fetched, and the key set still agrees with the static set.
+    void keySetOfOtherKeys()
+    {
+        TestDatabase db(TestDatabase::Empty);
+        db.exec(QStringLiteral("CREATE TABLE Customers (CustomerID TEXT PRIMARY KEY, CompanyName "
+                               "TEXT, City TEXT, Phone TEXT)"));
+        db.exec(QStringLiteral("CREATE TABLE Employees (EmployeeID INTEGER PRIMARY KEY, FirstName "
+                               "TEXT, LastName TEXT)"));
+        db.exec(QStringLiteral(
+            "CREATE TABLE Products (ProductID INTEGER PRIMARY KEY, ProductName TEXT)"));
+        db.exec(QStringLiteral("CREATE TABLE Orders (OrderID, CustomerID TEXT, EmployeeID INTEGER, "
+                               "OrderDate TEXT, RequiredDate TEXT, Freight REAL)"));
+        db.exec(QStringLiteral("CREATE TABLE [Order Details] (OrderID, ProductID INTEGER, "
+                               "UnitPrice REAL, Quantity INTEGER, Discount REAL)"));
+        db.exec(QStringLiteral(
+            "INSERT INTO Customers VALUES ('A', 'Alpha', '', ''), ('B', 'Beta', '', '')"));
+        db.exec(QStringLiteral("INSERT INTO Employees VALUES (1, 'Nancy', 'Davolio')"));
+        db.exec(QStringLiteral("INSERT INTO Products VALUES (1, 'P')"));
+        const QVariantList keys
+            = { QStringLiteral("x7"), 5000000000LL, 3, QStringLiteral("a1"), 2.5 };
+        for (int i = 0; i < keys.size(); ++i) {
+            db.exec(QStringLiteral(
+                        "INSERT INTO Orders VALUES (?, ?, 1, '1997-01-01', '1997-02-01', ?)"),
+                { keys[i], i % 2 ? QStringLiteral("A") : QStringLiteral("B"), i });
+            db.exec(QStringLiteral("INSERT INTO [Order Details] VALUES (?, 1, ?, 1, 0)"),
+                { keys[i], 10 + i });
+        }
+        Connection connection;
+        connection.open(db.path());
+        Recordset whole;
+        whole.open(connection, connection.dialect().browseCommand());
+        Recordset keySet;
+        keySet.open(connection, connection.dialect().browseKeySet());
+        QCOMPARE(keySet.recordCount(), 5);
+        for (whole.moveFirst(), keySet.moveFirst(); !whole.eof();
+             whole.moveNext(), keySet.moveNext())
+            QCOMPARE(shown(keySet), shown(whole));
+        for (const QVariant &key : keys) {
+            whole.moveFirst();
+            keySet.moveFirst();
+            QVERIFY(whole.find(FindCriterion::equals(QStringLiteral("OrderID"), key)));
+            QVERIFY(keySet.find(FindCriterion::equals(QStringLiteral("OrderID"), key)));
+            QCOMPARE(shown(keySet), shown(whole));
+        }
+    }
+
     // Only the keys are taken when it opens; a row is read as the database holds it when the
     // window of rows around it is fetched.
     void keySetFetchesRowsAsTheDatabaseHoldsThem_data() { Test::addEngineRows(); }
