@@ -1,7 +1,9 @@
 // brellin-import: brings an Access database (.mdb) over into a new SQLite database file with
-// every table and row, keys and indexes, so the component can open it:
+// every table and row, keys and indexes, so the component can open it; or an Access or a
+// SQLite database onto a PostgreSQL server, named by a connection URI:
 //
 //     brellin-import --from nwind.mdb --to nwind.db [--force]
+//     brellin-import --from demo.db --to postgresql://clerk@server/orders [--force]
 //
 // Prints each table's row count; on a terminal a progress line shows the table and row being
 // written. A damaged, unsupported or non-Access file ends with a message and exit status 1,
@@ -9,6 +11,8 @@
 
 #include "platform/core/failure.h"
 #include "platform/data/accessimport.h"
+#include "platform/data/databaseaddress.h"
+#include "platform/data/sqliteimport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -63,15 +67,18 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("brellin-import"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Brings an Access database (.mdb) over into a new SQLite database."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Brings an Access database (.mdb) over into a new SQLite database, or an "
+        "Access or SQLite database onto a PostgreSQL server (--to postgresql://...)."));
     parser.addHelpOption();
     const QCommandLineOption from(QStringLiteral("from"),
-        QStringLiteral("The Access database to read."), QStringLiteral("FILE.mdb"));
+        QStringLiteral("The Access database to read (or a SQLite one, for a server)."),
+        QStringLiteral("FILE.mdb"));
     const QCommandLineOption to(QStringLiteral("to"),
-        QStringLiteral("The SQLite database to write."), QStringLiteral("FILE.db"));
-    const QCommandLineOption force(
-        QStringLiteral("force"), QStringLiteral("Replace an existing output file."));
+        QStringLiteral("The SQLite database to write, or a postgresql:// URI."),
+        QStringLiteral("FILE.db"));
+    const QCommandLineOption force(QStringLiteral("force"),
+        QStringLiteral("Replace an existing output file (on a server: its tables)."));
     parser.addOptions({ from, to, force });
     parser.process(app);
 
@@ -82,9 +89,11 @@ int main(int argc, char *argv[])
 
     ProgressLine progress;
     try {
-        const QList<ImportedTable> tables
-            = importAccessToSqlite(parser.value(from), parser.value(to), parser.isSet(force),
-                [&progress](const AccessImportProgress &p) { return progress.show(p); });
+        const auto show = [&progress](const AccessImportProgress &p) { return progress.show(p); };
+        const bool server = ServerAddress::isServerAddress(parser.value(to));
+        const QList<ImportedTable> tables = server
+            ? importToServer(parser.value(from), parser.value(to), parser.isSet(force), show)
+            : importAccessToSqlite(parser.value(from), parser.value(to), parser.isSet(force), show);
         progress.clear();
         qint64 total = 0;
         for (const ImportedTable &t : tables) {
@@ -93,11 +102,13 @@ int main(int argc, char *argv[])
             total += t.rows;
         }
         std::printf("%lld tables, %lld rows written to %s\n", static_cast<long long>(tables.size()),
-            static_cast<long long>(total), parser.value(to).toLocal8Bit().constData());
+            static_cast<long long>(total),
+            ServerAddress::shown(parser.value(to)).toLocal8Bit().constData());
     } catch (const Failure &failure) {
         progress.clear();
         QString text = failure.description();
-        if (text.contains(QStringLiteral("already exists")))
+        if (text.contains(QStringLiteral("already exists"))
+            || text.contains(QStringLiteral("already holds")))
             text += QStringLiteral(" Use --force to replace it.");
         std::fprintf(stderr, "brellin-import: %s\n", text.toLocal8Bit().constData());
         return 1;

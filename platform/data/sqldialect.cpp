@@ -115,6 +115,27 @@ KeySetCommand SqlDialect::browseKeySet() const
     return command;
 }
 
+QString SqlDialect::importLineOrderStatement(const ImportTable &) const
+{
+    return {};
+}
+
+QString SqlDialect::importKeyContinuationStatement(const ImportTable &) const
+{
+    return {};
+}
+
+QString SqlDialect::tableExistsStatement() const
+{
+    return QStringLiteral(
+        "SELECT count(*) > 0 FROM sqlite_master WHERE type = 'table' AND name = ?");
+}
+
+QString SqlDialect::dropTableStatement(const QString &table) const
+{
+    return QStringLiteral("DROP TABLE ") + quoted(table);
+}
+
 namespace {
 
 // SQLite: [bracket] quoting, || joins with NULL propagation, the connection's number-rule
@@ -495,10 +516,12 @@ public:
 };
 
 // PostgreSQL: "double-quoted" names, kept in the schema's own spelling; || joins with NULL
-// propagation; exact numeric arithmetic, kept to four decimals with ties to even and cast to
-// numeric first so that columns of a floating-point type round alike. Lines keep the order
-// they were written in through their identity column LineID, as SQLite's row number keeps
-// it, and LineID is a line's row identity.
+// propagation; exact numeric arithmetic, kept to four decimals with ties to even. Each
+// operand is cast to numeric first: a column of a floating-point type would otherwise pull
+// the whole product into binary floating point, and a single-precision discount counts as
+// the decimal it shows (0.05, not 0.0500000007). Lines keep the order they were written in
+// through their identity column LineID, as SQLite's row number keeps it, and LineID is a
+// line's row identity.
 class PostgresDialect final : public SqlDialect
 {
 public:
@@ -525,14 +548,15 @@ public:
     QString browseLineAmount() const override
     {
         return QStringLiteral("round(")
-            + currency(QStringLiteral(R"(D."UnitPrice"*D."Quantity"*(1-D."Discount")/100.0)"))
+            + currency(QStringLiteral(
+                R"(CAST(D."UnitPrice" AS numeric)*CAST(D."Quantity" AS numeric)*(1-CAST(D."Discount" AS numeric))/100.0)"))
             + QStringLiteral("*100, 2)");
     }
 
     QString fourDecimalLineAmount() const override
     {
-        return currency(
-            QStringLiteral(R"(D."UnitPrice"*D."Quantity"*((1-D."Discount")/100.0)*100)"));
+        return currency(QStringLiteral(
+            R"(CAST(D."UnitPrice" AS numeric)*CAST(D."Quantity" AS numeric)*((1-CAST(D."Discount" AS numeric))/100.0)*100)"));
     }
 
     // The lines with their product; D is [Order Details], P the products. The browse set's
@@ -639,7 +663,7 @@ public:
         return QStringLiteral(R"(SELECT D."OrderID" AS "OrderID", )")
             + currency(QStringLiteral("SUM(")
                 + currency(QStringLiteral(
-                    R"(D."UnitPrice" * D."Quantity" * ((1-D."Discount")/100.0)*100)"))
+                    R"(CAST(D."UnitPrice" AS numeric)*CAST(D."Quantity" AS numeric)*((1-CAST(D."Discount" AS numeric))/100.0)*100)"))
                 + u')')
             + QStringLiteral(
                 R"( AS "OrderTotal" FROM "Order Details" D WHERE D."OrderID" = ? GROUP BY D."OrderID")");
@@ -821,6 +845,60 @@ public:
     QString beginWriteStatement() const override { return QStringLiteral("BEGIN"); }
     QString commitStatement() const override { return QStringLiteral("COMMIT"); }
     QString rollbackStatement() const override { return QStringLiteral("ROLLBACK"); }
+
+    QString importColumnType(const ImportColumn &column) const override
+    {
+        switch (column.kind) {
+        case ImportColumnKind::Binary:
+        case ImportColumnKind::LongBinary:
+            return QStringLiteral("BYTEA");
+        case ImportColumnKind::Memo:
+            return QStringLiteral("TEXT");
+        case ImportColumnKind::Text:
+            return column.size > 0 ? QStringLiteral("VARCHAR(%1)").arg(column.size)
+                                   : QStringLiteral("TEXT");
+        case ImportColumnKind::Decimal:
+            // A decimal without a declared precision keeps every digit it is given.
+            if (column.precision <= 0)
+                return QStringLiteral("NUMERIC");
+            break;
+        default:
+            break;
+        }
+        return SqlDialect::importColumnType(column);
+    }
+
+    QString importLineOrderStatement(const ImportTable &table) const override
+    {
+        // The lines come back in the order they were written through LineID (see the class
+        // comment); a lines table brought over without it gets it, numbered as the rows come.
+        if (table.name != u"Order Details")
+            return {};
+        for (const ImportColumn &column : table.columns) {
+            if (column.name == u"LineID")
+                return {};
+        }
+        return QStringLiteral(
+                   R"(ALTER TABLE "Order Details" ADD COLUMN "LineID" bigint GENERATED ALWAYS AS IDENTITY)")
+            + (table.primaryKey() ? QString() : QStringLiteral(" PRIMARY KEY"));
+    }
+
+    QString importKeyContinuationStatement(const ImportTable &table) const override
+    {
+        const int column = table.assignedKeyColumn();
+        if (column < 0)
+            return {};
+        const QString key = quoted(table.columns.value(column).name);
+        return QStringLiteral("SELECT setval(pg_get_serial_sequence(") + literal(quoted(table.name))
+            + QStringLiteral(", ") + literal(table.columns.value(column).name)
+            + QStringLiteral("), coalesce(max(") + key + QStringLiteral("), 0) + 1, false) FROM ")
+            + quoted(table.name);
+    }
+
+    QString tableExistsStatement() const override
+    {
+        return QStringLiteral("SELECT to_regclass(quote_ident(CAST(? AS text))) IS NOT NULL");
+    }
 
     QString likeCondition(const QString &column) const override
     {

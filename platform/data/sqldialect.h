@@ -131,6 +131,15 @@ public:
                                        const ImportIndex &index) const;
     // INSERT of one row, every column bound in order.
     QString insertImportRowStatement(const ImportTable &table) const;
+    // What a new table of the lines needs beyond its columns to keep the lines in the order
+    // they are written (run after CREATE TABLE, before the rows); empty when nothing.
+    virtual QString importLineOrderStatement(const ImportTable &table) const;
+    // After the rows: new rows of a table whose key the database numbers continue after the
+    // largest number written; empty when the engine does that by itself.
+    virtual QString importKeyContinuationStatement(const ImportTable &table) const;
+    // Whether the table is there, its name bound as the one parameter; one row, one truth value.
+    virtual QString tableExistsStatement() const;
+    QString dropTableStatement(const QString &table) const;
 };
 
 } // namespace Brellin
