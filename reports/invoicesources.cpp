@@ -1,23 +1,37 @@
 #include "invoicesources.h"
 
+#include "platform/data/compatibility.h"
 #include "platform/data/connection.h"
 #include "platform/data/providertypes.h"
 #include "platform/data/sqldialect.h"
 
 namespace Brellin {
 
+namespace {
+
+// A report source is held to what the orders window holds its browse set to: the schema's
+// tables and fields, and numbers in the fields the figures are computed from, so that a text
+// there fails the output instead of printing as 0.
+Recordset checkedSource(Connection &connection, const ShapeCommand &command)
+{
+    checkSchema(connection);
+    Recordset set;
+    set.open(connection, command);
+    checkNumbers(set);
+    return set;
+}
+
+} // namespace
+
 Recordset openSingleInvoiceSource(Connection &connection, int orderId)
 {
-    Recordset set;
-    set.open(connection, connection.dialect().singleInvoiceSource(QVariant(qlonglong(orderId))));
-    return set;
+    return checkedSource(
+        connection, connection.dialect().singleInvoiceSource(QVariant(qlonglong(orderId))));
 }
 
 Recordset openCustomerInvoicesSource(Connection &connection, const QString &companyName)
 {
-    Recordset set;
-    set.open(connection, connection.dialect().customerInvoicesSource(companyName));
-    return set;
+    return checkedSource(connection, connection.dialect().customerInvoicesSource(companyName));
 }
 
 Recordset openCustomerOrderCount(

@@ -14,7 +14,10 @@ namespace Brellin {
 class Connection;
 
 // The shaped record sets that the two invoice reports are bound to, and the count of a
-// customer's invoices. Every value reaches the database as a bound parameter.
+// customer's invoices. Every value reaches the database as a bound parameter. A source whose
+// database lacks a table or field of the schema, or whose prices, quantities, discounts,
+// freight or keys hold a text that is not a number, is refused with the compatibility message
+// and the field at fault as its detail, as the orders window refuses it.
 
 // Two levels: the order (ParentCMD) and its lines (ChildCMD).
 Recordset openSingleInvoiceSource(Connection &connection, int orderId);

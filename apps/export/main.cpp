@@ -319,7 +319,8 @@ int main(int argc, char *argv[])
             QFileInfo(outputFile).absoluteFilePath().toLocal8Bit().constData(), result.pages,
             result.invoices);
     } catch (const Failure &failure) {
-        fail(failure.description());
+        fail(failure.detail().isEmpty() ? failure.description()
+                                        : failure.description() + u'\n' + failure.detail());
         return 1;
     }
     return 0;

@@ -441,6 +441,42 @@ private Q_SLOTS:
         QVERIFY(framing().contains(QStringLiteral("frmMoving")));
     }
 
+    // A figure changed to a text after the window read its orders fails the output with the
+    // window's compatibility message and the field as its detail; nothing is printed.
+    void figuresThatAreNotNumbersAreNotOutput_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("current invoice, discount")
+            << 0 << "UPDATE [Order Details] SET Discount = '5%' WHERE OrderID = 2"
+            << "The field Discount of the table [Order Details] holds a value that is not a "
+               "number.";
+        QTest::newRow("customer's invoices, freight")
+            << 1 << "UPDATE Orders SET Freight = 'abc' WHERE OrderID = 3"
+            << "The field Freight of the table Orders holds a value that is not a number.";
+    }
+    void figuresThatAreNotNumbersAreNotOutput()
+    {
+        QFETCH(int, option);
+        QFETCH(QString, change);
+        QFETCH(QString, detail);
+        frmOrders *w = open();
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
+        db->exec(change);
+        answerChoice(option);
+        ui->modalWindows.clear();
+        QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+        QCOMPARE(ui->messageTexts(),
+            QStringList { QStringLiteral("Some Tables in your database file are not compatible,\r\n"
+                                         "or some Fields in this Tables are not compatible.\r\n"
+                                         "the application can't continue.") });
+        QCOMPARE(ui->messages.first().request.detail, detail);
+        QCOMPARE(
+            framing(), QStringList({ QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout") }));
+        QCOMPARE(ui->pointer(), Pointer::Default);
+    }
+
     void exportWritesTheChosenFile_data()
     {
         QTest::addColumn<int>("filter");

@@ -268,6 +268,63 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(QStringLiteral("is not a regular file")), qPrintable(r.err));
     }
 
+    // A price, quantity, discount or freight that holds a text fails the export with the
+    // orders window's compatibility message and the field as its detail, instead of printing
+    // the text as 0; the rows of other invoices are not looked at.
+    void figuresThatAreNotNumbers_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("scope");
+        QTest::addColumn<QString>("detail"); // empty: the export succeeds
+        const QStringList order3 = { QStringLiteral("--order"), QStringLiteral("3") };
+        const QStringList alfreds
+            = { QStringLiteral("--customer"), QStringLiteral("Alfreds Futterkiste") };
+        QTest::newRow("freight of one invoice")
+            << "UPDATE Orders SET Freight = 'abc' WHERE OrderID = 3" << order3
+            << "The field Freight of the table Orders holds a value that is not a number.";
+        QTest::newRow("discount of one invoice")
+            << "UPDATE [Order Details] SET Discount = '5%' WHERE OrderID = 3 AND ProductID = 11"
+            << order3
+            << "The field Discount of the table [Order Details] holds a value that is not a "
+               "number.";
+        QTest::newRow("unit price of a customer's invoice")
+            << "UPDATE [Order Details] SET UnitPrice = 'n/a' WHERE OrderID = 2" << alfreds
+            << "The field UnitPrice of the table [Order Details] holds a value that is not a "
+               "number.";
+        QTest::newRow("quantity, after a customer of that name without orders")
+            << "UPDATE [Order Details] SET Quantity = 'two' WHERE OrderID = 3 AND ProductID = 72"
+            << alfreds
+            << "The field Quantity of the table [Order Details] holds a value that is not a "
+               "number.";
+        QTest::newRow("another customer's freight")
+            << "UPDATE Orders SET Freight = 'abc' WHERE OrderID = 1" << alfreds << "";
+    }
+    void figuresThatAreNotNumbers()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, scope);
+        QFETCH(QString, detail);
+        Test::TestDatabase db;
+        db.addStandardRows();
+        db.addCustomer(QStringLiteral("ALFK0"), QStringLiteral("Alfreds Futterkiste"));
+        db.exec(change);
+        const QString out = db.dir() + QStringLiteral("/invoices.txt");
+        const Run r = run(
+            QStringList { QStringLiteral("--database"), db.path(), QStringLiteral("--output"), out }
+            + scope);
+        if (detail.isEmpty()) {
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY(QFile::exists(out));
+            return;
+        }
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(
+            r.err.contains(QStringLiteral("Some Tables in your database file are not compatible,")),
+            qPrintable(r.err));
+        QVERIFY2(r.err.contains(detail), qPrintable(r.err));
+        QVERIFY(!QFile::exists(out));
+    }
+
     void missingDatabase()
     {
         QTemporaryDir dir;
