@@ -16,6 +16,10 @@
 #include "orders/ordersentry.h"
 #include "pages/invoicefilepage.h"
 #include "platform/core/numberrules.h"
+#include "platform/data/accessimport.h"
+#include "reports/frmchoice.h"
+#include "reports/rptinvoice.h"
+#include "reports/rptorderinvoice.h"
 #include "tests/support/editionrows.h"
 #include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"
@@ -36,6 +40,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sqlite3.h>
 
 using namespace Brellin;
 using Brellin::Test::rowsOf;
@@ -173,6 +179,72 @@ class tst_AccessConversion : public QObject {
         ui->promptAnswers.push_back(QString::number(order));
         press(w->cmdFind);
     }
+    // A copy made the way mdbtools' documentation suggests: its SQLite schema and its rows as
+    // INSERT statements (binary columns stripped), with no keys. Empty without mdbtools.
+    QString handMadeCopy()
+    {
+        const QString schemaTool = QStandardPaths::findExecutable(QStringLiteral("mdb-schema"));
+        const QString exportTool = QStandardPaths::findExecutable(QStringLiteral("mdb-export"));
+        if (schemaTool.isEmpty() || exportTool.isEmpty())
+            return {};
+        const auto output = [](const QString &tool, const QStringList &arguments) {
+            QProcess p;
+            p.start(tool, arguments);
+            p.waitForFinished(60000);
+            return p.readAllStandardOutput();
+        };
+        QByteArray script = output(schemaTool, { sourcePath(), QStringLiteral("sqlite") });
+        for (const char *table :
+            { "Customers", "Employees", "Products", "Orders", "Order Details" })
+            script += output(exportTool,
+                { QStringLiteral("-I"), QStringLiteral("sqlite"), QStringLiteral("-b"),
+                    QStringLiteral("strip"), sourcePath(), QString::fromLatin1(table) });
+        const QString path = dir->filePath(QStringLiteral("handmade.db"));
+        sqlite3 *db = nullptr;
+        bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
+            && sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return ok ? path : QStringLiteral("error");
+    }
+
+    // Every text of every page of the report that a preview of the order shows: the current
+    // invoice (option 0) or all invoices of its customer (option 1).
+    QStringList previewTexts(const QString &path, int order, int option)
+    {
+        QStringList texts;
+        w = Test::openOrdersWindow(path);
+        if (!w || isTrue(ProcessState().LoadFailed))
+            return { QStringLiteral("not opened: ") + ui->messageTexts().join(u'|') };
+        findOrder(order);
+        if (shownOrder() != order)
+            return { QStringLiteral("not found") };
+        ui->modalScripts.insert(QStringLiteral("frmChoice"), [option](QWidget *window) {
+            auto *dialog = qobject_cast<frmChoice *>(window);
+            (option == 0 ? dialog->Option1_0 : dialog->Option1_1)->setChecked(true);
+            QTest::mouseClick(dialog->cmdPrint, Qt::LeftButton);
+        });
+        const auto capture = [&texts](const LaidOutReport &laid) {
+            for (const LaidOutPage &page : laid.pages)
+                for (const PlacedControl &placed : page.controls)
+                    texts.append(placed.text);
+        };
+        ui->modalScripts.insert(QStringLiteral("rptOrderInvoice"), [&](QWidget *preview) {
+            capture(orderInvoiceReport()->report().pages());
+            preview->close();
+        });
+        ui->modalScripts.insert(QStringLiteral("rptInvoice"), [&](QWidget *preview) {
+            capture(customerInvoicesReport()->report().pages());
+            preview->close();
+        });
+        press(w->cmdPreview);
+        unloadOrdersWindow();
+        Test::flushDeletes();
+        discardOrderInvoiceReport();
+        discardCustomerInvoicesReport();
+        w = nullptr;
+        return texts;
+    }
+
     int shownOrder() const { return int(leadingNumber(w->lblOrderID->text())); }
 
     QString mdbExport(const QString &table)
@@ -417,6 +489,39 @@ private Q_SLOTS:
         QCOMPARE(files(), QStringList { QStringLiteral("nwind.mdb") });
         QCOMPARE(control->property("InvoiceDatabaseFile").toString(), mdb);
         QVERIFY(ui->progresses.value(0).canceled);
+    }
+
+    // Both reports print from the conversion what they print from the hand-made copy.
+    void reportsPrintTheFiguresOfAHandMadeCopy_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("total"); // an invoice total the report prints, if known
+        QTest::newRow("invoice 10248") << 10248 << 0 << "472.38";
+        QTest::newRow("invoice 10250, discounts") << 10250 << 0 << "1618.43";
+        QTest::newRow("invoice 10260") << 10260 << 0 << "";
+        QTest::newRow("customer of 10248") << 10248 << 1 << "440";
+        QTest::newRow("customer of 10258, thirty orders") << 10258 << 1 << "";
+    }
+    void reportsPrintTheFiguresOfAHandMadeCopy()
+    {
+        QFETCH(int, order);
+        QFETCH(int, option);
+        QFETCH(QString, total);
+        REQUIRE_SOURCE()
+        const QString copy = handMadeCopy();
+        if (copy.isEmpty())
+            QSKIP("mdb-schema and mdb-export (mdbtools) are not installed");
+        QVERIFY(copy != QStringLiteral("error"));
+        const QString converted = dir->filePath(QStringLiteral("nwind.db"));
+        importAccessToSqlite(sourcePath(), converted, false);
+
+        const QStringList fromCopy = previewTexts(copy, order, option);
+        const QStringList fromConversion = previewTexts(converted, order, option);
+        QVERIFY(fromCopy.size() > 20);
+        QCOMPARE(fromConversion, fromCopy);
+        QVERIFY(total.isEmpty() || fromConversion.contains(total));
+        QVERIFY(ui->messages.isEmpty());
     }
 
     // The InvoiceFile page: an Access file chosen with Browse is offered for conversion; Yes
