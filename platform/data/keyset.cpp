@@ -47,6 +47,8 @@ KeySet::KeySet(Connection &connection, KeySetCommand command)
     : m_connection(&connection), m_connectionAlive(connection.lifetime()),
       m_databaseFile(connection.databaseFile()), m_command(std::move(command))
 {
+    if (!connection.isServer())
+        m_fileIdentity = fileIdentity(m_databaseFile);
     m_keys = fetchRows(connection, m_command.keysStatement, {});
     if (m_keys->columns.size() != 1)
         throw Failure(QStringLiteral("The keys of a key set are one column."));
@@ -132,6 +134,11 @@ Connection &KeySet::connection()
         return *m_connection;
     // The connection the set was opened on is gone: read on through one of its own.
     if (!m_ownConnection) {
+        // Not another file that has taken the path since: its rows are not these keys' rows.
+        if (m_fileIdentity && fileIdentity(m_databaseFile) != m_fileIdentity)
+            throw Failure(
+                QStringLiteral("The database file was replaced after its orders were read; "
+                               "open the orders window again."));
         auto own = std::make_unique<Connection>();
         own->open(m_databaseFile);
         m_ownConnection = std::move(own);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keysetcommand.h"
+#include "platform/core/hostfile.h"
 #include "recordset_p.h"
 
 #include <cstdint>
@@ -17,7 +18,8 @@ class Connection;
 // when its window is fetched; a key whose row has gone since the keys were taken has no row.
 //
 // It reads through the connection it was opened on while that connection lives, and through
-// a connection of its own to the same database file after it has been closed or replaced.
+// a connection of its own to the same database file after it has been closed or replaced;
+// when another file has taken the path meanwhile, a fetch fails instead.
 class KeySet {
 public:
     // Keys per window and windows kept.
@@ -70,6 +72,7 @@ private:
     Connection *m_connection = nullptr;
     std::weak_ptr<const void> m_connectionAlive;
     QString m_databaseFile;
+    std::optional<FileIdentity> m_fileIdentity; // of a file database
     std::unique_ptr<Connection> m_ownConnection;
     KeySetCommand m_command;
     // The keys in the set's order: 32-bit whole numbers as such (the common case, 4 bytes a

@@ -1265,6 +1265,27 @@ private Q_SLOTS:
         QCOMPARE(shown(keys), shown(whole));
     }
 
+    // ... but not from another file that has taken the path meanwhile.
+    void keySetReadsNoOtherFile()
+    {
+        TestDatabase db;
+        addManyOrders(db, 300);
+        TestDatabase other;
+        addManyOrders(other, 300);
+        other.exec(QStringLiteral("UPDATE Orders SET Freight = 1"));
+        other.close();
+        auto connection = std::make_unique<Connection>();
+        connection->open(db.path());
+        Recordset keys;
+        keys.open(*connection, connection->dialect().browseKeySet());
+        connection.reset();
+        db.close();
+        QVERIFY(QFile::remove(db.path()));
+        QVERIFY(QFile::rename(other.path(), db.path()));
+        QVERIFY_THROWS_EXCEPTION(Failure, keys.moveToBookmark(280));
+        QCOMPARE(keys.absolutePosition(), 1);
+    }
+
     void transactionRollsBackUnlessCommitted_data() { Test::addEngineRows(); }
     void transactionRollsBackUnlessCommitted()
     {
