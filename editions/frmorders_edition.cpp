@@ -169,6 +169,11 @@ Qt::Alignment textAlignment()
                         Qt::Alignment(Qt::AlignLeft | Qt::AlignAbsolute));
 }
 
+QString openingText()
+{
+    return EditionText{u"جاري فتح قاعدة البيانات...", u"Opening the database..."}.value();
+}
+
 QString statusSeparator()
 {
     return EditionText{u" من ", u" of "}.value();

@@ -33,6 +33,9 @@ QString toolTip(QStringView control);
 // direction, so that a number, a date or a Latin name sits where an Arabic one would.
 Qt::Alignment textAlignment();
 
+// The progress text while the window reads its database.
+QString openingText();
+
 // The separator of the position text: " من " or " of ".
 QString statusSeparator();
 // lblStatus while adding and while editing.

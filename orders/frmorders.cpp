@@ -19,6 +19,7 @@
 #include "platform/ui/accessibletexts.h"
 #include "platform/ui/interaction.h"
 #include "platform/ui/pause.h"
+#include "platform/ui/progressscope.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
 #include "reports/invoiceoutput.h"
@@ -334,6 +335,8 @@ void frmOrders::createControls()
 void frmOrders::load()
 {
     try {
+        // Reading a large database shows progress; Cancel there leaves the window unloaded.
+        const ProgressScope progress(nullptr, windowTitle(), OrdersEdition::openingText());
         centerOnScreen(this);
         ProcessState().OrdersWindowOpen = True;
         isAdding = False;
@@ -352,6 +355,8 @@ void frmOrders::load()
         loadProductList();
         refreshStatus();
         setBrowseMode(True);
+    } catch (const ProgressCancelled &) {
+        ProcessState().LoadFailed = True;
     } catch (const Failure &failure) {
         reportFailure(failure.description());
     } catch (const std::exception &e) {

@@ -4,6 +4,7 @@
 #include "datevalues.h"
 #include "keyset.h"
 #include "platform/core/failure.h"
+#include "platform/core/progressstep.h"
 #include "providertypes.h"
 #include "recordset_p.h"
 #include "serverfetch.h"
@@ -238,6 +239,8 @@ std::shared_ptr<RecordsetData> fetchSqlite(sqlite3 *db, const QString &statement
 
     int rows = 0;
     for (;;) {
+        if ((rows & 1023) == 1023)
+            progressStep(rows, 0);
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
             break;
@@ -323,6 +326,8 @@ std::shared_ptr<RecordsetData> fetchQtSql(Connection &connection, const QString 
     }
     int rows = 0;
     while (query.next()) {
+        if ((rows & 1023) == 1023)
+            progressStep(rows, 0);
         for (int c = 0; c < n; ++c) {
             ColumnData &col = data->columns[std::size_t(c)];
             const QVariant v = query.value(c);

@@ -15,6 +15,7 @@ ProgressScope::ProgressScope(QWidget *parent, const QString &title, const QStrin
         return;
     }
     g_running = this;
+    setProgressStepReceiver(&ProgressScope::step);
 }
 
 ProgressScope::~ProgressScope()
@@ -24,6 +25,7 @@ ProgressScope::~ProgressScope()
         return;
     }
     g_running = nullptr;
+    setProgressStepReceiver(nullptr);
 }
 
 void ProgressScope::setText(const QString &text)

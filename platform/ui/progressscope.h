@@ -2,6 +2,8 @@
 
 #include "interaction.h"
 
+#include "platform/core/progressstep.h"
+
 #include <QString>
 
 #include <memory>
@@ -10,15 +12,12 @@ class QWidget;
 
 namespace Brellin {
 
-// Thrown out of a long piece of work whose progress the user cancelled. Not a failure:
-// nothing is reported; the work's callers undo what it had begun and end quietly.
-struct ProgressCancelled { };
-
 // The progress of one long piece of work (laying out a report's pages, writing them, reading
-// a large set of rows) for the lifetime of the object. The loops of the work call step(); the
-// progress with its Cancel button opens on the first step, and, through the interaction seam,
-// shows only once the work has lasted a short delay. A scope opened while another is running
-// lends its text to the running one for its lifetime instead of opening a second progress.
+// a large set of rows) for the lifetime of the object. The loops of the work call step(), or
+// progressStep() in the layers without windows, which it receives meanwhile. The progress
+// with its Cancel button opens on the first step and, through the interaction seam, shows
+// only once the work has lasted a short delay. A scope opened while another is running lends
+// its text to the running one for its lifetime instead of opening a second progress.
 class ProgressScope {
 public:
     ProgressScope(QWidget *parent, const QString &title, const QString &text);

@@ -3,6 +3,7 @@
 
 #include "control/invoicesettings.h"
 #include "control/processstate.h"
+#include "editions/frmorders_edition.h"
 #include "editions/reportengine_edition.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"
@@ -122,6 +123,35 @@ private Q_SLOTS:
         QCOMPARE(writing->maximum, pages);
         QCOMPARE(writing->values.last(), pages - 1);
         QVERIFY(writing->closed);
+    }
+
+    void openingALargeDatabaseCanBeCancelled_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("to its end") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void openingALargeDatabaseCanBeCancelled()
+    {
+        QFETCH(bool, cancel);
+        QVERIFY(db->db().transaction());
+        for (int i = 0; i < 3000; ++i)
+            db->addLine(db->addOrder(QStringLiteral("ALFKI"), 1), 11, 2.0, 1);
+        QVERIFY(db->db().commit());
+        if (cancel)
+            ui->cancelProgress = [](const auto &) { return true; };
+        frmOrders *w = Test::openOrdersWindow(db->path());
+        QVERIFY(w);
+        QCOMPARE(ui->progresses.size(), 1);
+        const auto &opening = ui->progresses.constFirst();
+        QCOMPARE(opening.request.text, OrdersEdition::openingText());
+        QVERIFY(opening.closed);
+        QCOMPARE(opening.canceled, cancel);
+        // Cancelled, the load ends quietly as failed: the control then shows no window.
+        QCOMPARE(isTrue(ProcessState().LoadFailed), cancel);
+        QCOMPARE(w->isVisible(), !cancel);
+        QVERIFY(ui->messages.isEmpty());
     }
 
     void cancelEndsTheOutputWithoutAFile_data()
