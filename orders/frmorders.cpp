@@ -88,9 +88,10 @@ QString labelText(const QVariant &value, bool isDate)
     if (!value.isValid() || value.isNull())
         return {};
     if (isDate) {
+        // A stored date the reader cannot understand shows empty (and stays as stored).
         if (const auto date = parseStoredDate(value))
             return displayDate(date->date());
-        return value.toString();
+        return {};
     }
     switch (value.typeId()) {
     case QMetaType::LongLong:

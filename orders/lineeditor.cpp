@@ -771,7 +771,9 @@ bool LineEditor::validateLines()
     syncInvoice();
     for (int r = 1; r < m_grid->rows(); ++r) {
         const EditedLine &line = m_invoice.lines[r - 1];
-        if (!line.hasProduct())
+        // A loaded line the user did not change is saved as it is stored: nothing of it is
+        // written, so its stored values are not refused either.
+        if (!line.hasProduct() || (!line.isNew() && !line.isChanged()))
             continue;
         QString message;
         int col = 0;

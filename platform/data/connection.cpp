@@ -6,8 +6,11 @@
 #include "platform/core/numberrules.h"
 #include "sqldialect.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,6 +22,8 @@
 #include <cstring>
 
 #include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <sqlite3.h>
 
@@ -256,6 +261,37 @@ void registerNumberFunctions(sqlite3 *db)
         nullptr, nullptr, nullptr);
 }
 
+// The connections open in the process. They are closed when the application ends (its
+// object is destroyed, or the process exits without destroying it): Qt SQL's own records of
+// them are gone by the time the process's static objects, the shared connection among them,
+// are destroyed. Held in a set that is never destroyed itself.
+QSet<Connection *> &openConnections()
+{
+    static auto *connections = new QSet<Connection *>;
+    return *connections;
+}
+
+void closeOpenConnections()
+{
+    const QSet<Connection *> connections = openConnections();
+    for (Connection *connection : connections)
+        connection->close();
+}
+
+// Closes the open connections when the application object is destroyed and, for a process
+// that exits without destroying it, at exit, before Qt SQL's records are destroyed (which
+// were made before this handler was registered, so they go after it).
+void closeOpenConnectionsAtTheEnd()
+{
+    static const bool atExit = [] { return std::atexit(closeOpenConnections) == 0; }();
+    Q_UNUSED(atExit);
+    static QPointer<QCoreApplication> hooked;
+    if (QCoreApplication::instance() && hooked != QCoreApplication::instance()) {
+        hooked = QCoreApplication::instance();
+        qAddPostRoutine(closeOpenConnections);
+    }
+}
+
 } // namespace
 
 QVariant boundValue(const QVariant &value)
@@ -319,6 +355,8 @@ void Connection::open(const QString &databaseFile)
     }
     m_driver = kSqliteDriver;
     m_file = databaseFile;
+    openConnections().insert(this);
+    closeOpenConnectionsAtTheEnd();
     if (auto *handle = static_cast<sqlite3 *>(sqliteHandle()))
         registerNumberFunctions(handle);
     m_absolutePath = info.absoluteFilePath();
@@ -348,12 +386,21 @@ void Connection::openServer(const QString &address)
     }
     m_driver = kServerDriver;
     m_file = address;
+    openConnections().insert(this);
+    closeOpenConnectionsAtTheEnd();
 }
 
 void Connection::close()
 {
-    if (!QSqlDatabase::contains(m_name))
+    // Only an open connection asks Qt SQL about itself: at the end of the process Qt SQL may
+    // be gone already, and the connection was closed before.
+    if (m_driver.isEmpty())
         return;
+    openConnections().remove(this);
+    if (!QSqlDatabase::contains(m_name)) {
+        m_driver.clear();
+        return;
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (m_inTransaction)
@@ -370,7 +417,8 @@ void Connection::close()
 
 bool Connection::isOpen() const
 {
-    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+    return !m_driver.isEmpty() && QSqlDatabase::contains(m_name)
+        && QSqlDatabase::database(m_name, false).isOpen();
 }
 
 QSqlDatabase Connection::database() const

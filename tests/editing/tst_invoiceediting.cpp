@@ -4,9 +4,11 @@
 #include "editions/edition.h"
 #include "orders/flexgrid.h"
 #include "orders/frmorders.h"
+#include "orders/invoicewriter.h"
 #include "orders/lineeditor.h"
 #include "orders/linegridmodel.h"
 #include "orders/ordersentry.h"
+#include "platform/core/failure.h"
 #include "platform/data/connection.h"
 #include "tests/support/editionrows.h"
 #include "tests/support/orderswindow.h"
@@ -14,17 +16,21 @@
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -66,6 +72,11 @@ private:
     void open(Refusal refusal = Refusal::None)
     {
         createDatabase(refusal);
+        openWindow();
+    }
+    // Opens the window over db as it is.
+    void openWindow()
+    {
         w = Test::openOrdersWindow(db->path());
         QVERIFY(w);
         QVERIFY(!isTrue(ProcessState().LoadFailed));
@@ -112,6 +123,60 @@ private:
     {
         QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Every table of the database file with each stored value's type and exact value (a real
+    // with the 17 digits that spell it), and the schema: what .dump writes, compared exactly.
+    static QStringList contentOf(TestDatabase &database)
+    {
+        QStringList content = database.rows(
+            QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
+        for (const QString &table :
+            database.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                         "AND name NOT LIKE 'sqlite%' ORDER BY name"))) {
+            QStringList values;
+            for (const QString &column : database.rows(
+                     QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)))
+                values.append(QStringLiteral("typeof([%1]) || ':' || CASE typeof([%1]) WHEN 'real' "
+                                             "THEN printf('%.17g', [%1]) "
+                                             "ELSE quote([%1]) END")
+                                  .arg(column));
+            content.append(u'#' + table);
+            content.append(database.rows(QStringLiteral("SELECT rowid, %1 FROM [%2] ORDER BY rowid")
+                                             .arg(values.join(u','), table)));
+        }
+        return content;
+    }
+    // The sqlite3 program's .dump of the file, when the program is there.
+    static QByteArray dumpOf(const QString &path)
+    {
+        const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (sqlite3.isEmpty())
+            return {};
+        QProcess p;
+        p.start(sqlite3, { path, QStringLiteral(".dump") });
+        p.waitForFinished(60000);
+        return p.readAllStandardOutput();
+    }
+    // Edit, then Save without changing anything, on every order of the window.
+    void editAndSaveEveryOrder()
+    {
+        const int count = w->orderCount;
+        for (int i = 1; i <= count; ++i) {
+            clickButton(w->cmdFirst);
+            for (int k = 1; k < i; ++k)
+                clickButton(w->cmdNext);
+            clickButton(w->cmdEdit);
+            QVERIFY(isTrue(w->isEditing));
+            clickButton(w->cmdUpdate);
+            QVERIFY2(inBrowseMode(), qPrintable(ui->messageTexts().join(u'|')));
+        }
+    }
+    // Runs this test program as another program working on the database.
+    static void startOtherProgram(QProcess &other, const QStringList &arguments)
+    {
+        other.start(QCoreApplication::applicationFilePath(), arguments);
+        QVERIFY(other.waitForStarted());
     }
 
     bool inBrowseMode() const
@@ -625,6 +690,450 @@ private Q_SLOTS:
         }
     }
 
+    // Edit and Save with nothing changed leave every stored value as it was: type and value,
+    // byte for byte in the file's content.
+    void unchangedSaveLeavesEveryStoredValue_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        const QStringList base { "CREATE TABLE Customers (CustomerID TEXT PRIMARY KEY, CompanyName "
+                                 "TEXT, City TEXT, Phone TEXT)",
+            "CREATE TABLE Employees (EmployeeID INTEGER PRIMARY KEY, FirstName TEXT, LastName "
+            "TEXT)",
+            "CREATE TABLE Products (ProductID INTEGER PRIMARY KEY, ProductName TEXT)",
+            "INSERT INTO Customers VALUES ('VINET', 'Vins et alcools Chevalier', 'Reims', "
+            "'26.47.15.10')",
+            "INSERT INTO Employees VALUES (5, 'Steven', 'Buchanan')",
+            "INSERT INTO Products VALUES (11, 'Queso Cabrales'), (42, 'Singaporean Hokkien Fried "
+            "Mee')" };
+        const QString demoOrders
+            = "CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY AUTOINCREMENT, CustomerID TEXT, "
+              "EmployeeID INTEGER, OrderDate DATETIME, RequiredDate DATETIME, Freight REAL)";
+        const QString demoLines
+            = "CREATE TABLE [Order Details] (OrderID INTEGER, ProductID INTEGER, UnitPrice REAL, "
+              "Quantity INTEGER, Discount REAL)";
+        QTest::newRow("reals with many digits") << base
+                + QStringList { demoOrders, demoLines,
+                      "INSERT INTO Orders VALUES (1, 'VINET', 5, '1996-07-04', '1996-08-01', "
+                      "32.379999999999995)",
+                      "INSERT INTO [Order Details] VALUES (1, 11, 1.0 / 3, 12, 0.12345), (1, 42, "
+                      "9.8, 10, 0.3333333), "
+                      "(1, 11, 0.1 + 0.2, 3, 0.05000000074505806)" };
+        QTest::newRow("whole numbers in currency columns") << base
+                + QStringList { "CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                "CustomerID \"Text (5)\", "
+                                "EmployeeID \"Long Integer\", OrderDate DateTime, RequiredDate "
+                                "DateTime, Freight Currency)",
+                      "CREATE TABLE [Order Details] (OrderID \"Long Integer\", ProductID \"Long "
+                      "Integer\", "
+                      "UnitPrice Currency, Quantity Integer, Discount Single)",
+                      "INSERT INTO Orders VALUES (1, 'VINET', 5, '1996-07-04 00:00:00', "
+                      "'1996-08-01 00:00:00', 32)",
+                      "INSERT INTO [Order Details] VALUES (1, 11, 14, 12, 0), (1, 42, '9.8', '10', "
+                      "'0.15')" };
+        QTest::newRow("numbers stored as text") << base
+                + QStringList { demoOrders,
+                      "CREATE TABLE [Order Details] (OrderID INTEGER, ProductID INTEGER, UnitPrice "
+                      "TEXT, "
+                      "Quantity TEXT, Discount TEXT)",
+                      "INSERT INTO Orders VALUES (1, 'VINET', 5, '1996-07-04', '1996-08-01', "
+                      "'32.380')",
+                      "INSERT INTO [Order Details] VALUES (1, 11, '14.50', '12', '0.05'), (1, 42, "
+                      "' 9.8', '010', '0')" };
+        QTest::newRow("nulls") << base
+                + QStringList { demoOrders, demoLines,
+                      "INSERT INTO Orders VALUES (1, 'VINET', 5, NULL, NULL, NULL)",
+                      "INSERT INTO [Order Details] VALUES (1, 11, 14, 12, NULL), (1, 42, 9.8, 10, "
+                      "0)" };
+        QTest::newRow("dates in every stored form") << base
+                + QStringList { demoOrders, demoLines,
+                      "INSERT INTO Orders VALUES (1, 'VINET', 5, '1996-07-04', '1996-08-01', 1), "
+                      "(2, 'VINET', 5, '1996-07-04 00:00:00', '1996-08-01 12:30:00', 2), "
+                      "(3, 'VINET', 5, '1996-07-04T00:00:00.000', '1996-08-01T00:00:00', 3), "
+                      "(4, 'VINET', 5, 2450268.5, 2450296.5, 4), (5, 'VINET', 5, 836438400, "
+                      "838857600, 5), "
+                      "(6, 'VINET', 5, 'soon', '', 6)",
+                      "INSERT INTO [Order Details] VALUES (1, 11, 1, 1, 0), (2, 11, 1, 1, 0), (3, "
+                      "11, 1, 1, 0), "
+                      "(4, 11, 1, 1, 0), (5, 11, 1, 1, 0), (6, 11, 1, 1, 0)" };
+    }
+    void unchangedSaveLeavesEveryStoredValue()
+    {
+        QFETCH(QStringList, statements);
+        db = std::make_unique<TestDatabase>(TestDatabase::Empty);
+        for (const QString &statement : statements)
+            db->exec(statement);
+        const QStringList before = contentOf(*db);
+        const QByteArray dumpBefore = dumpOf(db->path());
+        openWindow();
+        editAndSaveEveryOrder();
+        QCOMPARE(ui->messageTexts(), QStringList());
+        QCOMPARE(contentOf(*db), before);
+        QCOMPARE(dumpOf(db->path()), dumpBefore);
+    }
+
+    // A typed value is stored as the user sees it; the values of the line the user did not
+    // touch stay as stored.
+    void typedValuesAreStoredAsSeen()
+    {
+        open();
+        db->exec(
+            QStringLiteral("UPDATE [Order Details] SET UnitPrice = 1.0 / 3, Discount = 0.3333333 "
+                           "WHERE OrderID = 1 AND ProductID = 42"));
+        clickButton(w->cmdFirst); // the window shows the stored values again
+        clickButton(w->cmdLast);
+        clickButton(w->cmdEdit);
+        typeCell(1, 6, QStringLiteral("12.345"));
+        typeCell(1, 4, QStringLiteral("2.5"));
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts(), QStringList());
+        QCOMPARE(db->rows(QStringLiteral(
+                     "SELECT typeof(UnitPrice), UnitPrice, Discount = 0.12345 FROM [Order Details] "
+                     "WHERE OrderID = 1 AND ProductID = 11")),
+            QStringList { "real|2.5|1" });
+        QCOMPARE(db->rows(QStringLiteral(
+                     "SELECT UnitPrice = 1.0 / 3, Discount = 0.3333333 FROM [Order Details] "
+                     "WHERE OrderID = 1 AND ProductID = 42")),
+            QStringList { "1|1" });
+    }
+
+    // The save touches only the lines the editor loaded: a line whose product is not in
+    // Products (hidden by the lines query) stays, also when the lines are changed and removed.
+    void linesTheWindowDidNotShowStay()
+    {
+        createDatabase(Refusal::None);
+        db->exec(QStringLiteral("INSERT INTO [Order Details] VALUES (1, 999, 1.25, 2, 0)"));
+        openWindow();
+        clickButton(w->cmdLast); // order 1: lines 11, 42, 72 shown, 999 hidden
+        QCOMPARE(w->lineGridModel->rowCount(), 3);
+        clickButton(w->cmdEdit);
+        typeCell(2, 5, QStringLiteral("7"));
+        click(1, 2);
+        ui->messageAnswers = { MessageAnswer::Yes };
+        clickButton(w->cmdDelRow);
+        clickButton(w->cmdUpdate);
+        QVERIFY(inBrowseMode());
+        QCOMPARE(db->linesOf(1), (QStringList { "42|9.8|7|0", "72|34.8|5|0", "999|1.25|2|0" }));
+    }
+
+    // Keys stored with another type than their column declares relate as the join relates
+    // them: the window shows the order's lines, and a save keeps them.
+    void ordersWithKeysOfAnotherTypeKeepTheirLines()
+    {
+        db = std::make_unique<TestDatabase>(TestDatabase::Empty);
+        for (const char *sql : { "CREATE TABLE Customers (CustomerID TEXT PRIMARY KEY, CompanyName "
+                                 "TEXT, City TEXT, Phone TEXT)",
+                 "CREATE TABLE Employees (EmployeeID INTEGER PRIMARY KEY, FirstName TEXT, LastName "
+                 "TEXT)",
+                 "CREATE TABLE Products (ProductID INTEGER PRIMARY KEY, ProductName TEXT)",
+                 "CREATE TABLE Orders (OrderID TEXT PRIMARY KEY, CustomerID TEXT, EmployeeID "
+                 "INTEGER, "
+                 "OrderDate TEXT, RequiredDate TEXT, Freight REAL)",
+                 "CREATE TABLE [Order Details] (OrderID INTEGER, ProductID INTEGER, UnitPrice "
+                 "REAL, Quantity INTEGER, "
+                 "Discount REAL)",
+                 "INSERT INTO Customers VALUES ('VINET', 'Vins et alcools Chevalier', 'Reims', "
+                 "'26.47.15.10')",
+                 "INSERT INTO Employees VALUES (5, 'Steven', 'Buchanan')",
+                 "INSERT INTO Products VALUES (11, 'Queso Cabrales'), (42, 'Singaporean Hokkien "
+                 "Fried Mee')",
+                 "INSERT INTO Orders VALUES ('10248', 'VINET', 5, '1996-07-04', '1996-08-01', "
+                 "32.38)",
+                 "INSERT INTO [Order Details] VALUES (10248, 11, 14, 12, 0), (10248, 42, 9.8, 10, "
+                 "0)" })
+            db->exec(QString::fromLatin1(sql));
+        openWindow();
+        QCOMPARE(w->lineGridModel->rowCount(), 2);
+        QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("266"));
+        clickButton(w->cmdEdit);
+        typeCell(2, 5, QStringLiteral("20"));
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts(), QStringList());
+        QCOMPARE(db->linesOf(10248), (QStringList { "11|14|12|0", "42|9.8|20|0" }));
+        QCOMPARE(w->lineGridModel->rowCount(), 2);
+    }
+
+    // A save refused because the disk is full, or because another program holds the file,
+    // keeps the window in its mode with everything typed; once the cause is gone, Save writes.
+    void refusedSaveCanBeSavedAgain_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("detail");
+        const QString inUse
+            = QStringLiteral("The database is in use by another program. "
+                             "Try again when that program has finished its change.");
+        QTest::newRow("add: disk full") << "full" << true << "database or disk is full"
+                                        << "";
+        QTest::newRow("edit: disk full") << "full" << false << "database or disk is full"
+                                         << "";
+        QTest::newRow("add: locked by another program")
+            << "locked" << true << inUse << "database is locked";
+        QTest::newRow("edit: locked by another program")
+            << "locked" << false << inUse << "database is locked";
+    }
+    void refusedSaveCanBeSavedAgain()
+    {
+        QFETCH(QString, cause);
+        QFETCH(bool, adding);
+        QFETCH(QString, text);
+        QFETCH(QString, detail);
+        createDatabase(Refusal::None);
+        QProcess other;
+        if (cause == u"full") {
+            // The last pages of the orders and of the lines filled up with rows the window
+            // does not show (no such customer, no such product) until no page more is allowed:
+            // the next order or line needs a page.
+            const int pages = db->scalar(QStringLiteral("PRAGMA page_count")).toInt();
+            db->exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 20));
+            QSqlQuery fill(db->db());
+            db->exec(QStringLiteral("PRAGMA synchronous = OFF"));
+            while (fill.exec(
+                QStringLiteral("INSERT INTO Orders (CustomerID, EmployeeID) VALUES ('NONE', 1)")))
+                ;
+            while (fill.exec(
+                QStringLiteral("INSERT INTO [Order Details] VALUES (900000, 999, 1, 1, 0)")))
+                ;
+        }
+        openWindow();
+        clickButton(w->cmdLast); // order 1
+        const QStringList orders = db->orders(), lines = db->lines();
+        if (cause == u"full") {
+            const int pages = db->scalar(QStringLiteral("PRAGMA page_count")).toInt();
+            ProcessState().Connection->execute(
+                QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        } else {
+            startOtherProgram(
+                other, { QStringLiteral("--hold-write"), db->path(), QStringLiteral("2500") });
+            QVERIFY(other.waitForReadyRead(10000));
+            QCOMPARE(other.readLine().trimmed(), QByteArray("holding"));
+            ProcessState().Connection->setBusyTimeout(100);
+        }
+        clickButton(adding ? w->cmdAdd : w->cmdEdit);
+        if (!adding)
+            typeCell(
+                3, 5, QStringLiteral("5")); // the last line as it was, and a blank row below it
+        enterLine(
+            adding ? 1 : 4, 1, QStringLiteral("2.5"), QStringLiteral("3"), QStringLiteral("10"));
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY2(ui->messages.first().request.text.contains(text),
+            qPrintable(ui->messages.first().request.text));
+        QCOMPARE(ui->messages.first().request.detail, detail);
+        QCOMPARE(db->orders(), orders);
+        QCOMPARE(db->lines(), lines);
+        QVERIFY(adding ? isTrue(w->isAdding) : isTrue(w->isEditing));
+        QCOMPARE(grid()->textMatrix(adding ? 1 : 4, 4), QStringLiteral("2.5"));
+
+        if (cause == u"full")
+            ProcessState().Connection->execute(
+                QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        else
+            QVERIFY(other.waitForFinished(10000));
+        ui->messages.clear();
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts(), QStringList());
+        QVERIFY(inBrowseMode());
+        const int order
+            = adding ? db->scalar(QStringLiteral("SELECT max(OrderID) FROM Orders")).toInt() : 1;
+        QCOMPARE(db->linesOf(order).last(), QStringLiteral("72|2.5|3|0.1"));
+    }
+
+    // A save while another program writes waits for it (the busy timeout), and both changes
+    // are kept.
+    void saveWaitsForAnotherProgramsWrite()
+    {
+        open();
+        QProcess other;
+        startOtherProgram(
+            other, { QStringLiteral("--hold-write"), db->path(), QStringLiteral("1000") });
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("holding"));
+        clickButton(w->cmdLast);
+        clickButton(w->cmdEdit);
+        typeCell(1, 5, QStringLiteral("13"));
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts(), QStringList());
+        QVERIFY(inBrowseMode());
+        QVERIFY(other.waitForFinished(10000));
+        QCOMPARE(other.exitCode(), 0);
+        QCOMPARE(db->linesOf(1).first(), QStringLiteral("11|14|13|0"));
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT Freight FROM Orders WHERE OrderID = 2")).toDouble(),
+            12.61);
+    }
+
+    // Two programs saving invoices at the same time lose none of them.
+    void twoProgramsSavingAtOnceLoseNothing()
+    {
+        createDatabase(Refusal::None);
+        constexpr int saves = 100;
+        QProcess other;
+        startOtherProgram(
+            other, { QStringLiteral("--save-invoices"), db->path(), QString::number(saves) });
+        const int failed = saveInvoices(db->path(), saves);
+        QVERIFY(other.waitForFinished(60000));
+        QCOMPARE(failed, 0);
+        QCOMPARE(other.exitCode(), 0);
+        QCOMPARE(db->orders().size(), 3 + 2 * saves);
+        QCOMPARE(db->lines().size(), 6 + 2 * saves);
+    }
+
+public:
+    // Saves new invoices one after the other, each in its own transaction, through a
+    // connection of its own; returns how many saves failed.
+    static int saveInvoices(const QString &path, int saves)
+    {
+        Connection connection;
+        connection.open(path);
+        InvoiceWriter writer(connection);
+        InvoiceHeader header;
+        header.customerId = QStringLiteral("VINET");
+        header.employeeId = 1;
+        header.orderDate = header.requiredDate = QDate(2026, 12, 22);
+        int failed = 0;
+        for (int i = 0; i < saves; ++i) {
+            try {
+                writer.insertInvoice(header, { InvoiceLine { 11, 1, 1, 0 } });
+            } catch (const Failure &) {
+                ++failed;
+            }
+        }
+        return failed;
+    }
+
+private Q_SLOTS:
+    // The product list is a list to choose from: no key changes its text to anything but a
+    // product of the list.
+    void productListTextIsOnlyChosen()
+    {
+        open();
+        clickButton(w->cmdLast);
+        clickButton(w->cmdEdit);
+        click(2, 3); // Singaporean Hokkien Fried Mee
+        QVERIFY(w->cmbProducts->isVisible());
+        QApplication::clipboard()->setText(QStringLiteral("ngaporean"));
+        for (int k : { Qt::Key_Home, Qt::Key_Delete, Qt::Key_Delete, Qt::Key_Backspace })
+            key(k);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(!w->cmbProducts->isEditable());
+        QVERIFY(w->cmbProducts->findText(w->cmbProducts->currentText()) >= 0);
+        key(Qt::Key_Escape);
+        QCOMPARE(grid()->textMatrix(2, 3), kMee);
+        QCOMPARE(grid()->textMatrix(2, 2), QStringLiteral("42"));
+        ui->messages.clear();
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts(), QStringList());
+        QCOMPARE(db->linesOf(1), (QStringList { "11|14|12|0", "42|9.8|10|0", "72|34.8|5|0" }));
+    }
+
+    // Escape in the product list puts back the row's product number and name, also after
+    // another product was chosen and looked up.
+    void escapeInTheProductListRestoresTheProduct()
+    {
+        open();
+        clickButton(w->cmdLast);
+        clickButton(w->cmdEdit);
+        click(1, 3); // Queso Cabrales, 11
+        w->cmbProducts->setCurrentIndex(w->cmbProducts->findText(kMozzarella));
+        Q_EMIT w->cmbProducts->activated(w->cmbProducts->currentIndex());
+        QCOMPARE(grid()->textMatrix(1, 2), QStringLiteral("72"));
+        key(Qt::Key_Escape);
+        QCOMPARE(grid()->textMatrix(1, 2), QStringLiteral("11"));
+        QCOMPARE(grid()->textMatrix(1, 3), kQueso);
+        clickButton(w->cmdUpdate);
+        QCOMPARE(db->linesOf(1).first(), QStringLiteral("11|14|12|0"));
+    }
+
+    // Pasting into the cell editor and the freight box obeys the rules of typing.
+    void pasteObeysTheTypingRules_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("comma in the unit price") << 4 << "1,5"
+                                                 << "";
+        QTest::newRow("letter in the quantity") << 5 << "7x"
+                                                << "";
+        QTest::newRow("point in the quantity") << 5 << "7.5"
+                                               << "";
+        QTest::newRow("second percent in the discount") << 6 << "5%%"
+                                                        << "";
+        QTest::newRow("a price") << 4 << "12.5"
+                                 << "12.5";
+        QTest::newRow("a discount") << 6 << "12.345%"
+                                    << "12.345%";
+        QTest::newRow("comma in the freight") << 0 << "1,5"
+                                              << "";
+        QTest::newRow("letter in the freight") << 0 << "7x"
+                                               << "";
+        QTest::newRow("a freight") << 0 << "7.25"
+                                   << "7.25";
+    }
+    void pasteObeysTheTypingRules()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, pasted);
+        QFETCH(QString, text);
+        open();
+        clickButton(w->cmdAdd);
+        pickProduct(1, 0);
+        QLineEdit *box = w->txtFreight;
+        if (col > 0) {
+            click(1, col);
+            box = w->txtCell;
+        } else {
+            box->setFocus();
+        }
+        QVERIFY(box->hasFocus());
+        box->clear();
+        QApplication::clipboard()->setText(pasted);
+        box->paste();
+        QCOMPARE(box->text(), text);
+    }
+
+    // An empty or unreadable stored date shows empty, and a save keeps it as stored.
+    void emptyDatesStayEmpty()
+    {
+        createDatabase(Refusal::None);
+        db->exec(QStringLiteral(
+            "UPDATE Orders SET OrderDate = 'soon', RequiredDate = NULL WHERE OrderID = 1"));
+        openWindow();
+        clickButton(w->cmdLast);
+        QCOMPARE(w->lblOrderDate->text(), QString());
+        QCOMPARE(w->lblRequiredDate->text(), QString());
+        clickButton(w->cmdEdit);
+        QCOMPARE(w->OrdDate->text(), QStringLiteral(" "));
+        w->txtFreight->setFocus();
+        type(QStringLiteral("1"));
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts(), QStringList());
+        QCOMPARE(
+            db->rows(QStringLiteral(
+                "SELECT OrderDate, typeof(RequiredDate), Freight FROM Orders WHERE OrderID = 1")),
+            QStringList { "soon|null|32.381" });
+    }
+
+    // A host that ends while the orders window is open ends normally.
+    void hostEndingWithTheWindowOpen_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("returns from main") << "return";
+        QTest::newRow("calls exit") << "exit";
+    }
+    void hostEndingWithTheWindowOpen()
+    {
+        QFETCH(QString, ending);
+        createDatabase(Refusal::None);
+        db->close();
+        QProcess host;
+        startOtherProgram(host, { QStringLiteral("--host-ends"), db->path(), ending });
+        QVERIFY(host.waitForFinished(30000));
+        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), 0);
+        QCOMPARE(host.readAllStandardOutput().trimmed(), QByteArray("window open"));
+    }
+
     void rightClickOffersTheMenu()
     {
         open();
@@ -637,5 +1146,50 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_InvoiceEditing)
+// The other programs the tests start: this program run with the arguments below.
+//   --hold-write PATH MS      takes the database's write lock, changes order 2, says "holding",
+//                             keeps the lock MS milliseconds, then commits
+//   --save-invoices PATH N    saves N new invoices; the exit code counts the failed saves
+//   --host-ends PATH HOW      a host with the orders window open over PATH that ends by
+//                             returning from main (HOW "return") or by calling exit ("exit")
+int main(int argc, char **argv)
+{
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == u"--hold-write" && argc == 4) {
+        QCoreApplication app(argc, argv);
+        Connection connection;
+        connection.open(QString::fromLocal8Bit(argv[2]));
+        connection.beginTransaction();
+        connection.execute(
+            QStringLiteral("UPDATE Orders SET Freight = Freight + 1 WHERE OrderID = 2"));
+        std::fputs("holding\n", stdout);
+        std::fflush(stdout);
+        QThread::msleep(std::strtoul(argv[3], nullptr, 10));
+        connection.commitTransaction();
+        return 0;
+    }
+    if (mode == u"--save-invoices" && argc == 4) {
+        QCoreApplication app(argc, argv);
+        return tst_InvoiceEditing::saveInvoices(
+            QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    }
+    if (mode == u"--host-ends" && argc == 4) {
+        QApplication app(argc, argv);
+        Test::ScriptedInteraction ui;
+        frmOrders *window = Test::openOrdersWindow(QString::fromLocal8Bit(argv[2]));
+        if (!window || isTrue(ProcessState().LoadFailed))
+            return 2;
+        QCoreApplication::processEvents();
+        std::fputs("window open\n", stdout);
+        std::fflush(stdout);
+        if (qstrcmp(argv[3], "exit") == 0)
+            std::exit(0);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_InvoiceEditing test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_invoiceediting.moc"
