@@ -11,6 +11,7 @@ packages=(
   postgresql libqt6sql6-psql libpq-dev
   fonts-liberation fonts-wine fonts-dejavu-core fonts-noto-core
   mdbtools mdbtools-dev poppler-utils
+  clang-format python3
 )
 
 missing=()
