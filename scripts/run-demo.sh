@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Runs the demo: installs what is missing, builds, creates the demo database when it does not
-# exist, and starts the demo host on it. Without a display it writes one invoice and one
-# customer's invoices as PDF into demo/ instead.
+# Runs the demo: installs what is missing, builds, creates the demo database and the demo
+# form (the control's saved properties: report title, subtitles, colours, title font, date
+# line, page numbers, invoice count, bands) when they do not exist, and starts the demo host
+# on them. Without a display it writes one invoice and one customer's invoices as PDF into
+# demo/ instead.
 #
 #   bash scripts/run-demo.sh            English edition (Sorvel)
 #   bash scripts/run-demo.sh --arabic   Arabic edition (Tarvel)
+#   bash scripts/run-demo.sh --help     this text
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +16,8 @@ for arg in "$@"; do
   case "$arg" in
     --arabic) edition=ar ;;
     -h|--help)
-      sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+      # The comment block at the top of this file, without its marks.
+      sed -n '2,/^[^#]/p' "$0" | sed -n 's/^# \{0,1\}//p'
       exit 0 ;;
     *)
       echo "run-demo.sh: unknown option '$arg' (use --arabic or --help)" >&2
@@ -48,6 +52,11 @@ if [ ! -f "$database" ]; then
   "$generator" --output "$database" "${edition_args[@]}"
 fi
 
+# The demo form: a control with the report settings a host developer would give it, so the
+# first preview already shows what the property list promises. Written once; after that the
+# demo host keeps it (Save, or on closing).
+[ -f "$form" ] || bash scripts/demo-form.sh "$edition" "$(pwd)/$database" "$form"
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exporter=build/apps/export/brellin-export
   if [ ! -x "$exporter" ]; then
@@ -60,15 +69,22 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "run-demo.sh: $database holds no invoice to export; delete it to have it created again." >&2
     exit 1
   fi
-  settings_args=()
-  [ -f "$form" ] && settings_args=(--settings "$form")
-  "$exporter" --database "$database" --edition "$edition" "${settings_args[@]}" \
-    --order "$order" --format pdf --output "demo/invoice-$order-$edition.pdf"
-  "$exporter" --database "$database" --edition "$edition" "${settings_args[@]}" \
-    --customer "$customer" --format pdf --output "demo/customer-invoices-$edition.pdf"
+  invoice_pdf="$(pwd)/demo/invoice-$order-$edition.pdf"
+  customer_pdf="$(pwd)/demo/customer-invoices-$edition.pdf"
+  "$exporter" --database "$database" --edition "$edition" --settings "$form" \
+    --order "$order" --format pdf --output "$invoice_pdf"
+  "$exporter" --database "$database" --edition "$edition" --settings "$form" \
+    --customer "$customer" --format pdf --output "$customer_pdf"
   echo "There is no display, so the demo host was not started. Instead:"
-  printf '  %-50s %s\n' "$(pwd)/demo/invoice-$order-$edition.pdf" "the invoice of order $order" \
-    "$(pwd)/demo/customer-invoices-$edition.pdf" "all invoices of $customer"
+  # The second column starts after the longest path, however long the checkout's path is
+  # (counted in characters, so a path with letters beyond ASCII lines up too).
+  width=${#invoice_pdf}
+  [ ${#customer_pdf} -gt "$width" ] && width=${#customer_pdf}
+  summary_line() {
+    printf '  %s%*s  %s\n' "$1" $((width - ${#1})) '' "$2"
+  }
+  summary_line "$invoice_pdf" "the invoice of order $order"
+  summary_line "$customer_pdf" "all invoices of $customer"
   exit 0
 fi
 

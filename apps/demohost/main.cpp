@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -84,7 +85,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("The edition library to load."), QStringLiteral("path"));
     const QCommandLineOption doRegister(QStringLiteral("register"), QStringLiteral("Register the edition library in the control registry and quit."));
     const QCommandLineOption doUnregister(QStringLiteral("unregister"), QStringLiteral("Remove the edition library from the control registry and quit."));
-    parser.addOptions({arabic, form, database, library, doRegister, doUnregister});
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+        QStringLiteral("Write a picture of the form into the PNG file and quit, leaving the form "
+                       "file as it was."),
+        QStringLiteral("png"));
+    parser.addOptions({ arabic, form, database, library, doRegister, doUnregister, screenshot });
     parser.process(app);
 
     const bool isArabic = parser.isSet(arabic);
@@ -131,6 +136,16 @@ int main(int argc, char *argv[])
         databasePath = QFileInfo(databasePath).absoluteFilePath();
     window.placeControl(control, databasePath);
     window.show();
+    if (parser.isSet(screenshot)) {
+        // Once the form has painted: its picture, then the end without closing (and saving) it.
+        QTimer::singleShot(0, &window, [&] {
+            const QString file = parser.value(screenshot);
+            const bool saved = window.grab().save(file, "PNG");
+            if (!saved)
+                std::fprintf(stderr, "brellin-demohost: cannot write %s\n", qPrintable(file));
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+    }
     const int result = app.exec();
     delete control; // before the library's code goes away
     return result;
