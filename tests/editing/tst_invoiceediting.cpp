@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
@@ -127,24 +128,48 @@ private:
 
     // Every table of the database file with each stored value's type and exact value (a real
     // with the 17 digits that spell it), and the schema: what .dump writes, compared exactly.
-    static QStringList contentOf(TestDatabase &database)
+    static QStringList contentOf(const QString &path)
     {
-        QStringList content = database.rows(
-            QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
-        for (const QString &table :
-            database.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                         "AND name NOT LIKE 'sqlite%' ORDER BY name"))) {
-            QStringList values;
-            for (const QString &column : database.rows(
-                     QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)))
-                values.append(QStringLiteral("typeof([%1]) || ':' || CASE typeof([%1]) WHEN 'real' "
-                                             "THEN printf('%.17g', [%1]) "
-                                             "ELSE quote([%1]) END")
-                                  .arg(column));
-            content.append(u'#' + table);
-            content.append(database.rows(QStringLiteral("SELECT rowid, %1 FROM [%2] ORDER BY rowid")
-                                             .arg(values.join(u','), table)));
+        const QString name = QStringLiteral("content");
+        QStringList content;
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            database.setDatabaseName(path);
+            database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            const auto rows = [&database](const QString &sql) {
+                QStringList result;
+                QSqlQuery query(database);
+                if (!query.exec(sql))
+                    return QStringList { QStringLiteral("query failed") };
+                while (query.next()) {
+                    QStringList values;
+                    for (int i = 0; i < query.record().count(); ++i)
+                        values.append(query.value(i).toString());
+                    result.append(values.join(u'|'));
+                }
+                return result;
+            };
+            if (!database.open())
+                return { QStringLiteral("not open") };
+            content
+                = rows(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
+            for (const QString &table :
+                rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                    "AND name NOT LIKE 'sqlite%' ORDER BY name"))) {
+                QStringList values;
+                for (const QString &column :
+                    rows(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)))
+                    values.append(
+                        QStringLiteral("typeof([%1]) || ':' || CASE typeof([%1]) WHEN 'real' "
+                                       "THEN printf('%.17g', [%1]) "
+                                       "ELSE quote([%1]) END")
+                            .arg(column));
+                content.append(u'#' + table);
+                content.append(rows(QStringLiteral("SELECT rowid, %1 FROM [%2] ORDER BY rowid")
+                                        .arg(values.join(u','), table)));
+            }
         }
+        QSqlDatabase::removeDatabase(name);
         return content;
     }
     // The sqlite3 program's .dump of the file, when the program is there.
@@ -158,18 +183,21 @@ private:
         p.waitForFinished(60000);
         return p.readAllStandardOutput();
     }
-    // Edit, then Save without changing anything, on every order of the window.
+    // Edit, then Save without changing anything, on every order of the window, from the
+    // first to the last; each save returns to the order it edited.
     void editAndSaveEveryOrder()
     {
         const int count = w->orderCount;
+        clickButton(w->cmdFirst);
         for (int i = 1; i <= count; ++i) {
-            clickButton(w->cmdFirst);
-            for (int k = 1; k < i; ++k)
-                clickButton(w->cmdNext);
+            const QString order = w->lblOrderID->text();
             clickButton(w->cmdEdit);
             QVERIFY(isTrue(w->isEditing));
             clickButton(w->cmdUpdate);
             QVERIFY2(inBrowseMode(), qPrintable(ui->messageTexts().join(u'|')));
+            QCOMPARE(w->lblOrderID->text(), order);
+            if (i < count)
+                clickButton(w->cmdNext);
         }
     }
     // Runs this test program as another program working on the database.
@@ -762,12 +790,50 @@ private Q_SLOTS:
         db = std::make_unique<TestDatabase>(TestDatabase::Empty);
         for (const QString &statement : statements)
             db->exec(statement);
-        const QStringList before = contentOf(*db);
+        const QStringList before = contentOf(db->path());
         const QByteArray dumpBefore = dumpOf(db->path());
         openWindow();
         editAndSaveEveryOrder();
         QCOMPARE(ui->messageTexts(), QStringList());
-        QCOMPARE(contentOf(*db), before);
+        QCOMPARE(contentOf(db->path()), before);
+        QCOMPARE(dumpOf(db->path()), dumpBefore);
+    }
+
+    // The same on whole databases as they are met: a SQLite copy of the Access order database
+    // made by the importer, and a generated one.
+    void unchangedSaveLeavesWholeDatabases_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("converted Access database")
+            << QStringList { QStringLiteral(IMPORT_TOOL), QStringLiteral("--from"),
+                   QStringLiteral(ACCESS_ORDER_DATABASE), QStringLiteral("--to") };
+        QTest::newRow("generated database")
+            << QStringList { QStringLiteral(GENDB_TOOL), QStringLiteral("--output") };
+    }
+    void unchangedSaveLeavesWholeDatabases()
+    {
+        QFETCH(QStringList, command);
+        if (command.contains(QStringLiteral(ACCESS_ORDER_DATABASE))
+            && !QFile::exists(QStringLiteral(ACCESS_ORDER_DATABASE)))
+            QSKIP("The Access order database is not there.");
+        db = std::make_unique<TestDatabase>(TestDatabase::Empty);
+        db->close();
+        QFile::remove(db->path());
+        QProcess tool;
+        tool.start(command.takeFirst(), command << db->path());
+        QVERIFY(tool.waitForFinished(120000));
+        QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
+            tool.readAllStandardError().constData());
+        const QStringList before = contentOf(db->path());
+        const QByteArray dumpBefore = dumpOf(db->path());
+        openWindow();
+        QVERIFY(w->orderCount >= 830);
+        editAndSaveEveryOrder();
+        // Orders without lines tell so when they are shown; nothing else is said.
+        QStringList said = ui->messageTexts();
+        said.removeAll(QStringLiteral("Empty Order, use [Edit] to edit this order."));
+        QCOMPARE(said, QStringList());
+        QCOMPARE(contentOf(db->path()), before);
         QCOMPARE(dumpOf(db->path()), dumpBefore);
     }
 
