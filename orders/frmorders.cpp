@@ -652,7 +652,11 @@ void frmOrders::loadBrowseSet()
         if (!connection)
             throw Failure(QStringLiteral("The connection is not open."));
         checkSchema(*connection);
-        rsBrowse->open(*connection, connection->dialect().browseKeySet());
+        // The orders are read a window at a time as the window moves; each window is held
+        // to the same number checks as the first, so that no text counts as 0 later on.
+        KeySetCommand browse = connection->dialect().browseKeySet();
+        browse.checkRows = [](const Recordset &rows) { checkNumbers(rows); };
+        rsBrowse->open(*connection, browse);
         orderCount = rsBrowse->recordCount();
         const int type = rsBrowse->fieldType(QStringLiteral("CustomerID"));
         if (isNumericProviderType(type))
@@ -809,7 +813,7 @@ void frmOrders::cmdFirst_Click()
         rsBrowse->moveFirst();
         afterMove();
     } catch (const Failure &failure) {
-        reportFailure(failure.description());
+        reportFailure(failure);
     }
 }
 
@@ -821,7 +825,7 @@ void frmOrders::cmdLast_Click()
         rsBrowse->moveLast();
         afterMove();
     } catch (const Failure &failure) {
-        reportFailure(failure.description());
+        reportFailure(failure);
     }
 }
 
@@ -836,7 +840,7 @@ void frmOrders::cmdNext_Click()
             rsBrowse->moveLast();
         afterMove();
     } catch (const Failure &failure) {
-        reportFailure(failure.description());
+        reportFailure(failure);
     }
 }
 
@@ -851,7 +855,7 @@ void frmOrders::cmdPrevious_Click()
             rsBrowse->moveFirst();
         afterMove();
     } catch (const Failure &failure) {
-        reportFailure(failure.description());
+        reportFailure(failure);
     }
 }
 
@@ -1008,8 +1012,17 @@ void frmOrders::findByOrderId()
         showMessage(this, QStringLiteral("This invoice is not found."));
         rsBrowse->moveToBookmark(savedPosition);
     } catch (const Failure &failure) {
-        reportFailure(failure.description());
+        reportFailure(failure);
+        showReachedOrder();
     }
+}
+
+void frmOrders::showReachedOrder()
+{
+    // A search that fails ends on the order it reached so far; its position and totals are
+    // shown with it.
+    refreshStatus();
+    showOrderTotals();
 }
 
 void frmOrders::findByCustomerName()
@@ -1039,6 +1052,7 @@ void frmOrders::findByCustomerName()
         rsBrowse->moveToBookmark(savedPosition);
     } catch (const Failure &) {
         showMessage(this, kQuoteMessage);
+        showReachedOrder();
     }
 }
 

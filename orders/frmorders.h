@@ -112,6 +112,7 @@ public:
     void cmdFind_Click();
     void findByOrderId();
     void findByCustomerName();
+    void showReachedOrder();
 
     // ---- Editing (frmorders_editing.cpp)
     // Creates flxGrid (and whatever drives the line editor) and connects the events of the

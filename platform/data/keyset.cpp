@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "platform/core/failure.h"
+#include "recordset.h"
 
 #include <algorithm>
 #include <cstring>
@@ -161,6 +162,8 @@ KeySet::Window &KeySet::window(int index)
     for (int i = 0; i < n; ++i)
         keys.append(keyValue(first + i));
     std::shared_ptr<RecordsetData> data = fetchShapedRows(connection(), m_command.rows(keys));
+    if (m_command.checkRows)
+        m_command.checkRows(Recordset::overRows(data));
 
     Window fresh;
     fresh.index = index;

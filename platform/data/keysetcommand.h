@@ -10,6 +10,8 @@
 
 namespace Brellin {
 
+class Recordset;
+
 // What a key set recordset is opened on: the ordered keys of all its rows first, then its rows
 // fetched on demand for a few keys at a time. The engine's dialect writes the statements; the
 // key set itself only binds keys and values to them, so it works the same over any engine.
@@ -28,6 +30,10 @@ struct KeySetCommand {
     // The keys, in the set's order, of the rows that meet a criterion, the criterion's value
     // bound as the one parameter; empty when the criterion's field is not one of the set's.
     std::function<QString(const FindCriterion &criterion)> find;
+    // Holds every window of rows to what the caller reads from them, as it is fetched and
+    // before the set takes it: a throw fails the fetch, and the set stays where it was. The
+    // rows are given as a recordset on their first row. None: every window is taken.
+    std::function<void(const Recordset &rows)> checkRows;
 };
 
 } // namespace Brellin

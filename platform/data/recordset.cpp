@@ -1143,6 +1143,15 @@ Recordset Recordset::chapter(const QString &name) const
     return rows;
 }
 
+Recordset Recordset::overRows(std::shared_ptr<const RecordsetData> rows)
+{
+    Recordset set;
+    set.m_data = std::move(rows);
+    set.m_count = set.m_data->rowCount;
+    set.m_position = set.m_count > 0 ? 1 : 0;
+    return set;
+}
+
 Recordset Recordset::chapterLevel(const QString &name) const
 {
     requireOpen(*this);

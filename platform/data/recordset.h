@@ -116,6 +116,10 @@ public:
     std::size_t valueBytes() const;
 
 private:
+    friend class KeySet;
+    // A set over rows already fetched, on its first row: for the checks of a key set's windows.
+    static Recordset overRows(std::shared_ptr<const RecordsetData> rows);
+
     void setPosition(int position);
     int dataRow(int position) const;
     int currentRow() const;

@@ -266,6 +266,58 @@ private Q_SLOTS:
         QVERIFY(!w->isVisible());
     }
 
+    // The window reads the orders of a large database a few at a time as it moves there: a
+    // text in a field it computes with, in an order beyond those read when it opened, is
+    // refused when the window comes to it, with the field as the detail; the shown order stays.
+    void textBeyondTheOrdersReadFirstIsRefusedWhenReached_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("a freight that is not a number")
+            << "UPDATE Orders SET Freight = 'abc' WHERE OrderID = ?"
+            << "The field Freight of the table Orders holds a value that is not a number.";
+        QTest::newRow("a discount that is not a number")
+            << "UPDATE [Order Details] SET Discount = '5%' WHERE OrderID = ?"
+            << "The field Discount of the table [Order Details] holds a value that is not a "
+               "number.";
+    }
+    void textBeyondTheOrdersReadFirstIsRefusedWhenReached()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, detail);
+        int last = 0;
+        db->db().transaction();
+        for (int i = 0; i < 200; ++i) {
+            last = db->addOrder(QStringLiteral("VINET"), 1);
+            db->addLine(last, 11, 14.0, 1);
+        }
+        db->db().commit();
+        db->exec(change, { last });
+        frmOrders *w = open();
+        QVERIFY(w && w->isVisible());
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
+        const QString shown = w->lblOrderID->text();
+        w->cmdLast_Click();
+        QCOMPARE(ui->messageTexts(), QStringList { kCompatibility });
+        QCOMPARE(ui->messages.first().request.detail, detail);
+        QCOMPARE(w->lblOrderID->text(), shown);
+        QCOMPARE(w->lblStatus->text(), recordStatus(1, 203));
+        // The orders before it are still shown.
+        ui->messages.clear();
+        w->cmdNext_Click();
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
+        QCOMPARE(w->lblStatus->text(), recordStatus(2, 203));
+        // A search for it ends on the order it reached so far, shown with its position.
+        ui->messages.clear();
+        scriptFind(0);
+        ui->promptAnswers.push_back(QString::number(last));
+        QTest::mouseClick(w->cmdFind, Qt::LeftButton);
+        QCOMPARE(ui->messageTexts(), QStringList { kCompatibility });
+        QCOMPARE(ui->messages.first().request.detail, detail);
+        QCOMPARE(w->lblOrderID->text(), shown);
+        QCOMPARE(w->lblStatus->text(), recordStatus(1, 203));
+    }
+
     // The Part's path message stays for every file that cannot be opened; its detail tells why.
     void pathMessageTellsTheCause_data()
     {
