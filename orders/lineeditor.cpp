@@ -132,7 +132,15 @@ LineEditor::LineEditor(QWidget *window, FlexGrid *grid, QLineEdit *cellEditor, Q
     connect(m_grid, &FlexGrid::clicked, this, whenIntact([this] { onGridClick(); }));
     connect(m_grid, &FlexGrid::doubleClicked, this, whenIntact([this] { onGridClick(); }));
     connect(m_grid, &FlexGrid::keyDown, this,
-            whenIntact([this](int *key, Qt::KeyboardModifiers) { onGridKeyDown(key); }));
+        whenIntact([this](int *key, Qt::KeyboardModifiers modifiers) {
+            // The menu key and Shift+F10 open the context menu as the right button does.
+            if (*key == Qt::Key_Menu || (*key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+                *key = 0;
+                onGridMouseUp(Qt::RightButton);
+                return;
+            }
+            onGridKeyDown(key);
+        }));
     connect(m_grid, &FlexGrid::keyPress, this, whenIntact([this](QChar c) { onGridKeyPress(c); }));
     connect(m_grid, &FlexGrid::gotFocus, this, whenIntact([this] { commitCellEditor(); }));
     connect(m_grid, &FlexGrid::lostFocus, this, whenIntact([this] { recomputeAmounts(); }));

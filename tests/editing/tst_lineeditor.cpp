@@ -447,10 +447,28 @@ private Q_SLOTS:
         QCOMPARE(h.cell(1, 2), QString());
     }
 
+    // The right button, and from the keyboard the menu key or Shift+F10 on the grid.
+    void contextMenuBelowTheCurrentRow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("right button") << 0 << Qt::KeyboardModifiers();
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
+        QTest::newRow("shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    }
     void contextMenuBelowTheCurrentRow()
     {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         Host &h = startNewInvoice();
-        h.click(1, 5, Qt::RightButton);
+        if (key == 0) {
+            h.click(1, 5, Qt::RightButton);
+        } else {
+            QCOMPARE(QApplication::focusWidget(), h.table());
+            h.key(key, modifiers);
+            QVERIFY(h.txtCell->isHidden());
+            QVERIFY(h.cmbProducts->isHidden());
+        }
         QMenu *menu = h.editor->menu();
         QTRY_VERIFY(menu->isVisible());
         QStringList captions;

@@ -23,6 +23,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -213,6 +215,54 @@ private Q_SLOTS:
             QVERIFY2(
                 missed.isEmpty(), qPrintable(QStringList(missed.begin(), missed.end()).join(u' ')));
         }
+    }
+
+    // The buttons' access keys (the English edition's "&" letters) lead each to one button, in
+    // browse mode and while editing, and Edit and Cancel are pressed from the keyboard: by
+    // their access key where the edition gives one, else by Tab's focus and Space.
+    void ordersWindowAccessKeys()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        frmOrders *w = Test::openOrdersWindow(db.path());
+        QVERIFY(w);
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        const bool captionsCarryKeys = !editionIsRightToLeft();
+        auto checkKeys = [&] {
+            QHash<int, QString> owner;
+            for (QPushButton *b : w->findChildren<QPushButton *>()) {
+                if (!b->isVisibleTo(w) || !b->isEnabled() || b->text().isEmpty())
+                    continue;
+                const QKeySequence key = QKeySequence::mnemonic(b->text());
+                if (key.isEmpty()) {
+                    QVERIFY2(
+                        !captionsCarryKeys, qPrintable(b->objectName() + u" has no access key"));
+                    continue;
+                }
+                const int k = key[0].toCombined();
+                QVERIFY2(!owner.contains(k),
+                    qPrintable(
+                        b->objectName() + u" and " + owner.value(k) + u" share " + key.toString()));
+                owner.insert(k, b->objectName());
+            }
+        };
+        auto press = [&](QPushButton *b) {
+            const QKeySequence key = QKeySequence::mnemonic(b->text());
+            if (!key.isEmpty()) {
+                QTest::keySequence(QApplication::focusWidget(), key);
+            } else {
+                b->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(b, Qt::Key_Space);
+            }
+        };
+        // An access key presses its button as a click would, after the button's short flash.
+        checkKeys();
+        press(w->cmdEdit);
+        QTRY_VERIFY(isTrue(w->isEditing));
+        checkKeys();
+        press(w->cmdCancel);
+        QTRY_VERIFY(!isTrue(w->isEditing));
     }
 
     void dialogsAndNoticeWindows()
