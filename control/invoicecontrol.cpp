@@ -28,7 +28,7 @@ namespace Brellin {
 namespace {
 
 // The icon child's designed place and the control's designed size, in twips.
-constexpr Twips kImage1Place = {0, 0, 510, 510};
+constexpr Twips kImage1Place = { 0, 0, 510, 510 };
 constexpr int kDesignedWidth = 540;
 constexpr int kDesignedHeight = 540;
 
@@ -54,6 +54,88 @@ OleColor colourOf(const QVariant &value)
     return OleColor(quint32(value.toLongLong()));
 }
 
+using Kind = PropertyKind;
+
+constexpr bool isPath(Kind kind)
+{
+    return kind == Kind::Address || kind == Kind::Path;
+}
+
+// A setter copies its value into InvoiceSettings at once, except for the title font and its
+// colours, which go together.
+constexpr bool copiedBySetter(Kind kind)
+{
+    return kind != Kind::Font && kind != Kind::FontColour;
+}
+
+// The style values go into InvoiceSettings together when properties are read; the paths go on
+// their own.
+constexpr bool isStyle(Kind kind)
+{
+    return !isPath(kind) && kind != Kind::Font;
+}
+
+// field = value where the condition holds for the property's kind.
+template <bool condition, typename Field, typename Value>
+void assignIf(Field &field, const Value &value)
+{
+    if constexpr (condition)
+        field = value;
+}
+
+// A property's value as given by the host, as the control keeps it.
+template <Kind kind, typename Value> PropertyStorage<kind> storedValue(const Value &value)
+{
+    if constexpr (kind == Kind::Flag)
+        return toTruth(value);
+    else
+        return PropertyStorage<kind>(value);
+}
+
+// A kept value as the getter answers it; the paths are read back from InvoiceSettings first.
+template <Kind kind, typename Field>
+auto answeredValue(PropertyStorage<kind> &stored, const Field &setting)
+{
+    if constexpr (isPath(kind))
+        stored = setting;
+    if constexpr (kind == Kind::Address)
+        // A server address's password is for the connection only: hosts, property lists and
+        // forms see the address without it.
+        return ServerAddress::withoutPassword(stored);
+    else if constexpr (kind == Kind::Flag)
+        return isTrue(stored);
+    else
+        return stored;
+}
+
+// A kept value as the property bag holds it: colours as 32-bit integers, switches as
+// booleans, the database address without its password.
+template <Kind kind> QVariant bagValue(const PropertyStorage<kind> &stored)
+{
+    if constexpr (kind == Kind::Address)
+        return ServerAddress::withoutPassword(stored);
+    else if constexpr (kind == Kind::Colour || kind == Kind::FontColour)
+        return colourValue(stored);
+    else if constexpr (kind == Kind::Flag)
+        return isTrue(stored);
+    else
+        return stored;
+}
+
+// A value read from the property bag; what cannot be read as a font gives the default font.
+template <Kind kind>
+PropertyStorage<kind> fromBag(const QVariant &value, const PropertyStorage<kind> &fallback)
+{
+    if constexpr (kind == Kind::Colour || kind == Kind::FontColour)
+        return colourOf(value);
+    else if constexpr (kind == Kind::Flag)
+        return toTruth(value.toBool());
+    else if constexpr (kind == Kind::Font)
+        return value.canConvert<QFont>() ? value.value<QFont>() : fallback;
+    else
+        return value.toString();
+}
+
 } // namespace
 
 InvoiceControl::InvoiceControl(QWidget *parent) : QWidget(parent)
@@ -66,7 +148,7 @@ InvoiceControl::InvoiceControl(QWidget *parent) : QWidget(parent)
     placeInTwips(m_image1, kImage1Place);
     m_image1->setAlignment(Qt::AlignCenter);
     m_image1->setPixmap(controlIconPicture(m_image1->contentsRect().size()));
-    m_titleFont = font();
+    m_TitleFont = font();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     sizeInTwips(this, kDesignedWidth, kDesignedHeight);
     fitToIcon();
@@ -81,179 +163,48 @@ QFont InvoiceControl::ambientFont() const
     return QApplication::font();
 }
 
-// Getters ------------------------------------------------------------------------------
+// Getters and setters: a setter stores, copies into the settings, tells the host ----------
 
-QString InvoiceControl::InvoiceDatabaseFile() const
-{
-    m_databaseFile = InvoiceSettings().InvoiceDatabaseFile;
-    // A server address's password is for the connection only: hosts, property lists and
-    // forms see the address without it.
-    return ServerAddress::withoutPassword(m_databaseFile);
-}
-
-QString InvoiceControl::InvoiceImage() const
-{
-    m_imageFile = InvoiceSettings().InvoiceImage;
-    return m_imageFile;
-}
-
-// Setters: store, copy into the settings, tell the host ---------------------------------
-
-void InvoiceControl::setInvoiceDatabaseFile(const QString &NewFile)
-{
-    m_databaseFile = NewFile;
-    InvoiceSettings().InvoiceDatabaseFile = m_databaseFile;
-    Q_EMIT propertyChanged(QStringLiteral("InvoiceDatabaseFile"));
-}
-
-void InvoiceControl::setInvoiceTitle(const QString &NewInvoiceTitle)
-{
-    m_title = NewInvoiceTitle;
-    InvoiceSettings().InvoiceTitle = m_title;
-    Q_EMIT propertyChanged(QStringLiteral("InvoiceTitle"));
-}
-
-void InvoiceControl::setInvoiceSubTitle1(const QString &NewInvoiceSubTitle1)
-{
-    m_subTitles[0] = NewInvoiceSubTitle1;
-    InvoiceSettings().SubTitles[0] = m_subTitles[0];
-    Q_EMIT propertyChanged(QStringLiteral("InvoiceSubTitle1"));
-}
-
-void InvoiceControl::setInvoiceSubTitle2(const QString &NewInvoiceSubTitle2)
-{
-    m_subTitles[1] = NewInvoiceSubTitle2;
-    InvoiceSettings().SubTitles[1] = m_subTitles[1];
-    Q_EMIT propertyChanged(QStringLiteral("InvoiceSubTitle2"));
-}
-
-void InvoiceControl::setInvoiceSubTitle3(const QString &NewInvoiceSubTitle3)
-{
-    m_subTitles[2] = NewInvoiceSubTitle3;
-    InvoiceSettings().SubTitles[2] = m_subTitles[2];
-    Q_EMIT propertyChanged(QStringLiteral("InvoiceSubTitle3"));
-}
-
-void InvoiceControl::setInvoiceImage(const QString &NewFile)
-{
-    m_imageFile = NewFile;
-    InvoiceSettings().InvoiceImage = m_imageFile;
-    Q_EMIT propertyChanged(QStringLiteral("InvoiceImage"));
-}
-
-void InvoiceControl::setTitleFont(const QFont &NewTitleFont)
-{
-    m_titleFont = NewTitleFont;
-    copyTitleFontToSettings();
-    InvoiceSettings().TitleForeColor = m_titleForeColor;
-    Q_EMIT propertyChanged(QStringLiteral("TitleFont"));
-}
-
-void InvoiceControl::setTitleForeColor(uint NewTitleForeColor)
-{
-    // Stored only: the title colour reaches InvoiceSettings with the title font.
-    m_titleForeColor = NewTitleForeColor;
-    Q_EMIT propertyChanged(QStringLiteral("TitleForeColor"));
-}
-
-void InvoiceControl::setSubTitleForeColor(uint NewSubTitleForeColor)
-{
-    m_subTitleForeColor = NewSubTitleForeColor;
-    InvoiceSettings().SubTitleForeColor = m_subTitleForeColor;
-    Q_EMIT propertyChanged(QStringLiteral("SubTitleForeColor"));
-}
-
-void InvoiceControl::setDateForeColor(uint NewDateForeColor)
-{
-    m_dateForeColor = NewDateForeColor;
-    InvoiceSettings().DateForeColor = m_dateForeColor;
-    Q_EMIT propertyChanged(QStringLiteral("DateForeColor"));
-}
-
-void InvoiceControl::setFieldsNameColor(uint NewFieldsNameColor)
-{
-    m_fieldsNameColor = NewFieldsNameColor;
-    InvoiceSettings().FieldsNameColor = m_fieldsNameColor;
-    Q_EMIT propertyChanged(QStringLiteral("FieldsNameColor"));
-}
-
-void InvoiceControl::setTotalCaptionColor(uint NewTotalColor)
-{
-    m_totalCaptionColor = NewTotalColor;
-    InvoiceSettings().TotalCaptionColor = m_totalCaptionColor;
-    Q_EMIT propertyChanged(QStringLiteral("TotalCaptionColor"));
-}
-
-void InvoiceControl::setHeadlinesBackground(bool NewHeadlinesBackground)
-{
-    m_headlinesBackground = toTruth(NewHeadlinesBackground);
-    InvoiceSettings().HeadlinesBackground = m_headlinesBackground;
-    Q_EMIT propertyChanged(QStringLiteral("HeadlinesBackground"));
-}
-
-void InvoiceControl::setPageNumberColor(uint NewPageNumberColor)
-{
-    m_pageNumberColor = NewPageNumberColor;
-    InvoiceSettings().PageNumberColor = m_pageNumberColor;
-    Q_EMIT propertyChanged(QStringLiteral("PageNumberColor"));
-}
-
-void InvoiceControl::setInvoicesNumberColor(uint NewInvoicesNumberColor)
-{
-    m_invoicesNumberColor = NewInvoicesNumberColor;
-    InvoiceSettings().InvoicesNumberColor = m_invoicesNumberColor;
-    Q_EMIT propertyChanged(QStringLiteral("InvoicesNumberColor"));
-}
-
-void InvoiceControl::setInvoicePageNumber(const QString &NewInvPageNumber)
-{
-    m_invoicePageNumber = NewInvPageNumber;
-    InvoiceSettings().InvoicePageNumber = m_invoicePageNumber;
-    Q_EMIT propertyChanged(QStringLiteral("InvoicePageNumber"));
-}
-
-void InvoiceControl::setInvoicesNumber(const QString &NewInvoicesNumber)
-{
-    m_invoicesNumber = NewInvoicesNumber;
-    InvoiceSettings().InvoicesNumber = m_invoicesNumber;
-    Q_EMIT propertyChanged(QStringLiteral("InvoicesNumber"));
-}
-
-void InvoiceControl::setInvoiceDate(bool NewInvoiceDate)
-{
-    m_invoiceDate = toTruth(NewInvoiceDate);
-    InvoiceSettings().InvoiceDate = m_invoiceDate;
-    Q_EMIT propertyChanged(QStringLiteral("InvoiceDate"));
-}
+#define BRELLIN_DEFINE_ACCESSORS(Name, Type, Kind_, Setting, ...)                                  \
+    Type InvoiceControl::Name() const                                                              \
+    {                                                                                              \
+        return answeredValue<Kind::Kind_>(m_##Name, InvoiceSettings().Setting);                    \
+    }                                                                                              \
+                                                                                                   \
+    void InvoiceControl::set##Name(PropertyArgument<Type> value)                                   \
+    {                                                                                              \
+        m_##Name = storedValue<Kind::Kind_>(value);                                                \
+        assignIf<copiedBySetter(Kind::Kind_)>(InvoiceSettings().Setting, m_##Name);                \
+        if constexpr (Kind::Kind_ == Kind::Font)                                                   \
+            copyTitleFontToSettings();                                                             \
+        Q_EMIT propertyChanged(QStringLiteral(#Name));                                             \
+    }
+BRELLIN_CONTROL_PROPERTIES(BRELLIN_DEFINE_ACCESSORS)
+#undef BRELLIN_DEFINE_ACCESSORS
 
 void InvoiceControl::copyTitleFontToSettings()
 {
     InvoiceSettingsRecord &settings = InvoiceSettings();
-    settings.TitleFontName = m_titleFont.family();
-    settings.TitleFontSize = wholePoints(m_titleFont);
-    settings.TitleFontBold = toTruth(m_titleFont.bold());
-    settings.TitleFontItalic = toTruth(m_titleFont.italic());
-    settings.TitleFontStrikethrough = toTruth(m_titleFont.strikeOut());
-    settings.TitleFontUnderline = toTruth(m_titleFont.underline());
+    settings.TitleFontName = m_TitleFont.family();
+    settings.TitleFontSize = wholePoints(m_TitleFont);
+    settings.TitleFontBold = toTruth(m_TitleFont.bold());
+    settings.TitleFontItalic = toTruth(m_TitleFont.italic());
+    settings.TitleFontStrikethrough = toTruth(m_TitleFont.strikeOut());
+    settings.TitleFontUnderline = toTruth(m_TitleFont.underline());
+#define BRELLIN_COPY_FONT_COLOUR(Name, Type, Kind_, Setting, ...)                                  \
+    assignIf<Kind::Kind_ == Kind::FontColour>(settings.Setting, m_##Name);
+    BRELLIN_CONTROL_PROPERTIES(BRELLIN_COPY_FONT_COLOUR)
+#undef BRELLIN_COPY_FONT_COLOUR
 }
 
 void InvoiceControl::CopyToSettings()
 {
     InvoiceSettingsRecord &settings = InvoiceSettings();
-    settings.InvoiceTitle = m_title;
+#define BRELLIN_COPY_STYLE(Name, Type, Kind_, Setting, ...)                                        \
+    assignIf<isStyle(Kind::Kind_)>(settings.Setting, m_##Name);
+    BRELLIN_CONTROL_PROPERTIES(BRELLIN_COPY_STYLE)
+#undef BRELLIN_COPY_STYLE
     copyTitleFontToSettings();
-    settings.TitleForeColor = m_titleForeColor;
-    settings.SubTitles = m_subTitles;
-    settings.SubTitleForeColor = m_subTitleForeColor;
-    settings.HeadlinesBackground = m_headlinesBackground;
-    settings.FieldsNameColor = m_fieldsNameColor;
-    settings.TotalCaptionColor = m_totalCaptionColor;
-    settings.InvoiceDate = m_invoiceDate;
-    settings.DateForeColor = m_dateForeColor;
-    settings.InvoicePageNumber = m_invoicePageNumber;
-    settings.PageNumberColor = m_pageNumberColor;
-    settings.InvoicesNumber = m_invoicesNumber;
-    settings.InvoicesNumberColor = m_invoicesNumberColor;
 }
 
 // Methods ------------------------------------------------------------------------------
@@ -323,7 +274,7 @@ void InvoiceControl::AboutBox()
 void InvoiceControl::ShowPropertyPages()
 {
     try {
-        showPropertyPageSite({this}, this);
+        showPropertyPageSite({ this }, this);
     } catch (const Failure &failure) {
         showMessage(this, failure.description());
     } catch (const std::exception &failure) {
@@ -339,7 +290,7 @@ QString InvoiceControl::PropertyPageOf(const QString &propertyName) const
 void InvoiceControl::ShowPropertyPage(const QString &page)
 {
     try {
-        showPropertyPageSite({this}, this, page);
+        showPropertyPageSite({ this }, this, page);
     } catch (const Failure &failure) {
         showMessage(this, failure.description());
     } catch (const std::exception &failure) {
@@ -351,95 +302,48 @@ void InvoiceControl::ShowPropertyPage(const QString &page)
 
 void InvoiceControl::initNew()
 {
-    m_databaseFile.clear();
-    m_title.clear();
-    for (QString &subTitle : m_subTitles)
-        subTitle.clear();
-    m_imageFile.clear();
-    m_titleFont = ambientFont();
-    m_titleForeColor = 0;
-    m_subTitleForeColor = 0;
-    m_dateForeColor = 0;
-    m_fieldsNameColor = 0;
-    m_totalCaptionColor = 0;
-    m_headlinesBackground = True;
-    m_pageNumberColor = 0;
-    m_invoicesNumberColor = 0;
-    m_invoicePageNumber = defaultInvoicePageNumber();
-    m_invoicesNumber = defaultInvoicesNumber();
-    m_invoiceDate = True;
+#define BRELLIN_INIT_PROPERTY(Name, Type, Kind_, Setting, Default, ...)                            \
+    m_##Name = storedValue<Kind::Kind_>(Type(Default));
+    BRELLIN_CONTROL_PROPERTIES(BRELLIN_INIT_PROPERTY)
+#undef BRELLIN_INIT_PROPERTY
     // Only the two paths reach the settings; the style fields keep what they hold.
-    InvoiceSettings().InvoiceDatabaseFile = m_databaseFile;
-    InvoiceSettings().InvoiceImage = m_imageFile;
+    copyPathsToSettings();
 }
 
 void InvoiceControl::load(const PropertyBag &bag)
 {
-    const QString empty;
-    auto text = [&](const char *key) { return bag.readProperty(QLatin1String(key), empty).toString(); };
-    auto colour = [&](const char *key) { return colourOf(bag.readProperty(QLatin1String(key), colourValue(0))); };
-    auto flag = [&](const char *key) { return toTruth(bag.readProperty(QLatin1String(key), true).toBool()); };
+#define BRELLIN_LOAD_PROPERTY(Name, Type, Kind_, Setting, Default, ...)                            \
+    {                                                                                              \
+        const PropertyStorage<Kind::Kind_> fallback = storedValue<Kind::Kind_>(Type(Default));     \
+        m_##Name = fromBag<Kind::Kind_>(                                                           \
+            bag.readProperty(QStringLiteral(#Name), bagValue<Kind::Kind_>(fallback)), fallback);   \
+    }
+    BRELLIN_CONTROL_PROPERTIES(BRELLIN_LOAD_PROPERTY)
+#undef BRELLIN_LOAD_PROPERTY
 
-    m_databaseFile = text("InvoiceDatabaseFile");
-    m_title = text("InvoiceTitle");
-    m_subTitles[0] = text("InvoiceSubTitle1");
-    m_subTitles[1] = text("InvoiceSubTitle2");
-    m_subTitles[2] = text("InvoiceSubTitle3");
-    m_imageFile = text("InvoiceImage");
-    const QVariant font = bag.readProperty(QStringLiteral("TitleFont"), ambientFont());
-    m_titleFont = font.canConvert<QFont>() ? font.value<QFont>() : ambientFont();
-    m_titleForeColor = colour("TitleForeColor");
-    m_subTitleForeColor = colour("SubTitleForeColor");
-    m_dateForeColor = colour("DateForeColor");
-    m_fieldsNameColor = colour("FieldsNameColor");
-    m_totalCaptionColor = colour("TotalCaptionColor");
-    m_headlinesBackground = flag("HeadlinesBackground");
-    m_pageNumberColor = colour("PageNumberColor");
-    m_invoicesNumberColor = colour("InvoicesNumberColor");
-    m_invoicePageNumber = bag.readProperty(QStringLiteral("InvoicePageNumber"), defaultInvoicePageNumber()).toString();
-    m_invoicesNumber = bag.readProperty(QStringLiteral("InvoicesNumber"), defaultInvoicesNumber()).toString();
-    m_invoiceDate = flag("InvoiceDate");
-
-    InvoiceSettings().InvoiceDatabaseFile = m_databaseFile;
-    InvoiceSettings().InvoiceImage = m_imageFile;
+    copyPathsToSettings();
     CopyToSettings();
     update();
 }
 
 void InvoiceControl::save(PropertyBag &bag)
 {
-    m_databaseFile = InvoiceSettings().InvoiceDatabaseFile;
-    m_imageFile = InvoiceSettings().InvoiceImage;
+    const InvoiceSettingsRecord &settings = InvoiceSettings();
+#define BRELLIN_SAVE_PROPERTY(Name, Type, Kind_, Setting, Default, ...)                            \
+    assignIf<isPath(Kind::Kind_)>(m_##Name, settings.Setting);                                     \
+    bag.writeProperty(QStringLiteral(#Name), bagValue<Kind::Kind_>(m_##Name),                      \
+        bagValue<Kind::Kind_>(storedValue<Kind::Kind_>(Type(Default))));
+    BRELLIN_CONTROL_PROPERTIES(BRELLIN_SAVE_PROPERTY)
+#undef BRELLIN_SAVE_PROPERTY
+}
 
-    const QString empty;
-    auto text = [&](const char *key, const QString &value) {
-        bag.writeProperty(QLatin1String(key), value, empty);
-    };
-    auto colour = [&](const char *key, OleColor value) {
-        bag.writeProperty(QLatin1String(key), colourValue(value), colourValue(0));
-    };
-    auto flag = [&](const char *key, Truth value) {
-        bag.writeProperty(QLatin1String(key), isTrue(value), true);
-    };
-
-    text("InvoiceDatabaseFile", ServerAddress::withoutPassword(m_databaseFile));
-    text("InvoiceTitle", m_title);
-    text("InvoiceSubTitle1", m_subTitles[0]);
-    text("InvoiceSubTitle2", m_subTitles[1]);
-    text("InvoiceSubTitle3", m_subTitles[2]);
-    text("InvoiceImage", m_imageFile);
-    bag.writeProperty(QStringLiteral("TitleFont"), m_titleFont, ambientFont());
-    colour("TitleForeColor", m_titleForeColor);
-    colour("SubTitleForeColor", m_subTitleForeColor);
-    colour("DateForeColor", m_dateForeColor);
-    colour("FieldsNameColor", m_fieldsNameColor);
-    colour("TotalCaptionColor", m_totalCaptionColor);
-    flag("HeadlinesBackground", m_headlinesBackground);
-    colour("PageNumberColor", m_pageNumberColor);
-    colour("InvoicesNumberColor", m_invoicesNumberColor);
-    bag.writeProperty(QStringLiteral("InvoicePageNumber"), m_invoicePageNumber, defaultInvoicePageNumber());
-    bag.writeProperty(QStringLiteral("InvoicesNumber"), m_invoicesNumber, defaultInvoicesNumber());
-    flag("InvoiceDate", m_invoiceDate);
+void InvoiceControl::copyPathsToSettings()
+{
+    InvoiceSettingsRecord &settings = InvoiceSettings();
+#define BRELLIN_COPY_PATH(Name, Type, Kind_, Setting, ...)                                         \
+    assignIf<isPath(Kind::Kind_)>(settings.Setting, m_##Name);
+    BRELLIN_CONTROL_PROPERTIES(BRELLIN_COPY_PATH)
+#undef BRELLIN_COPY_PATH
 }
 
 // Sizing -------------------------------------------------------------------------------

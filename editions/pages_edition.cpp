@@ -1,5 +1,10 @@
 #include "pages_edition.h"
 
+#include "controlproperties.h"
+
+#include <algorithm>
+#include <cstdint>
+
 namespace Brellin::PagesEdition {
 
 QString invoiceFileCaption()
@@ -10,13 +15,13 @@ QString invoiceFileCaption()
 const QList<PageControl> &invoiceFileControls()
 {
     static const QList<PageControl> controls {
-        {"Picture1", u"", {120, 120, 5685, 2595}},
-        {"lblInvoiceDatabaseFile", u"Invoice File:", {120, 2760, 1005, 240}},
-        {"txtInvoiceDatabaseFile", u"", {1320, 2760, 3405, 315}},
-        {"cmdLoadInvFile", u"Browse", {4800, 2760, 975, 315}},
-        {"Label1", u"Invoice Image:", {120, 3120, 1125, 240}},
-        {"txtInvoiceImage", u"", {1320, 3120, 3405, 315}},
-        {"cmdLoadImage", u"Browse", {4800, 3120, 975, 315}},
+        { "Picture1", u"", { 120, 120, 5685, 2595 } },
+        { "lblInvoiceDatabaseFile", u"Invoice File:", { 120, 2760, 1005, 240 } },
+        { "txtInvoiceDatabaseFile", u"", { 1320, 2760, 3405, 315 } },
+        { "cmdLoadInvFile", u"Browse", { 4800, 2760, 975, 315 } },
+        { "Label1", u"Invoice Image:", { 120, 3120, 1125, 240 } },
+        { "txtInvoiceImage", u"", { 1320, 3120, 3405, 315 } },
+        { "cmdLoadImage", u"Browse", { 4800, 3120, 975, 315 } },
     };
     return controls;
 }
@@ -28,8 +33,9 @@ QString imageDialogTitle()
 
 QString imageDialogFilter()
 {
-    return QStringLiteral("All Image Formats|*.BMP;*.GIF;*.JPG;*.PNG|BMP (*.BMP)|*.BMP|GIF (*.GIF)|*.GIF|"
-                          "JPEG (*.JPG)|*.JPG|Fireworks (*.PNG)|*.PNG");
+    return QStringLiteral(
+        "All Image Formats|*.BMP;*.GIF;*.JPG;*.PNG|BMP (*.BMP)|*.BMP|GIF (*.GIF)|*.GIF|"
+        "JPEG (*.JPG)|*.JPG|Fireworks (*.PNG)|*.PNG");
 }
 
 QString databaseDialogTitle()
@@ -60,11 +66,15 @@ SampleInvoiceTexts sampleInvoiceTexts()
         QStringLiteral("شركة النخيل للتجارة"),
         QStringLiteral("التاريخ:"),
         QStringLiteral("1996/07/04"),
-        {QStringLiteral("الصنف"), QStringLiteral("الكمية"), QStringLiteral("السعر"), QStringLiteral("القيمة")},
+        { QStringLiteral("الصنف"), QStringLiteral("الكمية"), QStringLiteral("السعر"),
+            QStringLiteral("القيمة") },
         {
-            {QStringLiteral("شاي من مصر"), QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("168")},
-            {QStringLiteral("عسل من اليمن"), QStringLiteral("10"), QStringLiteral("9.8"), QStringLiteral("98")},
-            {QStringLiteral("تمر من الأردن"), QStringLiteral("5"), QStringLiteral("34.8"), QStringLiteral("174")},
+            { QStringLiteral("شاي من مصر"), QStringLiteral("12"), QStringLiteral("14"),
+                QStringLiteral("168") },
+            { QStringLiteral("عسل من اليمن"), QStringLiteral("10"), QStringLiteral("9.8"),
+                QStringLiteral("98") },
+            { QStringLiteral("تمر من الأردن"), QStringLiteral("5"), QStringLiteral("34.8"),
+                QStringLiteral("174") },
         },
         QStringLiteral("الإجمالي:"),
         QStringLiteral("440"),
@@ -75,11 +85,15 @@ SampleInvoiceTexts sampleInvoiceTexts()
         QStringLiteral("Harbor Traders"),
         QStringLiteral("Date:"),
         QStringLiteral("04/07/1996"),
-        {QStringLiteral("Product"), QStringLiteral("Quantity"), QStringLiteral("Price"), QStringLiteral("Amount")},
+        { QStringLiteral("Product"), QStringLiteral("Quantity"), QStringLiteral("Price"),
+            QStringLiteral("Amount") },
         {
-            {QStringLiteral("Classic Tea"), QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("168")},
-            {QStringLiteral("Golden Honey"), QStringLiteral("10"), QStringLiteral("9.8"), QStringLiteral("98")},
-            {QStringLiteral("Country Dates"), QStringLiteral("5"), QStringLiteral("34.8"), QStringLiteral("174")},
+            { QStringLiteral("Classic Tea"), QStringLiteral("12"), QStringLiteral("14"),
+                QStringLiteral("168") },
+            { QStringLiteral("Golden Honey"), QStringLiteral("10"), QStringLiteral("9.8"),
+                QStringLiteral("98") },
+            { QStringLiteral("Country Dates"), QStringLiteral("5"), QStringLiteral("34.8"),
+                QStringLiteral("174") },
         },
         QStringLiteral("Total:"),
         QStringLiteral("440"),
@@ -92,25 +106,70 @@ QString invoiceOptionsCaption()
     return QStringLiteral("InvoiceOptions");
 }
 
+namespace {
+
+// A row of the property table as the InvoiceOptions page sees it.
+struct OptionsRow {
+    int order; // 0: not on the page
+    std::int32_t dispatchId;
+    bool checkBox;
+    const char *property;
+    const char *label;
+    const char *box;
+    const char16_t *caption;
+    Twips captionPlace;
+    Twips boxPlace;
+};
+
+QList<OptionsRow> optionsRows()
+{
+    QList<OptionsRow> rows {
+#define BRELLIN_OPTIONS_ROW(Name, Type, Kind, Setting, Default, DispatchId, Parameter, ArabicGet,  \
+    ArabicPut, EnglishGet, EnglishPut, ArabicPage, EnglishPage, OptionsOrder, Box, Caption,        \
+    CaptionPlace, BoxPlace)                                                                        \
+    { OptionsOrder, DispatchId, PropertyKind::Kind == PropertyKind::Flag, #Name, "lbl" #Name, Box, \
+        Caption, CaptionPlace, BoxPlace },
+        BRELLIN_CONTROL_PROPERTIES(BRELLIN_OPTIONS_ROW)
+#undef BRELLIN_OPTIONS_ROW
+    };
+    rows.removeIf([](const OptionsRow &row) { return row.order == 0; });
+    return rows;
+}
+
+} // namespace
+
 const QList<PageControl> &invoiceOptionsControls()
 {
-    static const QList<PageControl> controls {
-        {"lblInvoiceTitle", u"Invoice Title:", {90, 75, 2700, 240}},
-        {"txtInvoiceTitle", u"", {90, 330, 5685, 330}},
-        {"lblInvoiceSubTitle1", u"Invoice SubTitle1:", {120, 960, 2700, 240}},
-        {"txtInvoiceSubTitle1", u"", {120, 1200, 2700, 315}},
-        {"lblInvoiceSubTitle2", u"Invoice SubTitle2:", {120, 1800, 2700, 240}},
-        {"txtInvoiceSubTitle2", u"", {120, 2040, 2700, 315}},
-        {"lblInvoiceSubTitle3", u"Invoice SubTitle3:", {120, 2640, 2700, 240}},
-        {"txtInvoiceSubTitle3", u"", {120, 2880, 2700, 315}},
-        {"chkShowInvoiceDate", u"Invoice Date", {3120, 960, 1980, 285}},
-        {"chkHeadlinesBackground", u"Headlines Background", {3120, 1320, 2100, 285}},
-        {"lblInvoicePageNumber", u"Caption of Invoice Page Number:", {3090, 1800, 2700, 240}},
-        {"txtInvoicePageNumber", u"", {3120, 2040, 2700, 315}},
-        {"lblInvoicesNumber", u"Caption of Invoices Number:", {3090, 2640, 2700, 240}},
-        {"txtInvoicesNumber", u"", {3120, 2880, 2700, 315}},
-    };
+    static const QList<PageControl> controls = [] {
+        QList<OptionsRow> rows = optionsRows();
+        std::sort(rows.begin(), rows.end(),
+            [](const OptionsRow &a, const OptionsRow &b) { return a.order < b.order; });
+        QList<PageControl> result;
+        for (const OptionsRow &row : rows) {
+            if (row.checkBox) {
+                result.append(PageControl { row.box, row.caption, row.boxPlace });
+            } else {
+                result.append(PageControl { row.label, row.caption, row.captionPlace });
+                result.append(PageControl { row.box, u"", row.boxPlace });
+            }
+        }
+        return result;
+    }();
     return controls;
+}
+
+const QList<PageProperty> &invoiceOptionsProperties()
+{
+    static const QList<PageProperty> properties = [] {
+        QList<OptionsRow> rows = optionsRows();
+        std::sort(rows.begin(), rows.end(),
+            [](const OptionsRow &a, const OptionsRow &b) { return a.dispatchId < b.dispatchId; });
+        QList<PageProperty> result;
+        for (const OptionsRow &row : rows)
+            result.append(PageProperty { row.property, row.box });
+        return result;
+    }();
+    return properties;
 }
 
 QString siteTitle()

@@ -16,8 +16,7 @@ constexpr int pageHeight = 3495;
 
 // One control of a page: its objectName, caption (empty for text boxes and pictures) and
 // designed place.
-struct PageControl
-{
+struct PageControl {
     const char *name;
     const char16_t *caption;
     Twips place;
@@ -43,14 +42,13 @@ QString sqliteDialogFilter();
 QString browseFailureTitle();
 
 // Texts of the sample invoice pictured on the page.
-struct SampleInvoiceTexts
-{
+struct SampleInvoiceTexts {
     QString title;
     QString customerCaption;
     QString customer;
     QString dateCaption;
     QString date;
-    QList<QString> columns;            // product, quantity, price, amount
+    QList<QString> columns; // product, quantity, price, amount
     QList<QList<QString>> lines;
     QString totalCaption;
     QString total;
@@ -60,8 +58,18 @@ SampleInvoiceTexts sampleInvoiceTexts();
 // --- InvoiceOptions ---------------------------------------------------------------------
 
 QString invoiceOptionsCaption();
-// The labels, text boxes and check boxes of the page, in their designed order.
+// The labels, text boxes and check boxes of the page, in their designed order (from the
+// property table, editions/controlproperties.h).
 const QList<PageControl> &invoiceOptionsControls();
+
+// A property the page edits and the objectName of its text box or check box.
+struct PageProperty {
+    const char *property;
+    const char *box;
+};
+// The page's properties in the order of their dispatch identifiers, the order in which the
+// page reads and writes them.
+const QList<PageProperty> &invoiceOptionsProperties();
 
 // --- the page site ----------------------------------------------------------------------
 

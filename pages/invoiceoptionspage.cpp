@@ -66,17 +66,6 @@ InvoiceOptionsPage::InvoiceOptionsPage(QWidget *parent) : PropertyPage(parent)
         placeInTwips(widget, control.place);
     }
     fitFontToCaptions();
-    m_txtInvoiceTitle = findChild<QLineEdit *>(QStringLiteral("txtInvoiceTitle"));
-    m_txtInvoiceSubTitle1 = findChild<QLineEdit *>(QStringLiteral("txtInvoiceSubTitle1"));
-    m_txtInvoiceSubTitle2 = findChild<QLineEdit *>(QStringLiteral("txtInvoiceSubTitle2"));
-    m_txtInvoiceSubTitle3 = findChild<QLineEdit *>(QStringLiteral("txtInvoiceSubTitle3"));
-    m_txtInvoicePageNumber = findChild<QLineEdit *>(QStringLiteral("txtInvoicePageNumber"));
-    m_txtInvoicesNumber = findChild<QLineEdit *>(QStringLiteral("txtInvoicesNumber"));
-    m_chkShowInvoiceDate = findChild<QCheckBox *>(QStringLiteral("chkShowInvoiceDate"));
-    m_chkHeadlinesBackground = findChild<QCheckBox *>(QStringLiteral("chkHeadlinesBackground"));
-    Q_ASSERT(m_txtInvoiceTitle && m_txtInvoiceSubTitle1 && m_txtInvoiceSubTitle2
-             && m_txtInvoiceSubTitle3 && m_txtInvoicePageNumber && m_txtInvoicesNumber
-             && m_chkShowInvoiceDate && m_chkHeadlinesBackground);
 }
 
 QString InvoiceOptionsPage::caption() const
@@ -87,14 +76,13 @@ QString InvoiceOptionsPage::caption() const
 void InvoiceOptionsPage::selectionChanged()
 {
     if (QObject *control = firstControl()) {
-        m_txtInvoiceSubTitle3->setText(control->property("InvoiceSubTitle3").toString());
-        m_txtInvoiceSubTitle2->setText(control->property("InvoiceSubTitle2").toString());
-        m_txtInvoiceSubTitle1->setText(control->property("InvoiceSubTitle1").toString());
-        m_txtInvoiceTitle->setText(control->property("InvoiceTitle").toString());
-        m_chkHeadlinesBackground->setCheckState(checkStateOf(control->property("HeadlinesBackground")));
-        m_txtInvoicesNumber->setText(control->property("InvoicesNumber").toString());
-        m_txtInvoicePageNumber->setText(control->property("InvoicePageNumber").toString());
-        m_chkShowInvoiceDate->setCheckState(checkStateOf(control->property("InvoiceDate")));
+        for (const PagesEdition::PageProperty &edited : PagesEdition::invoiceOptionsProperties()) {
+            const QVariant value = control->property(edited.property);
+            if (auto *box = findChild<QCheckBox *>(QLatin1String(edited.box)))
+                box->setCheckState(checkStateOf(value));
+            else if (auto *text = findChild<QLineEdit *>(QLatin1String(edited.box)))
+                text->setText(value.toString());
+        }
     }
     // Filling raised the boxes' change notifications; the page itself has not changed.
     setChanged(false);
@@ -106,15 +94,12 @@ void InvoiceOptionsPage::applyChanges()
     if (!control)
         return;
     // Texts exactly as typed; an empty text hides its line on the reports.
-    writeProperty(control, "InvoiceSubTitle3", m_txtInvoiceSubTitle3->text());
-    writeProperty(control, "InvoiceSubTitle2", m_txtInvoiceSubTitle2->text());
-    writeProperty(control, "InvoiceSubTitle1", m_txtInvoiceSubTitle1->text());
-    writeProperty(control, "InvoiceTitle", m_txtInvoiceTitle->text());
-    writeProperty(control, "HeadlinesBackground",
-                  valueOf(m_chkHeadlinesBackground, control, "HeadlinesBackground"));
-    writeProperty(control, "InvoicesNumber", m_txtInvoicesNumber->text());
-    writeProperty(control, "InvoicePageNumber", m_txtInvoicePageNumber->text());
-    writeProperty(control, "InvoiceDate", valueOf(m_chkShowInvoiceDate, control, "InvoiceDate"));
+    for (const PagesEdition::PageProperty &edited : PagesEdition::invoiceOptionsProperties()) {
+        if (const auto *box = findChild<QCheckBox *>(QLatin1String(edited.box)))
+            writeProperty(control, edited.property, valueOf(box, control, edited.property));
+        else if (const auto *text = findChild<QLineEdit *>(QLatin1String(edited.box)))
+            writeProperty(control, edited.property, text->text());
+    }
 }
 
 } // namespace Brellin
