@@ -1,5 +1,6 @@
 #include "controllibrary.h"
 
+#include <QDir>
 #include <QFile>
 #include <QWidget>
 
@@ -32,6 +33,10 @@ bool ControlLibrary::loadRegistered(const QString &path)
             + QStringLiteral(" It is not loaded.");
         return false;
     };
+    // A name without its folders would be looked for by the loader in the system's library
+    // folders, not where it was checked.
+    if (!QDir::isAbsolutePath(path))
+        return refuse(QStringLiteral("it is not a full path."));
     struct stat info { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return refuse(QStringLiteral("there is no such file."));

@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The demo host keeps its control's properties in its form file from one start to the next.
 class tst_DemoHost : public QObject
@@ -56,6 +58,10 @@ private Q_SLOTS:
         QTest::newRow("a named pipe")
             << QStringLiteral("pipe") << QStringLiteral("not a regular file");
         QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("no such file");
+        QTest::newRow("another user's file")
+            << QStringLiteral("other user") << QStringLiteral("belongs neither to you nor to root");
+        QTest::newRow("a name without its folder")
+            << QStringLiteral("relative") << QStringLiteral("not a full path");
     }
 
     // A library named by the control registry is loaded only when it is a regular file of
@@ -66,11 +72,26 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, cause);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("libRegistered.so"));
+        QString path = dir.filePath(QStringLiteral("libRegistered.so"));
+        const auto restoreFolder
+            = qScopeGuard([folder = QDir::currentPath()] { QDir::setCurrent(folder); });
         if (kind == u"folder") {
             QVERIFY(QDir().mkdir(path));
         } else if (kind == u"pipe") {
             QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == u"other user") {
+            // Only root can give a file away.
+            if (::getuid() != 0)
+                QSKIP("needs root to give the file to another user");
+            QVERIFY(QFile::copy(library, path));
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0755) == 0);
+            QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+        } else if (kind == u"relative") {
+            // A file that passes every other check, named without its folder from its folder.
+            QVERIFY(QFile::copy(library, path));
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0755) == 0);
+            QVERIFY(QDir::setCurrent(dir.path()));
+            path = QStringLiteral("libRegistered.so");
         } else if (kind != u"missing") {
             QVERIFY(QFile::copy(library, path));
             QVERIFY(
