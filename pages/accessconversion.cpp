@@ -33,7 +33,8 @@ QString progressText(const AccessImportProgress &p)
 
 bool isAccessDatabasePath(const QString &path)
 {
-    return path.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive);
+    return path.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive)
+        || path.endsWith(QStringLiteral(".accdb"), Qt::CaseInsensitive);
 }
 
 QString convertedDatabasePath(const QString &accessFile)

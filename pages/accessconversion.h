@@ -7,10 +7,11 @@ class QWidget;
 namespace Brellin {
 
 // Offering to bring an Access database over: where the component is given an Access file
-// (.mdb), it asks once whether to convert it into a SQLite database beside it, shows the
-// progress of the conversion and then works on the new file. The Access file is only read.
+// (.mdb, or .accdb of the later versions), it asks once whether to convert it into a SQLite
+// database beside it, shows the progress of the conversion and then works on the new file. The
+// Access file is only read.
 
-// True for a path that names an Access database file (.mdb).
+// True for a path that names an Access database file (.mdb or .accdb).
 bool isAccessDatabasePath(const QString &path);
 
 // The SQLite file a conversion of the Access file writes: beside it, of the same name with

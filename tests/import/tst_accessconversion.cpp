@@ -1,9 +1,9 @@
 // Converting an Access database from the component, in both editions: ViewInvoice with an
 // .mdb and the InvoiceFile page's Browse ask once, convert beside the Access file with
-// progress, and go on with the new SQLite database; declining or a damaged file changes
-// nothing. On the converted Access order database the orders window shows every order's
-// subtotal, freight and total as computed from the source's values, and an invoice can be
-// added, saved, edited and deleted.
+// progress, and go on with the new SQLite database, reading the Access file only; declining or
+// a damaged file changes nothing. On the converted Access order database the orders window shows
+// every order's subtotal, freight and total as computed from the source's values, and an invoice
+// can be added, saved, edited and deleted.
 
 #include "control/invoicecontrol.h"
 #include "control/invoicesettings.h"
@@ -27,13 +27,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -295,8 +299,18 @@ private Q_SLOTS:
         REQUIRE_SOURCE()
         const QString mdb = copyOfSource();
         const QString db = dir->filePath(QStringLiteral("nwind.db"));
+        const auto fingerprint = [&mdb]() -> QByteArray {
+            QFile f(mdb);
+            if (!f.open(QIODevice::ReadOnly))
+                return QByteArray();
+            return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                + QFileInfo(mdb).lastModified().toString(Qt::ISODateWithMs).toLatin1();
+        };
+        const QByteArray before = fingerprint();
         ui->messageAnswers.push_back(MessageAnswer::Yes);
         viewInvoice(mdb);
+        // The Access file is only read: its bytes and its time of change are as they were.
+        QCOMPARE(fingerprint(), before);
         QVERIFY(!ui->messages.isEmpty());
         const MessageRequest &question = ui->messages.first().request;
         QCOMPARE(question.text,
@@ -451,25 +465,60 @@ private Q_SLOTS:
         QVERIFY(w && w->isVisible());
     }
 
-    // A damaged Access file: the import's message, no file, the property as it was.
+    // A damaged, foreign or unreadable Access file: the import's message with its reason, no
+    // file, the property as it was.
+    void aDamagedAccessFileIsReported_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("cutAt"); // -1: random bytes behind the header page, -2: text,
+                                        // -3: the header of a newer ACE version
+        QTest::addColumn<QString>("reason");
+        const QString damaged = QStringLiteral("the file is damaged");
+        QTest::newRow("cut at two pages") << "cut.mdb" << 8192 << damaged;
+        QTest::newRow("cut at a third") << "third.mdb" << 1000000 << damaged;
+        QTest::newRow("random behind the header") << "random.mdb" << -1 << damaged;
+        QTest::newRow("not an Access file")
+            << "orders.mdb" << -2 << "the file is not an Access database.";
+        QTest::newRow("accdb of a newer version")
+            << "newer.accdb" << -3 << "the file is of a newer Access version";
+    }
     void aDamagedAccessFileIsReported()
     {
+        QFETCH(QString, name);
+        QFETCH(int, cutAt);
+        QFETCH(QString, reason);
         REQUIRE_SOURCE()
-        const QString mdb = dir->filePath(QStringLiteral("cut.mdb"));
+        const QString mdb = dir->filePath(name);
         {
             QFile source(sourcePath());
             QVERIFY(source.open(QIODevice::ReadOnly));
-            QFile cut(mdb);
-            QVERIFY(cut.open(QIODevice::WriteOnly));
-            cut.write(source.read(8192));
+            QByteArray bytes = source.readAll();
+            if (cutAt >= 0) {
+                bytes.truncate(cutAt);
+            } else if (cutAt == -1) {
+                bytes.truncate(4096);
+                QRandomGenerator random(7);
+                for (int i = 0; i < 500000; ++i)
+                    bytes.append(char(random.bounded(256)));
+            } else if (cutAt == -2) {
+                bytes = "OrderID,CustomerID\n10248,VINET\n";
+            } else {
+                bytes.replace(4, 15, "Standard ACE DB");
+                bytes[0x14] = 7;
+            }
+            QFile damaged(mdb);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(bytes);
         }
         ui->messageAnswers.push_back(MessageAnswer::Yes);
         viewInvoice(mdb);
         QVERIFY(ui->messages.size() >= 2);
-        QVERIFY2(ui->messages.at(1).request.text.startsWith(
+        const QString message = ui->messages.at(1).request.text;
+        QVERIFY2(message.startsWith(
                      QStringLiteral("The Access database '%1' cannot be imported: ").arg(mdb)),
-            qPrintable(ui->messages.at(1).request.text));
-        QCOMPARE(files(), QStringList { QStringLiteral("cut.mdb") });
+            qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QCOMPARE(files(), QStringList { name });
         QCOMPARE(control->property("InvoiceDatabaseFile").toString(), mdb);
     }
 

@@ -380,18 +380,28 @@ void readTable(MdbHandle *mdb, MdbCatalogEntry *entry, Output &out)
 
 } // namespace
 
-// True when the file begins as an Access (Jet or ACE) database does.
-bool hasAccessHeader(const char *path)
+// What the file's first bytes say it is.
+enum class Header { NotAccess, Known, NewerVersion };
+
+// An Access (Jet or ACE) database begins with its format's name and, at 0x14, the number of
+// its version; libmdb reads the versions up to that of Access 2019.
+Header headerOf(const char *path)
 {
     FILE *f = std::fopen(path, "rb");
     if (!f)
-        return false;
-    char head[20] = {};
+        return Header::NotAccess;
+    unsigned char head[0x18] = {};
     const std::size_t n = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
-    return n == sizeof head && head[0] == 0 && head[1] == 1 && head[2] == 0 && head[3] == 0
-        && (std::memcmp(head + 4, "Standard Jet DB", 15) == 0
-            || std::memcmp(head + 4, "Standard ACE DB", 15) == 0);
+    if (n < 19 || head[0] != 0 || head[1] != 1 || head[2] != 0 || head[3] != 0
+        || (std::memcmp(head + 4, "Standard Jet DB", 15) != 0
+            && std::memcmp(head + 4, "Standard ACE DB", 15) != 0))
+        return Header::NotAccess;
+    if (n < sizeof head) // cut short after the name: libmdb reports it damaged
+        return Header::Known;
+    const std::uint32_t version = std::uint32_t(head[0x14]) | std::uint32_t(head[0x15]) << 8
+        | std::uint32_t(head[0x16]) << 16 | std::uint32_t(head[0x17]) << 24;
+    return version > MDB_VER_ACCDB_2019 ? Header::NewerVersion : Header::Known;
 }
 
 int main(int argc, char **argv)
@@ -405,10 +415,15 @@ int main(int argc, char **argv)
         out.flush();
         return 2;
     }
-    MdbHandle *mdb = hasAccessHeader(argv[1]) ? mdb_open(argv[1], MDB_NOFLAGS) : nullptr;
+    const Header header = headerOf(argv[1]);
+    MdbHandle *mdb = header == Header::Known ? mdb_open(argv[1], MDB_NOFLAGS) : nullptr;
     if (!mdb) {
         appendError(out.buffer(),
-            "the file is not an Access database, or of an Access version that cannot be read");
+            header == Header::NotAccess ? "the file is not an Access database"
+                : header == Header::NewerVersion
+                ? "the file is of a newer Access version than this reader knows (it reads the "
+                  "versions up to Access 2019)"
+                : "the file is damaged: its first page cannot be read");
         out.flush();
         return 2;
     }
