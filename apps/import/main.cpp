@@ -7,7 +7,8 @@
 //
 // Prints each table's row count; on a terminal a progress line shows the table and row being
 // written. A damaged, unsupported or non-Access file ends with a message and exit status 1,
-// and no output file is left behind.
+// and no output file is left behind; so does an import interrupted by Ctrl+C (SIGINT),
+// SIGTERM or SIGHUP, which ends with 128 plus the signal's number.
 
 #include "platform/core/failure.h"
 #include "platform/data/accessimport.h"
@@ -17,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -59,6 +61,24 @@ private:
     bool m_shown = false;
 };
 
+// The signal that asked the import to stop, 0 while none has. The import looks at it at every
+// table and row and then stops as a cancelled one does, leaving no file.
+volatile std::sig_atomic_t interruption = 0;
+
+void interrupt(int signal)
+{
+    interruption = signal;
+}
+
+void stopOnInterruption()
+{
+    struct sigaction action { };
+    action.sa_handler = interrupt;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP })
+        sigaction(signal, &action, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -87,9 +107,12 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    stopOnInterruption();
     ProgressLine progress;
     try {
-        const auto show = [&progress](const AccessImportProgress &p) { return progress.show(p); };
+        const auto show = [&progress](const AccessImportProgress &p) {
+            return interruption == 0 && progress.show(p);
+        };
         const bool server = ServerAddress::isServerAddress(parser.value(to));
         const QList<ImportedTable> tables = server
             ? importToServer(parser.value(from), parser.value(to), parser.isSet(force), show)
@@ -106,6 +129,11 @@ int main(int argc, char *argv[])
             ServerAddress::shown(parser.value(to)).toLocal8Bit().constData());
     } catch (const Failure &failure) {
         progress.clear();
+        // Ctrl+C reaches the reader too, whose end is then reported as a failure.
+        if (interruption != 0) {
+            std::fprintf(stderr, "brellin-import: interrupted; nothing was written\n");
+            return 128 + interruption;
+        }
         QString text = failure.description();
         if (text.contains(QStringLiteral("already exists"))
             || text.contains(QStringLiteral("already holds")))

@@ -6,11 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlError>
-#include <QTemporaryFile>
 #include <QUuid>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Brellin {
 
@@ -56,15 +60,23 @@ SqliteImportWriter::SqliteImportWriter(const QString &targetFile, bool replaceEx
     if (!target.absoluteDir().exists())
         throw Failure(QStringLiteral("The folder '%1' does not exist.").arg(target.absolutePath()));
 
-    // The partial file is created here, exclusively, so no other file can stand in its place.
-    QTemporaryFile partial(target.absolutePath() + u'/' + u'.' + target.fileName()
-        + QStringLiteral(".partial-XXXXXX"));
-    partial.setAutoRemove(false);
-    if (!partial.open())
-        throw Failure(QStringLiteral("The file '%1' cannot be written: %2")
-                          .arg(m_target, partial.errorString()));
-    m_partial = partial.fileName();
-    partial.close();
+    // The partial file is created here, exclusively, so no other file can stand in its place,
+    // with the permissions of any new file of the user's (0666 less the umask).
+    const QString stem
+        = target.absolutePath() + u'/' + u'.' + target.fileName() + QStringLiteral(".partial-");
+    for (int attempt = 0; m_partial.isEmpty(); ++attempt) {
+        const QString name = stem + QString::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(
+            QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int error = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            m_partial = name;
+        } else if (error != EEXIST || attempt >= 100) {
+            throw Failure(QStringLiteral("The file '%1' cannot be written: %2")
+                              .arg(m_target, QString::fromLocal8Bit(std::strerror(error))));
+        }
+    }
 
     QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, m_connectionName);
     db.setDatabaseName(m_partial);

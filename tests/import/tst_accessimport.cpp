@@ -22,8 +22,14 @@
 #include <QTest>
 
 #include <charconv>
+#include <csignal>
+#include <cstdlib>
 #include <limits>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Brellin;
 using Brellin::Test::rowsOf;
@@ -566,37 +572,56 @@ private Q_SLOTS:
         QCOMPARE(filesIn(target.path()), QStringList { QStringLiteral("existing.db") });
     }
 
-    // Damaged and foreign files: a message naming the file, no crash, no file left.
+    // Damaged and foreign files: a message naming the file and what is wrong with it, no
+    // crash, no file left.
     void damagedFilesGiveAClearMessage_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("truncateAt"); // -1: made-up bytes behind an Access header
+        QTest::addColumn<int>("truncateAt"); // below 0: one of the made-up files below
         QTest::addColumn<int>("randomBytes");
-        QTest::newRow("header page only") << "head.mdb" << 4096 << 0;
-        QTest::newRow("two pages") << "two.mdb" << 8192 << 0;
-        QTest::newRow("catalog cut") << "catalog.mdb" << 90000 << 0;
-        QTest::newRow("a third") << "third.mdb" << 1000000 << 0;
-        QTest::newRow("half") << "half.mdb" << 1500000 << 0;
-        QTest::newRow("random behind header") << "random.mdb" << -1 << 3000000;
-        QTest::newRow("random pages behind two") << "random2.mdb" << -2 << 400000;
-        QTest::newRow("empty") << "empty.mdb" << 0 << 0;
-        QTest::newRow("text") << "text.mdb" << -3 << 0;
+        QTest::addColumn<QString>("reason");
+        const QString damaged = QStringLiteral("the file is damaged");
+        const QString foreign = QStringLiteral("the file is not an Access database.");
+        QTest::newRow("cut after the format's name") << "name.mdb" << 21 << 0 << damaged;
+        QTest::newRow("header page only") << "head.mdb" << 4096 << 0 << damaged;
+        QTest::newRow("two pages") << "two.mdb" << 8192 << 0 << damaged;
+        QTest::newRow("catalog cut") << "catalog.mdb" << 90000 << 0 << damaged;
+        QTest::newRow("a third") << "third.mdb" << 1000000 << 0 << damaged;
+        QTest::newRow("half") << "half.mdb" << 1500000 << 0 << damaged;
+        QTest::newRow("random behind header") << "random.mdb" << -1 << 3000000 << damaged;
+        QTest::newRow("random pages behind two") << "random2.mdb" << -2 << 400000 << damaged;
+        QTest::newRow("empty") << "empty.mdb" << 0 << 0 << foreign;
+        QTest::newRow("text") << "text.mdb" << -3 << 0 << foreign;
+        QTest::newRow("a SQLite database") << "sqlite.mdb" << -4 << 0 << foreign;
+        QTest::newRow("accdb of a newer version")
+            << "newer.accdb" << -5 << 0
+            << "the file is of a newer Access version than this reader knows (it reads the "
+               "versions up to Access 2019).";
     }
     void damagedFilesGiveAClearMessage()
     {
         QFETCH(QString, name);
         QFETCH(int, truncateAt);
         QFETCH(int, randomBytes);
+        QFETCH(QString, reason);
         QByteArray bytes;
         if (truncateAt == -3) {
             bytes = "OrderID,CustomerID\n10248,VINET\n";
         } else {
             REQUIRE_SOURCE()
-            QFile source(sourcePath());
+            QFile source(truncateAt == -4 ? imported : sourcePath());
             QVERIFY(source.open(QIODevice::ReadOnly));
             const QByteArray whole = source.readAll();
             if (truncateAt >= 0) {
                 bytes = whole.left(truncateAt);
+            } else if (truncateAt == -4) {
+                bytes = whole;
+            } else if (truncateAt == -5) {
+                // The source under the header of an ACE database of a version after Access
+                // 2019's (6).
+                bytes = whole;
+                bytes.replace(4, 15, "Standard ACE DB");
+                bytes[0x14] = 7;
             } else {
                 // The real header page (or two), then bytes made up from a fixed seed.
                 bytes = whole.left(truncateAt == -1 ? 4096 : 8192);
@@ -612,6 +637,7 @@ private Q_SLOTS:
         QVERIFY2(message.startsWith(
                      QStringLiteral("The Access database '%1' cannot be imported: ").arg(path)),
             qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
         QCOMPARE(leftOver, QStringList());
     }
 
@@ -658,6 +684,124 @@ private Q_SLOTS:
             message = f.description();
         }
         QVERIFY2(message.contains(reason), qPrintable(message));
+        QCOMPARE(filesIn(target.path()), QStringList());
+    }
+
+    // The database file gets the permissions of any new file of the user's, whatever the
+    // partial file was made with.
+    void theNewFileHasTheUsersPermissions_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("umask 022") << 022 << 0644;
+        QTest::newRow("umask 077") << 077 << 0600;
+    }
+    void theNewFileHasTheUsersPermissions()
+    {
+        QFETCH(int, mask);
+        QFETCH(int, mode);
+        REQUIRE_SOURCE()
+        QTemporaryDir target;
+        const QString path = target.filePath(QStringLiteral("mode.db"));
+        const mode_t before = ::umask(mode_t(mask));
+        try {
+            importAccessToSqlite(sourcePath(), path, false);
+        } catch (...) {
+            ::umask(before);
+            throw;
+        }
+        ::umask(before);
+        struct stat info { };
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), mode);
+    }
+
+    // On a terminal the tool rewrites one progress line in place, table by table and row by
+    // row, and clears it before the counts; written to a file or pipe it shows none.
+    void theToolShowsProgressOnATerminal_data()
+    {
+        QTest::addColumn<bool>("terminal");
+        QTest::newRow("terminal") << true;
+        QTest::newRow("pipe") << false;
+    }
+    void theToolShowsProgressOnATerminal()
+    {
+        QFETCH(bool, terminal);
+        REQUIRE_SOURCE()
+        QTemporaryDir target;
+        const int master = terminal ? ::posix_openpt(O_RDWR | O_NOCTTY) : -1;
+        if (terminal) {
+            QVERIFY(master >= 0);
+            QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+            ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+        }
+        QProcess p;
+        if (terminal)
+            p.setStandardErrorFile(QString::fromLocal8Bit(::ptsname(master)));
+        p.start(QStringLiteral(IMPORT_TOOL),
+            { QStringLiteral("--from"), sourcePath(), QStringLiteral("--to"),
+                target.filePath(QStringLiteral("t.db")) });
+        QByteArray shown;
+        const auto readTerminal = [&]() {
+            char buf[4096];
+            for (ssize_t n; terminal && (n = ::read(master, buf, sizeof buf)) > 0;)
+                shown.append(buf, n);
+        };
+        while (!p.waitForFinished(10))
+            readTerminal();
+        readTerminal();
+        if (terminal)
+            ::close(master);
+        else
+            shown = p.readAllStandardError();
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(p.readAllStandardOutput().contains("Orders: 830 rows\n"));
+        if (!terminal) {
+            QCOMPARE(shown, QByteArray());
+            return;
+        }
+        for (const char *line : { "\r\033[KImporting table 1 of 9, Order Details: row 0 of 2155",
+                 "\r\033[KImporting table 1 of 9, Order Details: row 100 of 2155",
+                 "\r\033[KImporting table 2 of 9, Orders: row 830 of 830",
+                 "\r\033[KImporting table 9 of 9, Ums\xc3\xa4tze: row 830 of 830" })
+            QVERIFY2(shown.contains(line), line);
+        QVERIFY(shown.endsWith("\r\033[K"));
+    }
+
+    // Ctrl+C (to the tool and its reader, as a terminal sends it), SIGTERM or SIGHUP during
+    // the import: a message, 128 plus the signal's number, and no file, not even a partial one.
+    void anInterruptedToolLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("wholeGroup");
+        QTest::newRow("Ctrl+C") << int(SIGINT) << true;
+        QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << true;
+    }
+    void anInterruptedToolLeavesNoFile()
+    {
+        QFETCH(int, signal);
+        QFETCH(bool, wholeGroup);
+        REQUIRE_SOURCE()
+        QTemporaryDir target;
+        QProcess p;
+        // A group of its own, as a command a shell runs in the foreground.
+        p.setChildProcessModifier([]() { ::setpgid(0, 0); });
+        p.start(QStringLiteral(IMPORT_TOOL),
+            { QStringLiteral("--from"), sourcePath(), QStringLiteral("--to"),
+                target.filePath(QStringLiteral("i.db")) });
+        QVERIFY(p.waitForStarted());
+        // The import has begun once its partial file is there.
+        while (filesIn(target.path()).isEmpty() && p.state() == QProcess::Running)
+            ::usleep(500);
+        QVERIFY(p.state() == QProcess::Running);
+        QCOMPARE(::kill(wholeGroup ? -pid_t(p.processId()) : pid_t(p.processId()), signal), 0);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 128 + signal);
+        QCOMPARE(p.readAllStandardError(),
+            QByteArray("brellin-import: interrupted; nothing was written\n"));
+        QCOMPARE(p.readAllStandardOutput(), QByteArray());
         QCOMPARE(filesIn(target.path()), QStringList());
     }
 
