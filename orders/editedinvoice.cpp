@@ -53,13 +53,21 @@ void EditedValue::setTyped(const QString &text, const QVariant &typed)
         return;
     }
     m_changed = true;
+    m_beyondRange = false;
     m_typedText = text;
     m_typed = typed.isNull() ? QVariant() : typed;
+}
+
+void EditedValue::setBeyondRange(const QString &text)
+{
+    setTyped(text, text);
+    m_beyondRange = m_changed;
 }
 
 void EditedValue::revert()
 {
     m_changed = false;
+    m_beyondRange = false;
     m_typed = QVariant();
     m_typedText.clear();
 }
@@ -88,6 +96,8 @@ bool EditedLine::isChanged() const
 
 LineNumbers EditedLine::numbers() const
 {
+    if (unitPrice.isBeyondRange() || quantity.isBeyondRange() || discount.isBeyondRange())
+        throw Failure(QStringLiteral("Overflow"));
     return { unitPrice.number().value_or(0.0), quantity.number().value_or(0.0),
         discount.number().value_or(0.0) };
 }
@@ -98,13 +108,22 @@ LineCheck EditedLine::check() const
         const auto n = v.number();
         return n && *n > 0;
     };
+    if (unitPrice.isBeyondRange())
+        return LineCheck::UnitPriceOverflow;
     if (!positive(unitPrice))
         return LineCheck::UnitPrice;
+    if (quantity.isBeyondRange())
+        return LineCheck::QuantityOverflow;
     if (!positive(quantity))
         return LineCheck::Quantity;
     const auto d = discount.number();
-    if (!d || *d < 0 || *d > 1)
+    if (discount.isBeyondRange() || !d || *d < 0 || *d > 1)
         return LineCheck::Discount;
+    try {
+        lineTotal(numbers());
+    } catch (const Failure &) {
+        return LineCheck::AmountOverflow;
+    }
     return LineCheck::Passed;
 }
 

@@ -59,6 +59,10 @@ public:
     // The user made the value read text, meaning typed (invalid: empty). A loaded value whose
     // text is again the one shown when editing began is the stored value again, unchanged.
     void setTyped(const QString &text, const QVariant &typed);
+    // The user typed text, a number beyond the range of the value's type: the value holds the
+    // text, which spells no number to the amounts and which the checks refuse.
+    void setBeyondRange(const QString &text);
+    bool isBeyondRange() const { return m_changed && m_beyondRange; }
     // Forgets what was typed: the loaded value again (or empty).
     void revert();
 
@@ -69,10 +73,21 @@ private:
     QString m_typedText;
     bool m_loaded = false;
     bool m_changed = false;
+    bool m_beyondRange = false;
 };
 
-// How a line fails the checks of a save, in the order they are made.
-enum class LineCheck { Passed, UnitPrice, Quantity, Discount };
+// How a line fails the checks of a save, in the order they are made: a unit price or a
+// quantity beyond the range of its type, or not greater than 0; a discount outside 0 to 100 %;
+// an amount beyond the currency range.
+enum class LineCheck {
+    Passed,
+    UnitPriceOverflow,
+    UnitPrice,
+    QuantityOverflow,
+    Quantity,
+    Discount,
+    AmountOverflow
+};
 
 // One line of the edited invoice.
 struct EditedLine {
@@ -93,7 +108,8 @@ struct EditedLine {
     bool isNew() const { return !rowIdentity.isValid(); }
     bool hasProduct() const { return !productId.isEmpty(); }
     bool isChanged() const;
-    // Unit price, quantity and discount for the amounts; an empty value counts as 0.
+    // Unit price, quantity and discount for the amounts; an empty value counts as 0. Throws
+    // Failure("Overflow") when one of them was typed beyond the range of its type.
     LineNumbers numbers() const;
     // The first check of a save that the line fails.
     LineCheck check() const;
@@ -129,7 +145,8 @@ public:
     // Makes a line a new empty one; a loaded one is deleted by the save.
     void clearLine(int index);
     // The order total of the saved lines (the number rules' orderTotal). Throws
-    // Failure("Overflow") for amounts beyond the currency range.
+    // Failure("Overflow") for amounts beyond the currency range and for a line with a number
+    // typed beyond the range of its type.
     double subtotal() const;
     bool isChanged() const;
 };

@@ -208,7 +208,13 @@ void frmOrders::showPickedCustomer()
 
 void frmOrders::freightChanged()
 {
-    lblTotal->setText(generalNumber(numberShown(lblSUbtotal->text()) + leadingNumber(txtFreight->text())));
+    QString total;
+    try {
+        total = generalNumber(numberShown(lblSUbtotal->text()) + leadingNumber(txtFreight->text()));
+    } catch (const Failure &) {
+        // A freight beyond the range of numbers shows no total; the save refuses it.
+    }
+    lblTotal->setText(total);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -341,8 +347,19 @@ void frmOrders::cmdUpdate_Click()
 
 void frmOrders::validateLines()
 {
-    if (lineEditor->validateLines())
-        inputValid = True;
+    if (!lineEditor->validateLines())
+        return;
+    // The freight is checked with the lines: a number beyond the range of numbers is told with
+    // the failure's description, and the window stays in edit mode with the freight selected.
+    try {
+        typedPrice(txtFreight->text());
+    } catch (const Failure &failure) {
+        showMessage(this, failure.description());
+        txtFreight->setFocus();
+        txtFreight->selectAll();
+        return;
+    }
+    inputValid = True;
 }
 
 void frmOrders::collectHeaderValues()

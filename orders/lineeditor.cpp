@@ -714,13 +714,11 @@ void takeText(EditedValue &value, const QString &text, QVariant (*meaning)(const
 {
     if (text == value.text())
         return;
-    QVariant typed;
     try {
-        typed = meaning(text);
+        value.setTyped(text, meaning(text));
     } catch (const Failure &) {
-        typed = text; // a number beyond the range of its type: no number, which the checks refuse
+        value.setBeyondRange(text);
     }
-    value.setTyped(text, typed);
 }
 
 } // namespace
@@ -788,9 +786,18 @@ bool LineEditor::validateLines()
         switch (line.check()) {
         case LineCheck::Passed:
             continue;
+        case LineCheck::UnitPriceOverflow:
+        case LineCheck::AmountOverflow:
+            message = QStringLiteral("Overflow");
+            col = kUnitPriceCol;
+            break;
         case LineCheck::UnitPrice:
             message = QStringLiteral("Unit price must greater than 0");
             col = kUnitPriceCol;
+            break;
+        case LineCheck::QuantityOverflow:
+            message = QStringLiteral("Overflow");
+            col = kQuantityCol;
             break;
         case LineCheck::Quantity:
             message = QStringLiteral("Quantity must greater than 0");

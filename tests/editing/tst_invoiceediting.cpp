@@ -1180,6 +1180,83 @@ private Q_SLOTS:
             QStringList { "soon|null|32.381" });
     }
 
+    // A number typed beyond the range of its value is refused by the save with a message, and
+    // the window stays in edit mode with what was typed; the totals show none meanwhile.
+    void numbersBeyondTheirRangeAreRefused_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("freight beyond a double") << 0 << QString(400, u'9') << "Overflow";
+        QTest::newRow("unit price beyond a double")
+            << 4 << QString(400, u'9') << "Overflow\r\nin line # 1";
+        QTest::newRow("amount beyond the currency range") << 4 << "1000000000000000"
+                                                          << "Overflow\r\nin line # 1";
+        QTest::newRow("quantity beyond a whole number") << 5 << "99999999999999999999"
+                                                        << "Overflow\r\nin line # 1";
+    }
+    void numbersBeyondTheirRangeAreRefused()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        open();
+        clickButton(w->cmdLast);
+        const QStringList orders = db->orders(), lines = db->lines();
+        clickButton(w->cmdEdit);
+        if (col == 0) {
+            w->txtFreight->setFocus();
+            w->txtFreight->selectAll();
+            type(typed);
+            QCOMPARE(w->txtFreight->text(), typed);
+            QCOMPARE(w->lblTotal->text(), QString());
+        } else {
+            typeCell(1, col, typed);
+            click(1, 2); // leaving the cell
+            QCOMPARE(grid()->textMatrix(1, col), typed);
+            QCOMPARE(w->lblSUbtotal->text(), QString());
+        }
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts(), QStringList { message });
+        QVERIFY(isTrue(w->isEditing));
+        QCOMPARE(col == 0 ? w->txtFreight->text() : grid()->textMatrix(1, col), typed);
+        if (col == 0)
+            QVERIFY(w->txtFreight->hasFocus());
+        else
+            QCOMPARE(grid()->col(), col);
+        QCOMPARE(db->orders(), orders);
+        QCOMPARE(db->lines(), lines);
+    }
+
+    // Line amounts halfway between two cents show the even cent in the browse grid and in the
+    // line editor, and the totals keep the four decimals.
+    void amountsHalfwayBetweenCentsGoToTheEvenCent()
+    {
+        createDatabase(Refusal::None);
+        db->exec(QStringLiteral("UPDATE [Order Details] SET UnitPrice = 10.125, Quantity = 1, "
+                                "Discount = 0 WHERE OrderID = 2"));
+        db->addLine(2, 11, 10.135, 1);
+        openWindow(); // order 2 shown
+        QCOMPARE(w->browseLineTexts(0).value(6), QStringLiteral("10.12"));
+        QCOMPARE(w->browseLineTexts(1).value(6), QStringLiteral("10.14"));
+        QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("20.26"));
+        clickButton(w->cmdEdit);
+        QCOMPARE(grid()->textMatrix(1, 7), QStringLiteral(" 10.12"));
+        QCOMPARE(grid()->textMatrix(2, 7), QStringLiteral(" 10.14"));
+        typeCell(1, 5, QStringLiteral("3")); // 30.375
+        click(1, 2);
+        QCOMPARE(grid()->textMatrix(1, 7), QStringLiteral(" 30.38"));
+        typeCell(2, 5, QStringLiteral("3")); // 30.405
+        click(1, 2);
+        QCOMPARE(grid()->textMatrix(2, 7), QStringLiteral(" 30.4"));
+        QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("60.78"));
+        clickButton(w->cmdUpdate);
+        QVERIFY(inBrowseMode());
+        QCOMPARE(w->browseLineTexts(0).value(6), QStringLiteral("30.38"));
+        QCOMPARE(w->browseLineTexts(1).value(6), QStringLiteral("30.4"));
+        QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("60.78"));
+    }
+
     // A host that ends while the orders window is open ends normally.
     void hostEndingWithTheWindowOpen_data()
     {
