@@ -4,7 +4,9 @@
 #   sorvel, tarvel  the edition libraries (lib/libSorvel.so.1 -> libSorvel.so.1.0.0, ...)
 #   dev             public headers (include/brellin), the unversioned library names, the CMake
 #                   package (find_package(Brellin 1.0 CONFIG)) and pkg-config files
-#   tools           brellin-export and brellin-gendb
+#   tools           brellin-export, brellin-gendb and brellin-import
+#   access          brellin-mdbreader, the program that reads Access files for the importer
+#                   (libexec/brellin), used by brellin-import and by both editions' windows
 #   designer        the Designer plugins (installed by apps/designerplugin)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -32,8 +34,10 @@ endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/brellin
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev
     FILES_MATCHING PATTERN "*.h")
-install(TARGETS brellin-export brellin-gendb
+install(TARGETS brellin-export brellin-gendb brellin-import
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+install(TARGETS brellin-mdbreader
+    RUNTIME DESTINATION ${BRELLIN_READER_DIR} COMPONENT access)
 
 install(EXPORT BrellinTargets NAMESPACE Brellin:: DESTINATION ${BRELLIN_CMAKE_DIR}
     COMPONENT dev)
@@ -83,7 +87,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Embeddable invoice control for Qt 6 appli
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL sorvel tarvel dev tools)
+set(CPACK_COMPONENTS_ALL sorvel tarvel dev tools access)
 if(TARGET brellin_designer_sorvel)
     list(APPEND CPACK_COMPONENTS_ALL designer)
 endif()
@@ -99,12 +103,18 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS qt6-base-dev)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME brellin-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_ACCESS_PACKAGE_NAME brellin-access-reader)
+set(CPACK_DEBIAN_ACCESS_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_DESIGNER_PACKAGE_NAME brellin-designer-plugin)
 set(CPACK_DEBIAN_DESIGNER_PACKAGE_SECTION devel)
 set(CPACK_COMPONENT_SORVEL_DESCRIPTION "Brellin invoice control, English edition (Sorvel)")
 set(CPACK_COMPONENT_TARVEL_DESCRIPTION "Brellin invoice control, Arabic edition (Tarvel)")
 set(CPACK_COMPONENT_DEV_DESCRIPTION "Brellin invoice control: headers, CMake and pkg-config files")
-set(CPACK_COMPONENT_TOOLS_DESCRIPTION "Brellin invoice control: export and demo database tools")
+set(CPACK_COMPONENT_TOOLS_DESCRIPTION "Brellin invoice control: export, import and demo database tools")
+set(CPACK_COMPONENT_ACCESS_DESCRIPTION "Brellin invoice control: reader of Access databases for the importer")
 set(CPACK_COMPONENT_DESIGNER_DESCRIPTION "Brellin invoice control: Qt Designer plugins")
 set(CPACK_COMPONENT_DEV_DEPENDS sorvel tarvel)
+set(CPACK_COMPONENT_SORVEL_DEPENDS access)
+set(CPACK_COMPONENT_TARVEL_DEPENDS access)
+set(CPACK_COMPONENT_TOOLS_DEPENDS access)
 include(CPack)

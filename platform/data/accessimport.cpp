@@ -150,6 +150,17 @@ QString AccessImport::defaultReaderProgram()
         found = executableIn(QCoreApplication::applicationDirPath());
     if (found.isEmpty())
         found = executableIn(ownFolder());
+        // Where an installed package keeps it, from its programs' and its libraries' folders.
+#ifdef BRELLIN_READER_FROM_BINDIR
+    if (found.isEmpty() && QCoreApplication::instance())
+        found = executableIn(QCoreApplication::applicationDirPath() + QStringLiteral("/")
+            + QStringLiteral(BRELLIN_READER_FROM_BINDIR));
+#endif
+#ifdef BRELLIN_READER_FROM_LIBDIR
+    if (found.isEmpty() && !ownFolder().isEmpty())
+        found = executableIn(
+            ownFolder() + QStringLiteral("/") + QStringLiteral(BRELLIN_READER_FROM_LIBDIR));
+#endif
 #ifdef BRELLIN_MDB_READER
     if (found.isEmpty())
         found = executableIn(QFileInfo(QStringLiteral(BRELLIN_MDB_READER)).absolutePath());

@@ -7,11 +7,15 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "cpack failed (${rc})")
 endif()
 
-# Every package and a library its binaries need, as dpkg-shlibdeps computes it.
+# Every package and a library its binaries need, as dpkg-shlibdeps computes it, or the
+# package of ours it needs.
 set(expected
     "libsorvel${MAJOR}_" "libqt6widgets6"
     "libtarvel${MAJOR}_" "libqt6widgets6"
     "brellin-tools_" "libqt6sql6"
+    "brellin-tools_" "brellin-access-reader"
+    "libsorvel${MAJOR}_" "brellin-access-reader"
+    "brellin-access-reader_" "libmdb3"
     "brellin-dev_" "libsorvel${MAJOR}"
     "brellin-designer-plugin_" "libqt6designer6")
 file(GLOB debs ${WORK_DIR}/*.deb)

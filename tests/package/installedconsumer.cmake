@@ -1,5 +1,6 @@
-# Installs the libraries and the development files into a fresh prefix, builds the example
-# consumer against it with find_package and runs it; checks the pkg-config files too.
+# Installs the libraries, the development files and the tools into a fresh prefix, builds the
+# example consumer against it with find_package and runs it; checks the pkg-config files and
+# that the installed importer brings the Access order database over (where it is present).
 function(run what)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
     message(STATUS "${what}:\n${out}${err}")
@@ -11,7 +12,7 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
-foreach(component sorvel tarvel dev)
+foreach(component sorvel tarvel dev tools access)
     run("install ${component}" ${CMAKE_COMMAND} --install ${BUILD_DIR} --component ${component}
         --prefix ${prefix})
 endforeach()
@@ -46,3 +47,17 @@ foreach(edition Sorvel Tarvel)
         message(FATAL_ERROR "pkg-config names no installed ${edition} library: ${library}")
     endif()
 endforeach()
+
+# The importer and its Access reader from the prefix.
+if(NOT EXISTS ${prefix}/libexec/brellin/brellin-mdbreader)
+    message(FATAL_ERROR "the Access reader is not installed in ${prefix}/libexec/brellin")
+endif()
+if(ACCESS_DATABASE AND EXISTS "${ACCESS_DATABASE}")
+    run("the installed importer" ${prefix}/bin/brellin-import --from ${ACCESS_DATABASE}
+        --to ${WORK_DIR}/imported.db)
+    if(NOT last_output MATCHES "Orders" OR NOT EXISTS ${WORK_DIR}/imported.db)
+        message(FATAL_ERROR "the installed importer wrote no Orders: ${last_output}")
+    endif()
+else()
+    message(STATUS "no Access order database at '${ACCESS_DATABASE}': the import is not run")
+endif()
