@@ -113,6 +113,12 @@ set(CPACK_COMPONENT_DEV_DESCRIPTION "Brellin invoice control: headers, CMake and
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION "Brellin invoice control: export, import and demo database tools")
 set(CPACK_COMPONENT_ACCESS_DESCRIPTION "Brellin invoice control: reader of Access databases for the importer")
 set(CPACK_COMPONENT_DESIGNER_DESCRIPTION "Brellin invoice control: Qt Designer plugins")
+# Qt loads its SQL drivers as plugins, which dpkg-shlibdeps cannot see: SQLite is the
+# databases' own format, PostgreSQL the server the component may also use.
+foreach(component SORVEL TARVEL TOOLS DESIGNER)
+    set(CPACK_DEBIAN_${component}_PACKAGE_DEPENDS libqt6sql6-sqlite)
+    set(CPACK_DEBIAN_${component}_PACKAGE_RECOMMENDS libqt6sql6-psql)
+endforeach()
 set(CPACK_COMPONENT_DEV_DEPENDS sorvel tarvel)
 set(CPACK_COMPONENT_SORVEL_DEPENDS access)
 set(CPACK_COMPONENT_TARVEL_DEPENDS access)

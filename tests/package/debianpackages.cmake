@@ -15,6 +15,7 @@ set(expected
     "brellin-tools_" "libqt6sql6"
     "brellin-tools_" "brellin-access-reader"
     "libsorvel${MAJOR}_" "brellin-access-reader"
+    "libtarvel${MAJOR}_" "libqt6sql6-sqlite"
     "brellin-access-reader_" "libmdb3"
     "brellin-dev_" "libsorvel${MAJOR}"
     "brellin-designer-plugin_" "libqt6designer6")
