@@ -108,6 +108,9 @@ void Report::show(QWidget *parent)
 
 void Report::printTo(QPrinter &printer)
 {
+    // A print to a file (the print dialog's PDF printer) must not write over an input either.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        refuseInputFile(printer.outputFileName(), QStringLiteral("printed"));
     // Lay out on the paper the printer uses, then paint from the paper's corner.
     printer.setFullPage(true);
     const ProgressScope progress(nullptr, Caption, ReportEngineEdition::printingText());
@@ -196,13 +199,19 @@ Report::Outcome Report::exportReport(QWidget *parent)
     }
 }
 
-void Report::exportToFile(const QString &fileName, ExportFormat format)
+void Report::refuseInputFile(const QString &fileName, const QString &output) const
 {
     for (const QString &input : std::as_const(InputFiles))
         if (isSameFile(fileName, input))
-            throw Failure(QStringLiteral("The report cannot be exported to '") + fileName
-                + QStringLiteral("': the report is made from that file, and the export would "
+            throw Failure(QStringLiteral("The report cannot be ") + output + QStringLiteral(" to '")
+                + fileName
+                + QStringLiteral("': the report is made from that file, and the output would "
                                  "destroy it. Choose another file."));
+}
+
+void Report::exportToFile(const QString &fileName, ExportFormat format)
+{
+    refuseInputFile(fileName, QStringLiteral("exported"));
     const ProgressScope progress(nullptr, Caption, ReportEngineEdition::exportingText());
     exportReportToFile(pages(), format, fileName);
 }

@@ -84,7 +84,8 @@ public:
     // Writes every page to the file in the format, replacing an existing file; throws Failure,
     // also when the file is one of InputFiles.
     void exportToFile(const QString &fileName, ExportFormat format);
-    // Prints every page on an already set-up printer; throws Failure.
+    // Prints every page on an already set-up printer; throws Failure, also when the printer
+    // prints to a file that is one of InputFiles.
     void printTo(QPrinter &printer);
 
     // The error event: called with the description of an error met while producing output.
@@ -92,6 +93,9 @@ public:
 
 private:
     void reportError(const QString &description);
+    // Throws Failure when the file is one of InputFiles, whatever path or link names it; the
+    // output (exported, printed) that would have written over it is named in the message.
+    void refuseInputFile(const QString &fileName, const QString &output) const;
 
     std::deque<ReportSection> m_sections;
     std::unique_ptr<ReportDataSet> m_data;

@@ -528,17 +528,21 @@ private Q_SLOTS:
         QCOMPARE(framing(), QStringList({QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout")}));
     }
 
-    void exportRefusesTheOpenDatabase_data()
+    void outputToAFileRefusesTheOpenDatabase_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("its path") << QStringLiteral("path");
-        QTest::newRow("a link to it") << QStringLiteral("link");
-        QTest::newRow("a hard link") << QStringLiteral("hard link");
+        QTest::addColumn<bool>("print"); // printed to a file instead of exported
+        QTest::newRow("its path") << QStringLiteral("path") << false;
+        QTest::newRow("a link to it") << QStringLiteral("link") << false;
+        QTest::newRow("a hard link") << QStringLiteral("hard link") << false;
+        QTest::newRow("printed to its path") << QStringLiteral("path") << true;
+        QTest::newRow("printed to a link to it") << QStringLiteral("link") << true;
     }
 
-    void exportRefusesTheOpenDatabase()
+    void outputToAFileRefusesTheOpenDatabase()
     {
         QFETCH(QString, how);
+        QFETCH(bool, print);
         QString target = db->path();
         if (how == u"link") {
             target = db->dir() + QStringLiteral("/invoice.pdf");
@@ -555,9 +559,15 @@ private Q_SLOTS:
         const QByteArray bytes = before.readAll();
         before.close();
         answerChoice(0);
-        ui->fileAnswers.push_back(FileAnswer { target, 0 });
         ui->modalWindows.clear();
-        QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+        if (print) {
+            ui->printAnswers.push_back(true);
+            ui->printFile = target;
+            QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
+        } else {
+            ui->fileAnswers.push_back(FileAnswer { target, 0 });
+            QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+        }
         // Refused with a message that says why, as the report's error; the file is untouched.
         QCOMPARE(ui->messages.size(), 1);
         QCOMPARE(ui->messages[0].request.title, QStringLiteral("Invoice Report"));

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QPrinter>
 #include <QWidget>
 
 namespace Brellin::Test {
@@ -128,7 +129,7 @@ std::optional<FileAnswer> ScriptedInteraction::saveFile(QWidget *, const FileReq
     return answer;
 }
 
-bool ScriptedInteraction::printDialog(QWidget *, QPrinter *)
+bool ScriptedInteraction::printDialog(QWidget *, QPrinter *printer)
 {
     ++printRequests;
     events.append(QStringLiteral("print"));
@@ -136,6 +137,10 @@ bool ScriptedInteraction::printDialog(QWidget *, QPrinter *)
         return false;
     const bool answer = printAnswers.front();
     printAnswers.pop_front();
+    if (answer && !printFile.isEmpty()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(printFile);
+    }
     return answer;
 }
 

@@ -37,6 +37,9 @@ public:
     std::deque<std::optional<QString>> promptAnswers;
     std::deque<std::optional<FileAnswer>> fileAnswers;
     std::deque<bool> printAnswers;
+    // The file a print dialog answered with OK prints to, as its PDF printer would; empty:
+    // the printer as the caller set it up.
+    QString printFile;
 
     // What to do with a window shown modally, by its objectName. Without a script the window
     // is closed at once. The script may press the window's buttons; the call returns after it.
