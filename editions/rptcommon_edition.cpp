@@ -12,12 +12,13 @@ const RptReportSettings &rptReportSettings()
 
 RptTitlePlace rptTitleBesideLogo()
 {
-    return editionValue(RptTitlePlace{60, RptAlign::Right}, RptTitlePlace{2220, RptAlign::Left});
+    return editionValue(
+        RptTitlePlace { 60, RptAlign::Right }, RptTitlePlace { 2220, RptAlign::Left });
 }
 
 RptTitlePlace rptTitleWithoutLogo()
 {
-    return {1163, RptAlign::Center};
+    return { 1163, RptAlign::Center };
 }
 
 QString rptDateSeparator(const QLocale &locale)
@@ -53,42 +54,55 @@ QString rptErrorTitle()
 namespace {
 
 // The text attributes of one text role in one edition.
-struct RoleStyle
-{
+struct RoleStyle {
     std::optional<RptFontDesign> font;
     RptAlign align;
     bool rightToLeft;
 };
 
-RptFontDesign arial(double size, bool bold) { return {QStringLiteral("Arial"), size, bold}; }
-RptFontDesign tahoma() { return {QStringLiteral("Tahoma"), 8.25, false}; }
+RptFontDesign arial(double size, bool bold)
+{
+    return { QStringLiteral("Arial"), size, bold };
+}
+RptFontDesign tahoma()
+{
+    return { QStringLiteral("Tahoma"), 8.25, false };
+}
 
 RoleStyle styleOf(RptTextRole role, EditionId edition)
 {
     const bool ar = edition == EditionId::Arabic;
     switch (role) {
     case RptTextRole::Title:
-        return {arial(14.25, true), ar ? RptAlign::Center : RptAlign::Left, false};
+        return { arial(14.25, true), ar ? RptAlign::Center : RptAlign::Left, false };
     case RptTextRole::SubTitle:
-        return ar ? RoleStyle{tahoma(), RptAlign::Right, true} : RoleStyle{std::nullopt, RptAlign::Left, false};
+        return ar ? RoleStyle { tahoma(), RptAlign::Right, true }
+                  : RoleStyle { std::nullopt, RptAlign::Left, false };
     case RptTextRole::Date:
-        return ar ? RoleStyle{tahoma(), RptAlign::Left, true} : RoleStyle{std::nullopt, RptAlign::Right, false};
+        return ar ? RoleStyle { tahoma(), RptAlign::Left, true }
+                  : RoleStyle { std::nullopt, RptAlign::Right, false };
     case RptTextRole::FieldCaption:
-        return ar ? RoleStyle{arial(9, true), RptAlign::Left, true} : RoleStyle{arial(8.25, true), RptAlign::Right, false};
+        return ar ? RoleStyle { arial(9, true), RptAlign::Left, true }
+                  : RoleStyle { arial(8.25, true), RptAlign::Right, false };
     case RptTextRole::ColumnHeading:
-        return ar ? RoleStyle{arial(9.75, true), RptAlign::Right, true} : RoleStyle{arial(8.25, true), RptAlign::Left, false};
+        return ar ? RoleStyle { arial(9.75, true), RptAlign::Right, true }
+                  : RoleStyle { arial(8.25, true), RptAlign::Left, false };
     case RptTextRole::Value:
-        return ar ? RoleStyle{tahoma(), RptAlign::Right, true} : RoleStyle{std::nullopt, RptAlign::Left, false};
+        return ar ? RoleStyle { tahoma(), RptAlign::Right, true }
+                  : RoleStyle { std::nullopt, RptAlign::Left, false };
     case RptTextRole::TotalCaption:
-        return ar ? RoleStyle{arial(9, true), RptAlign::Left, true} : RoleStyle{std::nullopt, RptAlign::Right, false};
+        return ar ? RoleStyle { arial(9, true), RptAlign::Left, true }
+                  : RoleStyle { std::nullopt, RptAlign::Right, false };
     case RptTextRole::PageNumber:
-        return ar ? RoleStyle{tahoma(), RptAlign::Left, false} : RoleStyle{std::nullopt, RptAlign::Right, false};
+        return ar ? RoleStyle { tahoma(), RptAlign::Left, false }
+                  : RoleStyle { std::nullopt, RptAlign::Right, false };
     case RptTextRole::InvoiceCount:
-        return ar ? RoleStyle{tahoma(), RptAlign::Right, false} : RoleStyle{std::nullopt, RptAlign::Left, false};
+        return ar ? RoleStyle { tahoma(), RptAlign::Right, false }
+                  : RoleStyle { std::nullopt, RptAlign::Left, false };
     case RptTextRole::None:
         break;
     }
-    return {std::nullopt, RptAlign::Left, false};
+    return { std::nullopt, RptAlign::Left, false };
 }
 
 } // namespace
@@ -113,8 +127,8 @@ RptControlDesign rptControl(const RptControlRow &row, bool canGrow, EditionId ed
 }
 
 std::vector<RptControlDesign> rptControls(EditionId edition, const std::vector<RptControlRow> &rows,
-                                          const std::function<bool(const QString &name)> &grows,
-                                          std::initializer_list<RptLineBorder> lines)
+    const std::function<bool(const QString &name)> &grows,
+    std::initializer_list<RptLineBorder> lines)
 {
     std::vector<RptControlDesign> controls;
     for (const RptControlRow &row : rows) {
@@ -141,13 +155,63 @@ std::vector<RptControlRow> rptReportHeaderRows(int titleTop)
     using K = RptControlKind;
     using R = RptTextRole;
     return {
-        {"lblTitle", K::Label, {60, titleTop, 6435, 405}, {2220, titleTop, 6435, 405}, nullptr, nullptr, R::Title},
-        {"lblSubTitle1", K::Label, {4125, 1335, 4575, 240}, {60, 1305, 4575, 240}, nullptr, nullptr, R::SubTitle},
-        {"lblSubTitle2", K::Label, {4125, 1635, 4575, 240}, {60, 1605, 4575, 240}, nullptr, nullptr, R::SubTitle},
-        {"lblSubTitle3", K::Label, {4125, 1935, 4575, 240}, {60, 1905, 4575, 240}, nullptr, nullptr, R::SubTitle},
-        {"lblDate", K::Label, {60, 1920, 2025, 240}, {6630, 1905, 2025, 240}, nullptr, u"Date: %d", R::Date},
-        {"imgInvoice", K::Image, {6840, 30, 1800, 1200}, {60, 30, 1800, 1200}, nullptr, nullptr, R::None},
-        {"Line1", K::Line, {0, 2220, 8700, 0}, {0, 2220, 8700, 0}, nullptr, nullptr, R::None},
+        { "lblTitle", K::Label, { 60, titleTop, 6435, 405 }, { 2220, titleTop, 6435, 405 }, nullptr,
+            nullptr, R::Title },
+        { "lblSubTitle1", K::Label, { 4125, 1335, 4575, 240 }, { 60, 1305, 4575, 240 }, nullptr,
+            nullptr, R::SubTitle },
+        { "lblSubTitle2", K::Label, { 4125, 1635, 4575, 240 }, { 60, 1605, 4575, 240 }, nullptr,
+            nullptr, R::SubTitle },
+        { "lblSubTitle3", K::Label, { 4125, 1935, 4575, 240 }, { 60, 1905, 4575, 240 }, nullptr,
+            nullptr, R::SubTitle },
+        { "lblDate", K::Label, { 60, 1920, 2025, 240 }, { 6630, 1905, 2025, 240 }, nullptr,
+            u"Date: %d", R::Date },
+        { "imgInvoice", K::Image, { 6840, 30, 1800, 1200 }, { 60, 30, 1800, 1200 }, nullptr,
+            nullptr, R::None },
+        { "Line1", K::Line, { 0, 2220, 8700, 0 }, { 0, 2220, 8700, 0 }, nullptr, nullptr, R::None },
+    };
+}
+
+std::vector<RptControlRow> rptCustomerRows()
+{
+    using K = RptControlKind;
+    using R = RptTextRole;
+    return {
+        { "Label7", K::Label, { 7635, 30, 1035, 240 }, { 90, 30, 1125, 240 }, u"رقم العميل:",
+            u"Customer ID:", R::FieldCaption },
+        { "CustID", K::TextBox, { 6330, 30, 1260, 240 }, { 1260, 30, 1200, 240 }, nullptr, nullptr,
+            R::Value },
+        { "Label8", K::Label, { 3555, 30, 1125, 240 }, { 4155, 30, 1455, 240 }, u"إسم العميل:",
+            u"Customer Name:", R::FieldCaption },
+        { "CustName", K::TextBox, { 165, 30, 3330, 240 }, { 5640, 30, 3000, 240 }, nullptr, nullptr,
+            R::Value },
+        { "Label9", K::Label, { 7635, 315, 1035, 240 }, { 780, 315, 435, 240 }, u"المدينــة:",
+            u"City:", R::FieldCaption },
+        { "CustCity", K::TextBox, { 4655, 315, 2925, 240 }, { 1260, 315, 3000, 240 }, nullptr,
+            nullptr, R::Value },
+        { "Label10", K::Label, { 3555, 315, 1065, 240 }, { 4980, 315, 630, 240 }, u"التليفــون:",
+            u"Phone:", R::FieldCaption },
+        { "CustPhone", K::TextBox, { 975, 315, 2520, 240 }, { 5640, 315, 2655, 240 }, nullptr,
+            nullptr, R::Value },
+    };
+}
+
+std::vector<RptControlRow> rptColumnHeadingRows(int top)
+{
+    using K = RptControlKind;
+    using R = RptTextRole;
+    return {
+        { "Label1", K::Label, { 7710, top, 930, 240 }, { 60, top, 930, 240 }, u"رقم الصـنف",
+            u"Product ID", R::ColumnHeading },
+        { "Label2", K::Label, { 5205, top, 2355, 240 }, { 1140, top, 2355, 240 },
+            u"بيـــان الصــنف", u"Product Name", R::ColumnHeading },
+        { "Label3", K::Label, { 3855, top, 1200, 240 }, { 3645, top, 1200, 240 }, u"سعر الوحــدة",
+            u"Unit Price", R::ColumnHeading },
+        { "Label4", K::Label, { 2610, top, 1095, 240 }, { 4995, top, 1095, 240 }, u"الكميــــة",
+            u"Quantity", R::ColumnHeading },
+        { "Label5", K::Label, { 1620, top, 840, 240 }, { 6240, top, 840, 240 }, u"الخصــــم",
+            u"Discount", R::ColumnHeading },
+        { "Label6", K::Label, { 60, top, 1410, 240 }, { 7230, top, 1410, 240 }, u"صافى الثمـــن",
+            u"Extended Price", R::ColumnHeading },
     };
 }
 
@@ -156,12 +220,18 @@ std::vector<RptControlRow> rptDetailRows()
     using K = RptControlKind;
     using R = RptTextRole;
     return {
-        {"prdID", K::TextBox, {7710, 15, 930, 240}, {60, 15, 930, 240}, nullptr, nullptr, R::Value},
-        {"prdName", K::TextBox, {5205, 15, 2355, 240}, {1140, 15, 2355, 240}, nullptr, nullptr, R::Value},
-        {"prdUnitPrice", K::TextBox, {3855, 15, 1200, 240}, {3645, 15, 1200, 240}, nullptr, nullptr, R::Value},
-        {"prdQuantity", K::TextBox, {2610, 15, 1095, 240}, {4995, 15, 1095, 240}, nullptr, nullptr, R::Value},
-        {"prdDiscount", K::TextBox, {1620, 15, 840, 240}, {6240, 15, 840, 240}, nullptr, nullptr, R::Value},
-        {"prdAmount", K::TextBox, {60, 15, 1410, 240}, {7230, 15, 1410, 240}, nullptr, nullptr, R::Value},
+        { "prdID", K::TextBox, { 7710, 15, 930, 240 }, { 60, 15, 930, 240 }, nullptr, nullptr,
+            R::Value },
+        { "prdName", K::TextBox, { 5205, 15, 2355, 240 }, { 1140, 15, 2355, 240 }, nullptr, nullptr,
+            R::Value },
+        { "prdUnitPrice", K::TextBox, { 3855, 15, 1200, 240 }, { 3645, 15, 1200, 240 }, nullptr,
+            nullptr, R::Value },
+        { "prdQuantity", K::TextBox, { 2610, 15, 1095, 240 }, { 4995, 15, 1095, 240 }, nullptr,
+            nullptr, R::Value },
+        { "prdDiscount", K::TextBox, { 1620, 15, 840, 240 }, { 6240, 15, 840, 240 }, nullptr,
+            nullptr, R::Value },
+        { "prdAmount", K::TextBox, { 60, 15, 1410, 240 }, { 7230, 15, 1410, 240 }, nullptr, nullptr,
+            R::Value },
     };
 }
 

@@ -18,22 +18,28 @@ namespace Brellin {
 // captions and text attributes, one design per edition. The report builders turn a design
 // into a report object of the report engine.
 
-enum class RptSectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
+enum class RptSectionKind {
+    ReportHeader,
+    PageHeader,
+    GroupHeader,
+    Detail,
+    GroupFooter,
+    PageFooter,
+    ReportFooter
+};
 enum class RptControlKind { Label, TextBox, Function, Image, Line, Shape };
 enum class RptAlign { Left, Right, Center };
 enum class RptBorder { None, Solid, Dotted, DashDotDot };
 
 // A designed font: face, size in points and weight.
-struct RptFontDesign
-{
+struct RptFontDesign {
     QString name;
     double size = 8.25;
     bool bold = false;
 };
 
 // One designed control of a report section: its place, caption and text and box attributes.
-struct RptControlDesign
-{
+struct RptControlDesign {
     QString name;
     RptControlKind kind = RptControlKind::Label;
     Twips place;
@@ -51,8 +57,7 @@ struct RptControlDesign
 };
 
 // One designed section of a report: its kind, height in twips and controls.
-struct RptSectionDesign
-{
+struct RptSectionDesign {
     QString name;
     RptSectionKind kind = RptSectionKind::Detail;
     int height = 0;
@@ -60,15 +65,13 @@ struct RptSectionDesign
 };
 
 // A whole report design: its caption and sections in their order.
-struct RptDesign
-{
+struct RptDesign {
     QString caption;
     std::vector<RptSectionDesign> sections;
 };
 
 // The report object's window and page settings, the same in both reports and editions.
-struct RptReportSettings
-{
+struct RptReportSettings {
     int windowLeft = 0;
     int windowTop = 0;
     int windowWidth = 11600;
@@ -78,13 +81,12 @@ struct RptReportSettings
     int bottomMargin = 1440;
     int leftMargin = 1440;
     int rightMargin = 1440;
-    RptFontDesign defaultFont{QStringLiteral("Arial"), 8.25, false};
+    RptFontDesign defaultFont { QStringLiteral("Arial"), 8.25, false };
 };
 const RptReportSettings &rptReportSettings();
 
 // Where the title goes when a logo is shown, and when none is.
-struct RptTitlePlace
-{
+struct RptTitlePlace {
     int left;
     RptAlign align;
 };
@@ -108,12 +110,20 @@ constexpr std::uint32_t kHeadingBandColor = 0x00C0FFFF;
 // The kinds of text of the two invoice reports, each with its font, alignment and reading
 // direction per edition.
 enum class RptTextRole {
-    Title, SubTitle, Date, FieldCaption, ColumnHeading, Value, TotalCaption, PageNumber, InvoiceCount, None
+    Title,
+    SubTitle,
+    Date,
+    FieldCaption,
+    ColumnHeading,
+    Value,
+    TotalCaption,
+    PageNumber,
+    InvoiceCount,
+    None
 };
 
 // One control of a design as given in both editions.
-struct RptControlRow
-{
+struct RptControlRow {
     const char *name;
     RptControlKind kind;
     Twips arabic;
@@ -127,8 +137,7 @@ struct RptControlRow
 RptControlDesign rptControl(const RptControlRow &row, bool canGrow, EditionId edition);
 
 // A ruled line of a report with its own border.
-struct RptLineBorder
-{
+struct RptLineBorder {
     const char *name;
     RptBorder border;
 };
@@ -138,18 +147,28 @@ struct RptLineBorder
 // ProductShape, and the given borders of the ruled lines. grows tells which controls grow
 // taller when their text does not fit on one line.
 std::vector<RptControlDesign> rptControls(EditionId edition, const std::vector<RptControlRow> &rows,
-                                          const std::function<bool(const QString &name)> &grows,
-                                          std::initializer_list<RptLineBorder> lines);
+    const std::function<bool(const QString &name)> &grows,
+    std::initializer_list<RptLineBorder> lines);
 
 // The value of the given edition among the two (for designs built for both editions at once).
-template <typename T>
-const T &rptPick(EditionId edition, const T &arabic, const T &english)
+template <typename T> const T &rptPick(EditionId edition, const T &arabic, const T &english)
 {
     return edition == EditionId::Arabic ? arabic : english;
 }
 
-// The rows shared by both reports: the report header (with the title's top) and the detail.
+// The rows shared by both reports: the report header (with the title's top), the customer's
+// captions and values, the column headings (with their top) and the detail.
 std::vector<RptControlRow> rptReportHeaderRows(int titleTop);
+std::vector<RptControlRow> rptCustomerRows();
+std::vector<RptControlRow> rptColumnHeadingRows(int top);
 std::vector<RptControlRow> rptDetailRows();
+
+// The given rows followed by the rows of each further list.
+template <typename... More>
+std::vector<RptControlRow> rptRows(std::vector<RptControlRow> rows, const More &...more)
+{
+    (rows.insert(rows.end(), more.begin(), more.end()), ...);
+    return rows;
+}
 
 } // namespace Brellin

@@ -12,16 +12,17 @@ using R = RptTextRole;
 // The controls that grow taller when their text does not fit on one line.
 bool grows(EditionId edition, const QString &name)
 {
-    static const QSet<QString> names = {QStringLiteral("CustName"), QStringLiteral("CustCity"),
-                                        QStringLiteral("CustPhone"), QStringLiteral("prdName"),
-                                        QStringLiteral("Label1"), QStringLiteral("Label2")};
+    static const QSet<QString> names
+        = { QStringLiteral("CustName"), QStringLiteral("CustCity"), QStringLiteral("CustPhone"),
+              QStringLiteral("prdName"), QStringLiteral("Label1"), QStringLiteral("Label2") };
     return names.contains(name) || (edition == EditionId::Arabic && name == u"Label3");
 }
 
 std::vector<RptControlDesign> controlsOf(EditionId edition, const std::vector<RptControlRow> &rows)
 {
-    return rptControls(edition, rows, [edition](const QString &name) { return grows(edition, name); },
-                       {{"Line3", RptBorder::DashDotDot}, {"Line4", RptBorder::Dotted}});
+    return rptControls(edition, rows,
+        [edition](const QString &name) { return grows(edition, name); },
+        { { "Line3", RptBorder::DashDotDot }, { "Line4", RptBorder::Dotted } });
 }
 
 RptDesign build(EditionId ed)
@@ -29,58 +30,81 @@ RptDesign build(EditionId ed)
     RptDesign design;
     design.caption = QStringLiteral("DataReport1");
 
-    design.sections.push_back({QStringLiteral("Section4"), RptSectionKind::ReportHeader, 2250,
-                               controlsOf(ed, rptReportHeaderRows(435))});
-    design.sections.push_back({QStringLiteral("Section2"), RptSectionKind::PageHeader, 0, {}});
-    design.sections.push_back({QStringLiteral("Section8"), RptSectionKind::GroupHeader,
-                               rptPick(ed, 615, 600), controlsOf(ed, {
-        {"CustShape", K::Shape, {0, 15, 8700, 540}, {0, 15, 8700, 540}, nullptr, nullptr, R::None},
-        {"Label7", K::Label, {7635, 30, 1035, 240}, {90, 30, 1125, 240}, u"رقم العميل:", u"Customer ID:", R::FieldCaption},
-        {"CustID", K::TextBox, {6330, 30, 1260, 240}, {1260, 30, 1200, 240}, nullptr, nullptr, R::Value},
-        {"Label8", K::Label, {3555, 30, 1125, 240}, {4155, 30, 1455, 240}, u"إسم العميل:", u"Customer Name:", R::FieldCaption},
-        {"CustName", K::TextBox, {165, 30, 3330, 240}, {5640, 30, 3000, 240}, nullptr, nullptr, R::Value},
-        {"Label9", K::Label, {7635, 315, 1035, 240}, {780, 315, 435, 240}, u"المدينــة:", u"City:", R::FieldCaption},
-        {"CustCity", K::TextBox, {4655, 315, 2925, 240}, {1260, 315, 3000, 240}, nullptr, nullptr, R::Value},
-        {"Label10", K::Label, {3555, 315, 1065, 240}, {4980, 315, 630, 240}, u"التليفــون:", u"Phone:", R::FieldCaption},
-        {"CustPhone", K::TextBox, {975, 315, 2520, 240}, {5640, 315, 2655, 240}, nullptr, nullptr, R::Value},
-    })});
-    design.sections.push_back({QStringLiteral("Section6"), RptSectionKind::GroupHeader, 720, controlsOf(ed, {
-        {"Label11", K::Label, {7635, 105, 1050, 240}, {60, 105, 780, 240}, u"رقـم الطلب:", u"Order ID:", R::FieldCaption},
-        {"OrdID", K::TextBox, {6465, 105, 1125, 240}, {870, 105, 1020, 240}, nullptr, nullptr, R::Value},
-        {"Label12", K::Label, {5295, 105, 1110, 240}, {2130, 105, 1005, 240}, u"تاريخ الطلب:", u"Order Date:", R::FieldCaption},
-        {"OrdDate", K::TextBox, {3915, 105, 1335, 240}, {3165, 105, 1200, 240}, nullptr, nullptr, R::Value},
-        {"Label13", K::Label, {2805, 105, 1035, 240}, {4605, 105, 1050, 240}, u"إسم البائع:", u"Sales Name:", R::FieldCaption},
-        {"EmpName", K::TextBox, {60, 105, 2700, 240}, {5700, 105, 2910, 240}, nullptr, nullptr, R::Value},
-        {"ProductShape", K::Shape, {0, 420, 8700, 270}, {0, 420, 8700, 270}, nullptr, nullptr, R::None},
-        {"Label1", K::Label, {7710, 450, 930, 240}, {60, 450, 930, 240}, u"رقم الصـنف", u"Product ID", R::ColumnHeading},
-        {"Label2", K::Label, {5205, 450, 2355, 240}, {1140, 450, 2355, 240}, u"بيـــان الصــنف", u"Product Name", R::ColumnHeading},
-        {"Label3", K::Label, {3855, 450, 1200, 240}, {3645, 450, 1200, 240}, u"سعر الوحــدة", u"Unit Price", R::ColumnHeading},
-        {"Label4", K::Label, {2610, 450, 1095, 240}, {4995, 450, 1095, 240}, u"الكميــــة", u"Quantity", R::ColumnHeading},
-        {"Label5", K::Label, {1620, 450, 840, 240}, {6240, 450, 840, 240}, u"الخصــــم", u"Discount", R::ColumnHeading},
-        {"Label6", K::Label, {60, 450, 1410, 240}, {7230, 450, 1410, 240}, u"صافى الثمـــن", u"Extended Price", R::ColumnHeading},
-    })});
-    design.sections.push_back({QStringLiteral("Section1"), RptSectionKind::Detail, 285, controlsOf(ed, rptDetailRows())});
-    design.sections.push_back({QStringLiteral("Section7"), RptSectionKind::GroupFooter,
-                               rptPick(ed, 675, 657), controlsOf(ed, {
-        {"Line2", K::Line, {0, 15, 8700, 2}, {0, 15, 8700, 0}, nullptr, nullptr, R::None},
-        {"Label14", K::Label, {1575, 75, 1575, 240}, {5865, 75, 1275, 240}, u"ثمـن البضــاعة:", u"Total of price:", R::TotalCaption},
-        {"InvSubTotal", K::Function, {60, 75, 1410, 240}, {7230, 75, 1410, 240}, nullptr, nullptr, R::Value},
-        {"Label15", K::Label, {1575, 360, 1575, 240}, {6390, 360, 750, 240}, u"أجـرة الشـحن:", u"Freight:", R::TotalCaption},
-        {"txtFreight", K::TextBox, {75, 360, 1410, 240}, {7230, 360, 1410, 240}, nullptr, nullptr, R::Value},
-        {"Line3", K::Line, {0, 630, 8700, 0}, {0, 630, 8700, 0}, nullptr, nullptr, R::None},
-    })});
-    design.sections.push_back({QStringLiteral("Section9"), RptSectionKind::GroupFooter, rptPick(ed, 3, 0), {}});
-    design.sections.push_back({QStringLiteral("Section3"), RptSectionKind::PageFooter, 315, controlsOf(ed, {
-        {"Line4", K::Line, {0, 0, 8700, 0}, {0, 0, 8700, 0}, nullptr, nullptr, R::None},
-        {"lblPageNum", K::Label, {60, 30, 3765, 240}, {4890, 30, 3765, 240}, nullptr, nullptr, R::PageNumber},
-    })});
-    design.sections.push_back({QStringLiteral("Section5"), RptSectionKind::ReportFooter, 675, controlsOf(ed, {
-        {"Label16", K::Label, {1575, 90, 2220, 240}, {5040, 90, 2100, 240}, u"جملة مجموعة الفواتير:", u"Total Value of Invoices:", R::TotalCaption},
-        {"TotalPrice", K::Function, {60, 90, 1410, 240}, {7215, 90, 1410, 240}, nullptr, nullptr, R::Value},
-        {"lblRecCount", K::Label, {4620, 90, 4035, 240}, {60, 90, 4035, 240}, nullptr, nullptr, R::InvoiceCount},
-        {"Label17", K::Label, {1575, 375, 2190, 240}, {5220, 375, 1920, 240}, u"جملة أجـرة الشـحن:", u"Total Value of Freight:", R::TotalCaption},
-        {"TotalFreight", K::Function, {60, 375, 1410, 240}, {7215, 375, 1410, 240}, nullptr, nullptr, R::Value},
-    })});
+    design.sections.push_back({ QStringLiteral("Section4"), RptSectionKind::ReportHeader, 2250,
+        controlsOf(ed, rptReportHeaderRows(435)) });
+    design.sections.push_back({ QStringLiteral("Section2"), RptSectionKind::PageHeader, 0, {} });
+    design.sections.push_back(
+        { QStringLiteral("Section8"), RptSectionKind::GroupHeader, rptPick(ed, 615, 600),
+            controlsOf(ed,
+                rptRows(
+                    {
+                        { "CustShape", K::Shape, { 0, 15, 8700, 540 }, { 0, 15, 8700, 540 },
+                            nullptr, nullptr, R::None },
+                    },
+                    rptCustomerRows())) });
+    design.sections.push_back({ QStringLiteral("Section6"), RptSectionKind::GroupHeader, 720,
+        controlsOf(ed,
+            rptRows(
+                {
+                    { "Label11", K::Label, { 7635, 105, 1050, 240 }, { 60, 105, 780, 240 },
+                        u"رقـم الطلب:", u"Order ID:", R::FieldCaption },
+                    { "OrdID", K::TextBox, { 6465, 105, 1125, 240 }, { 870, 105, 1020, 240 },
+                        nullptr, nullptr, R::Value },
+                    { "Label12", K::Label, { 5295, 105, 1110, 240 }, { 2130, 105, 1005, 240 },
+                        u"تاريخ الطلب:", u"Order Date:", R::FieldCaption },
+                    { "OrdDate", K::TextBox, { 3915, 105, 1335, 240 }, { 3165, 105, 1200, 240 },
+                        nullptr, nullptr, R::Value },
+                    { "Label13", K::Label, { 2805, 105, 1035, 240 }, { 4605, 105, 1050, 240 },
+                        u"إسم البائع:", u"Sales Name:", R::FieldCaption },
+                    { "EmpName", K::TextBox, { 60, 105, 2700, 240 }, { 5700, 105, 2910, 240 },
+                        nullptr, nullptr, R::Value },
+                    { "ProductShape", K::Shape, { 0, 420, 8700, 270 }, { 0, 420, 8700, 270 },
+                        nullptr, nullptr, R::None },
+                },
+                rptColumnHeadingRows(450))) });
+    design.sections.push_back({ QStringLiteral("Section1"), RptSectionKind::Detail, 285,
+        controlsOf(ed, rptDetailRows()) });
+    design.sections.push_back(
+        { QStringLiteral("Section7"), RptSectionKind::GroupFooter, rptPick(ed, 675, 657),
+            controlsOf(ed,
+                {
+                    { "Line2", K::Line, { 0, 15, 8700, 2 }, { 0, 15, 8700, 0 }, nullptr, nullptr,
+                        R::None },
+                    { "Label14", K::Label, { 1575, 75, 1575, 240 }, { 5865, 75, 1275, 240 },
+                        u"ثمـن البضــاعة:", u"Total of price:", R::TotalCaption },
+                    { "InvSubTotal", K::Function, { 60, 75, 1410, 240 }, { 7230, 75, 1410, 240 },
+                        nullptr, nullptr, R::Value },
+                    { "Label15", K::Label, { 1575, 360, 1575, 240 }, { 6390, 360, 750, 240 },
+                        u"أجـرة الشـحن:", u"Freight:", R::TotalCaption },
+                    { "txtFreight", K::TextBox, { 75, 360, 1410, 240 }, { 7230, 360, 1410, 240 },
+                        nullptr, nullptr, R::Value },
+                    { "Line3", K::Line, { 0, 630, 8700, 0 }, { 0, 630, 8700, 0 }, nullptr, nullptr,
+                        R::None },
+                }) });
+    design.sections.push_back(
+        { QStringLiteral("Section9"), RptSectionKind::GroupFooter, rptPick(ed, 3, 0), {} });
+    design.sections.push_back({ QStringLiteral("Section3"), RptSectionKind::PageFooter, 315,
+        controlsOf(ed,
+            {
+                { "Line4", K::Line, { 0, 0, 8700, 0 }, { 0, 0, 8700, 0 }, nullptr, nullptr,
+                    R::None },
+                { "lblPageNum", K::Label, { 60, 30, 3765, 240 }, { 4890, 30, 3765, 240 }, nullptr,
+                    nullptr, R::PageNumber },
+            }) });
+    design.sections.push_back({ QStringLiteral("Section5"), RptSectionKind::ReportFooter, 675,
+        controlsOf(ed,
+            {
+                { "Label16", K::Label, { 1575, 90, 2220, 240 }, { 5040, 90, 2100, 240 },
+                    u"جملة مجموعة الفواتير:", u"Total Value of Invoices:", R::TotalCaption },
+                { "TotalPrice", K::Function, { 60, 90, 1410, 240 }, { 7215, 90, 1410, 240 },
+                    nullptr, nullptr, R::Value },
+                { "lblRecCount", K::Label, { 4620, 90, 4035, 240 }, { 60, 90, 4035, 240 }, nullptr,
+                    nullptr, R::InvoiceCount },
+                { "Label17", K::Label, { 1575, 375, 2190, 240 }, { 5220, 375, 1920, 240 },
+                    u"جملة أجـرة الشـحن:", u"Total Value of Freight:", R::TotalCaption },
+                { "TotalFreight", K::Function, { 60, 375, 1410, 240 }, { 7215, 375, 1410, 240 },
+                    nullptr, nullptr, R::Value },
+            }) });
     return design;
 }
 
