@@ -27,7 +27,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 class QAction;
 class QComboBox;
@@ -146,8 +145,6 @@ public:
     void cmdPreview_Click();
     void cmdPrint_Click();
     void cmdExport_Click();
-    void outputCurrentInvoice();
-    void outputCustomerInvoices();
 
     // ---- The window's state
     Truth isAdding = False;
@@ -168,11 +165,7 @@ public:
     // leftRow, currentRow) is kept by lineEditor, which handles the line editor's events.
     // Saving and deleting
     Truth inputValid = False;
-    std::int32_t saveErrorNumber = 0;
     OrderNumber currentOrderId = 0;
-    QString newOrderDate;
-    QString newRequiredDate;
-    QString newFreight;
     QString newCustomerId;
     std::int16_t newEmployeeId = 0;
     QString origOrderDate;
@@ -180,15 +173,8 @@ public:
     QString origFreight;
     QString origCustomerId;
     std::int16_t origEmployeeId = 0;
-    std::vector<std::int16_t> origProductIds;
-    std::vector<double> origUnitPrices;
-    std::vector<double> origQuantities;
-    std::vector<float> origDiscounts;
     std::int16_t origLineLast = -1;
-    // The editing and output code may keep objects of their own here.
     LineEditor *lineEditor = nullptr;
-    std::shared_ptr<void> editingExtras;
-    std::shared_ptr<void> outputExtras;
 
     // ---- Controls (objectName = member name)
     QLabel *lblOrderID = nullptr;

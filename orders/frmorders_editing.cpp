@@ -31,9 +31,6 @@ namespace Brellin {
 
 namespace {
 
-// Any failure of a write step: the step reports it with the failure's description.
-constexpr std::int32_t kFailedWrite = 1;
-
 Connection &sharedConnection()
 {
     const auto connection = ProcessState().Connection;
@@ -306,10 +303,6 @@ void frmOrders::cmdEdit_Click()
         try {
             const OriginalLines original = lineEditor->loadLinesForEdit(columns, lines, stored);
             lineEditor->invoice().header = header;
-            origProductIds.assign(original.productIds.begin(), original.productIds.end());
-            origUnitPrices.assign(original.unitPrices.begin(), original.unitPrices.end());
-            origQuantities.assign(original.quantities.begin(), original.quantities.end());
-            origDiscounts.assign(original.discounts.begin(), original.discounts.end());
             origLineLast = std::int16_t(original.last);
         } catch (const Failure &failure) {
             reportFailure(failure.description()); // the grid stays as far as it got
@@ -393,11 +386,8 @@ void frmOrders::collectHeaderValues()
         // An empty picker writes no date; a date the user did not change is not written.
         takeDate(header.orderDate, OrdDate);
         takeDate(header.requiredDate, WantedDate);
-        newOrderDate = header.orderDate.value().toDate().toString(Qt::ISODate);
-        newRequiredDate = header.requiredDate.value().toDate().toString(Qt::ISODate);
         const QString freight = txtFreight->text();
         header.freight.setTyped(freight, freight.isEmpty() ? QVariant(0.0) : typedPrice(freight));
-        newFreight = generalNumber(header.freight.number().value_or(0.0));
     } catch (const Failure &failure) {
         reportFailure(failure.description());
         cancelEditing();
@@ -419,7 +409,6 @@ void frmOrders::saveCurrentInvoice()
         // The whole invoice is written in one transaction: a failed step leaves the database
         // as it was before the save. The window then stays in edit (or add) mode with all the
         // user typed, so that the user can remove the cause and save again, or cancel.
-        saveErrorNumber = 0;
         try {
             InvoiceWriter writer(sharedConnection());
             if (isTrue(isAdding)) {
@@ -429,7 +418,6 @@ void frmOrders::saveCurrentInvoice()
                 writer.updateInvoice(lineEditor->invoice());
             }
         } catch (const Failure &failure) {
-            saveErrorNumber = kFailedWrite;
             showFailure(this, failure);
             return;
         }

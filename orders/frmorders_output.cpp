@@ -36,14 +36,4 @@ void frmOrders::cmdExport_Click()
     runOutputCommand(3, lblOrderID->text(), lblCustomerName->text(), outputWindowOf(this));
 }
 
-void frmOrders::outputCurrentInvoice()
-{
-    Brellin::outputCurrentInvoice(outputWindowOf(this));
-}
-
-void frmOrders::outputCustomerInvoices()
-{
-    Brellin::outputCustomerInvoices(outputWindowOf(this));
-}
-
 } // namespace Brellin
