@@ -229,7 +229,7 @@ void InvoiceControl::ViewInvoice()
         // An Access database is offered for conversion once; on Yes the control goes on with
         // the new SQLite file, which its property then names. Declined, nothing changes.
         if (const QString file = InvoiceSettings().InvoiceDatabaseFile;
-            isAccessDatabasePath(file) && QFileInfo(file).isFile()) {
+            isAccessDatabaseFile(file)) {
             ui.setPointer(Pointer::Default);
             if (const QString converted = offerAccessConversion(this, file); !converted.isEmpty())
                 setInvoiceDatabaseFile(converted);

@@ -5,6 +5,7 @@
 #include "platform/ui/interaction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace Brellin {
@@ -31,10 +32,16 @@ QString progressText(const AccessImportProgress &p)
 
 } // namespace
 
-bool isAccessDatabasePath(const QString &path)
+bool isAccessDatabaseFile(const QString &path)
 {
-    return path.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive)
-        || path.endsWith(QStringLiteral(".accdb"), Qt::CaseInsensitive);
+    if (!path.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive)
+        && !path.endsWith(QStringLiteral(".accdb"), Qt::CaseInsensitive))
+        return false;
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    // A SQLite database that merely carries the name is opened as it is.
+    return file.read(16) != QByteArray("SQLite format 3", 16);
 }
 
 QString convertedDatabasePath(const QString &accessFile)

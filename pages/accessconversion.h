@@ -11,8 +11,9 @@ namespace Brellin {
 // database beside it, shows the progress of the conversion and then works on the new file. The
 // Access file is only read.
 
-// True for a path that names an Access database file (.mdb or .accdb).
-bool isAccessDatabasePath(const QString &path);
+// True for an existing file named as an Access database (.mdb or .accdb) that is not a SQLite
+// database under that name.
+bool isAccessDatabaseFile(const QString &path);
 
 // The SQLite file a conversion of the Access file writes: beside it, of the same name with
 // ".db", or "name-2.db", "name-3.db" ... when that file already exists.

@@ -98,7 +98,7 @@ void InvoiceFilePage::browse(BrowseKind kind, QLineEdit *target)
     m_browseKind = kind;
     QString chosen = BrowseForFile();
     // An Access database is offered for conversion; the new SQLite file is put in its place.
-    if (kind == BrowseKind::Database && isAccessDatabasePath(chosen)) {
+    if (kind == BrowseKind::Database && isAccessDatabaseFile(chosen)) {
         if (const QString converted = offerAccessConversion(this, chosen); !converted.isEmpty())
             chosen = converted;
     }

@@ -522,6 +522,21 @@ private Q_SLOTS:
         QCOMPARE(control->property("InvoiceDatabaseFile").toString(), mdb);
     }
 
+    // A SQLite database that merely carries an Access name is opened as it is, unasked.
+    void aSqliteDatabaseNamedMdbOpensAsItIs()
+    {
+        REQUIRE_SOURCE()
+        const QString mdb = dir->filePath(QStringLiteral("orders.mdb"));
+        importAccessToSqlite(sourcePath(), mdb, false);
+        viewInvoice(mdb);
+        QCOMPARE(ui->messageTexts(), QStringList());
+        QCOMPARE(ui->progresses.size(), 0);
+        QCOMPARE(files(), QStringList { QStringLiteral("orders.mdb") });
+        QCOMPARE(control->property("InvoiceDatabaseFile").toString(), mdb);
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->orderCount, 830);
+    }
+
     // Cancel in the progress: nothing is written, nothing changes.
     void cancellingTheProgressChangesNothing()
     {
