@@ -337,6 +337,9 @@ private Q_SLOTS:
             << "new"
             << "The database file was written by a newer version of the database "
                "engine than this program reads.";
+        QTest::newRow("in use by another program")
+            << "locked"
+            << "The database file is in use by another program.";
     }
     void pathMessageTellsTheCause()
     {
@@ -348,6 +351,12 @@ private Q_SLOTS:
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("orders.db")));
         } else if (kind == u"long") {
             path = dir.filePath(QString(300, u'o') + QStringLiteral(".db"));
+        } else if (kind == u"locked") {
+            // Another program holds the file with a change it has not finished.
+            path = db->path();
+            db->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            db->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            db->exec(QStringLiteral("UPDATE Orders SET Freight = 1 WHERE OrderID = 1"));
         } else if (kind != u"missing") {
             QFile file(db->path());
             QVERIFY(file.open(QIODevice::ReadOnly));
