@@ -92,6 +92,19 @@ template <Kind kind, typename Value> PropertyStorage<kind> storedValue(const Val
         return PropertyStorage<kind>(value);
 }
 
+// A property's value as a setter keeps it. Hosts and the property pages write the database
+// address back as the getter answers it, without its password: the same address keeps the
+// password it was given.
+template <Kind kind, typename Value, typename Field>
+PropertyStorage<kind> setValue(const Value &value, const Field &setting)
+{
+    if constexpr (kind == Kind::Address) {
+        if (value != setting && value == ServerAddress::withoutPassword(setting))
+            return setting;
+    }
+    return storedValue<kind>(value);
+}
+
 // A kept value as the getter answers it; the paths are read back from InvoiceSettings first.
 template <Kind kind, typename Field>
 auto answeredValue(PropertyStorage<kind> &stored, const Field &setting)
@@ -173,7 +186,7 @@ QFont InvoiceControl::ambientFont() const
                                                                                                    \
     void InvoiceControl::set##Name(PropertyArgument<Type> value)                                   \
     {                                                                                              \
-        m_##Name = storedValue<Kind::Kind_>(value);                                                \
+        m_##Name = setValue<Kind::Kind_>(value, InvoiceSettings().Setting);                        \
         assignIf<copiedBySetter(Kind::Kind_)>(InvoiceSettings().Setting, m_##Name);                \
         if constexpr (Kind::Kind_ == Kind::Font)                                                   \
             copyTitleFontToSettings();                                                             \

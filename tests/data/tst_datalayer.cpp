@@ -648,16 +648,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("pattern");
-        const QStringList texts = {QStringLiteral("Alfreds Futterkiste"), QStringLiteral("Ana Trujillo"),
-                                   QStringLiteral("Bon app'"), QStringLiteral("Éclair Ltd"),
-                                   QStringLiteral("éclair ltd"), QStringLiteral("100% Pure"),
-                                   QStringLiteral("a_b"), QStringLiteral(""), QStringLiteral("مؤسسة النور")};
-        const QStringList patterns = {QStringLiteral("alf%"), QStringLiteral("ALFREDS FUTTERKISTE%"),
-                                      QStringLiteral("_lf%"), QStringLiteral("%kiste"), QStringLiteral("%"),
-                                      QStringLiteral("%%"), QStringLiteral("A%a%"), QStringLiteral("_clair%"),
-                                      QStringLiteral("éclair%"), QStringLiteral("100%%"), QStringLiteral("a_b%"),
-                                      QStringLiteral("___"), QStringLiteral("مؤسسة%"), QStringLiteral("م_سسة%"),
-                                      QStringLiteral("%t%t%"), QStringLiteral("x%")};
+        const QStringList texts = { QStringLiteral("Alfreds Futterkiste"),
+            QStringLiteral("Ana Trujillo"), QStringLiteral("Bon app'"),
+            QStringLiteral("Éclair Ltd"), QStringLiteral("éclair ltd"), QStringLiteral("100% Pure"),
+            QStringLiteral("a_b"), QStringLiteral(""), QStringLiteral("مؤسسة النور"),
+            QStringLiteral("Back\\slash") };
+        const QStringList patterns
+            = { QStringLiteral("alf%"), QStringLiteral("ALFREDS FUTTERKISTE%"),
+                  QStringLiteral("_lf%"), QStringLiteral("%kiste"), QStringLiteral("%"),
+                  QStringLiteral("%%"), QStringLiteral("A%a%"), QStringLiteral("_clair%"),
+                  QStringLiteral("éclair%"), QStringLiteral("100%%"), QStringLiteral("a_b%"),
+                  QStringLiteral("___"), QStringLiteral("مؤسسة%"), QStringLiteral("م_سسة%"),
+                  QStringLiteral("%t%t%"), QStringLiteral("x%"), QStringLiteral("back\\s%"),
+                  QStringLiteral("%\\%"), QStringLiteral("%\\") };
         for (const QString &t : texts)
             for (const QString &p : patterns)
                 QTest::addRow("%s LIKE %s", qPrintable(t), qPrintable(p)) << t << p;

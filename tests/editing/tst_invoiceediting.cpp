@@ -11,6 +11,7 @@
 #include "platform/core/failure.h"
 #include "platform/data/connection.h"
 #include "tests/support/editionrows.h"
+#include "tests/support/enginerows.h"
 #include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
@@ -36,9 +37,10 @@
 #include <memory>
 
 using namespace Brellin;
-using Brellin::Test::ScriptedInteraction;
+using Brellin::Test::Engine;
 using Brellin::Test::recordStatus;
 using Brellin::Test::Refusal;
+using Brellin::Test::ScriptedInteraction;
 using Brellin::Test::TestDatabase;
 
 namespace {
@@ -50,7 +52,9 @@ const QString kMozzarella = QStringLiteral("Mozzarella di Giovanni");  // 72
 } // namespace
 
 // Adding, editing, saving, cancelling and deleting invoices in the orders window, driven with
-// keys and clicks offscreen over real SQLite files, in both editions.
+// keys and clicks offscreen over real SQLite files and, in the rows ending in "postgresql", on
+// the test run's PostgreSQL server, in both editions. Tests of what only a database file has
+// (its storage classes, its lock, a full disk, the file replaced) have SQLite rows only.
 //
 // The standard rows give the browse order: 1 order 2 (ALFKI, Andrew Fuller, one line of 42),
 // 2 order 3 (ALFKI, Nancy Davolio, lines 72 and 11), 3 order 1 (VINET, lines 11, 42, 72).
@@ -65,7 +69,7 @@ private:
 
     void createDatabase(Refusal refusal)
     {
-        db = std::make_unique<TestDatabase>(TestDatabase::Empty);
+        db = std::make_unique<TestDatabase>(TestDatabase::Empty, Test::tagEngine());
         db->createSchema(refusal);
         db->addStandardRows();
     }
@@ -172,9 +176,34 @@ private:
         QSqlDatabase::removeDatabase(name);
         return content;
     }
+    // Every table of the server database with each value as the server writes it (NULL
+    // apart), in key order, and the columns with their types.
+    static QStringList serverContentOf(TestDatabase &database)
+    {
+        QStringList content = database.rows(QStringLiteral(
+            "SELECT table_name, column_name, data_type FROM information_schema.columns "
+            "WHERE table_schema = 'public' ORDER BY table_name, ordinal_position"));
+        for (const QString &table :
+            database.rows(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                         "WHERE table_schema = 'public' ORDER BY table_name"))) {
+            QStringList values;
+            for (const QString &column : database.rows(
+                     QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                                    "table_schema = 'public' AND table_name = '%1' "
+                                    "ORDER BY ordinal_position")
+                         .arg(table)))
+                values.append(QStringLiteral("coalesce(CAST(\"%1\" AS text), 'NULL')").arg(column));
+            content.append(u'#' + table);
+            content.append(database.rows(
+                QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1").arg(values.join(u','), table)));
+        }
+        return content;
+    }
     // The sqlite3 program's .dump of the file, when the program is there.
     static QByteArray dumpOf(const QString &path)
     {
+        if (!QFile::exists(path))
+            return {}; // a server database
         const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
         if (sqlite3.isEmpty())
             return {};
@@ -235,6 +264,7 @@ private Q_SLOTS:
         db.reset();
     }
 
+    void addStartsFromTheShownInvoice_data() { Test::addEngineRows(); }
     void addStartsFromTheShownInvoice()
     {
         open();
@@ -260,8 +290,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("freight");
         QTest::addColumn<QString>("storedFreight");
-        QTest::newRow("freight 12.5") << "12.5" << "12.5";
-        QTest::newRow("no freight") << "" << "0";
+        for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
+            QTest::addRow("freight 12.5 %s", Test::engineName(engine)) << "12.5"
+                                                                       << "12.5";
+            QTest::addRow("no freight %s", Test::engineName(engine)) << ""
+                                                                     << "0";
+        }
     }
     void savingANewInvoice()
     {
@@ -296,6 +330,7 @@ private Q_SLOTS:
         QCOMPARE(w->lblOrderID->text(), shownBefore); // not the new invoice
     }
 
+    void editKeepsTheHeaderAsStored_data() { Test::addEngineRows(); }
     void editKeepsTheHeaderAsStored()
     {
         open();
@@ -310,11 +345,15 @@ private Q_SLOTS:
         // Written back, the kept texts store the values they came from.
         const QStringList before = db->rows(QStringLiteral("SELECT OrderDate, RequiredDate, Freight FROM Orders WHERE OrderID = 1"));
         ProcessState().Connection->execute(
-            QStringLiteral("UPDATE Orders SET OrderDate = ?, RequiredDate = ?, Freight = ? WHERE OrderID = 1"),
-            {w->origOrderDate, w->origRequiredDate, w->origFreight});
-        QCOMPARE(db->rows(QStringLiteral("SELECT OrderDate, RequiredDate, Freight FROM Orders WHERE OrderID = 1")), before);
+            QStringLiteral("UPDATE \"Orders\" SET \"OrderDate\" = ?, \"RequiredDate\" = ?, "
+                           "\"Freight\" = ? WHERE \"OrderID\" = 1"),
+            { w->origOrderDate, w->origRequiredDate, w->origFreight });
+        QCOMPARE(db->rows(QStringLiteral(
+                     "SELECT OrderDate, RequiredDate, Freight FROM Orders WHERE OrderID = 1")),
+            before);
     }
 
+    void validationRefusesAndSelectsTheCell_data() { Test::addEngineRows(); }
     void validationRefusesAndSelectsTheCell()
     {
         open();
@@ -331,6 +370,7 @@ private Q_SLOTS:
         QCOMPARE(grid()->textMatrix(1, 7), QStringLiteral(" 27"));
     }
 
+    void editReplacesTheLinesInTheEditorsOrder_data() { Test::addEngineRows(); }
     void editReplacesTheLinesInTheEditorsOrder()
     {
         open();
@@ -356,6 +396,7 @@ private Q_SLOTS:
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
     }
 
+    void cancelWritesNothing_data() { Test::addEngineRows(); }
     void cancelWritesNothing()
     {
         open();
@@ -380,6 +421,7 @@ private Q_SLOTS:
         QCOMPARE(w->lineGridModel->rowCount(), 3);
     }
 
+    void pickedCustomerShowsCityAndPhoneAndIsSaved_data() { Test::addEngineRows(); }
     void pickedCustomerShowsCityAndPhoneAndIsSaved()
     {
         open();
@@ -412,9 +454,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("found");
-        QTest::newRow("first name with a space") << "Mary Ann" << "Smith" << "Mary Ann Smith" << true;
-        QTest::newRow("last name with a space") << "Jan" << "van Dyke" << "Jan van Dyke" << true;
-        QTest::newRow("one word matches nobody") << "Jan" << "van Dyke" << "Jan" << false;
+        for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
+            const char *e = Test::engineName(engine);
+            QTest::addRow("first name with a space %s", e) << "Mary Ann"
+                                                           << "Smith"
+                                                           << "Mary Ann Smith" << true;
+            QTest::addRow("last name with a space %s", e) << "Jan"
+                                                          << "van Dyke"
+                                                          << "Jan van Dyke" << true;
+            QTest::addRow("one word matches nobody %s", e) << "Jan"
+                                                           << "van Dyke"
+                                                           << "Jan" << false;
+        }
     }
     void salesPersonByTheWholeName()
     {
@@ -453,14 +504,31 @@ private Q_SLOTS:
         QTest::addColumn<Refusal>("refusal");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("description");
-        QTest::newRow("edit: two lines with one product") << Refusal::KeyOnOrderAndProduct << "edit" << "UNIQUE constraint failed";
-        QTest::newRow("add: two lines with one product") << Refusal::KeyOnOrderAndProduct << "add" << "UNIQUE constraint failed";
-        QTest::newRow("add: second discount refused") << Refusal::DiscountAtMostHalf << "add" << "CHECK constraint failed";
-        QTest::newRow("edit: second discount refused") << Refusal::DiscountAtMostHalf << "edit" << "CHECK constraint failed";
-        QTest::newRow("add: read-only file") << Refusal::None << "add read-only" << "readonly";
-        QTest::newRow("edit: read-only file") << Refusal::None << "edit read-only" << "readonly";
-        QTest::newRow("delete: read-only file") << Refusal::None << "delete read-only" << "readonly";
-        QTest::newRow("delete: the order refused") << Refusal::OrderDeletion << "delete" << "orders are kept";
+        // Each engine's own words for the refusal.
+        for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
+            const bool server = engine == Engine::PostgreSQL;
+            const char *e = Test::engineName(engine);
+            const QString unique
+                = server ? "violates unique constraint" : "UNIQUE constraint failed";
+            const QString check = server ? "violates check constraint" : "CHECK constraint failed";
+            const QString readOnly = server ? "read-only transaction" : "readonly";
+            QTest::addRow("edit: two lines with one product %s", e)
+                << Refusal::KeyOnOrderAndProduct << "edit" << unique;
+            QTest::addRow("add: two lines with one product %s", e)
+                << Refusal::KeyOnOrderAndProduct << "add" << unique;
+            QTest::addRow("add: second discount refused %s", e)
+                << Refusal::DiscountAtMostHalf << "add" << check;
+            QTest::addRow("edit: second discount refused %s", e)
+                << Refusal::DiscountAtMostHalf << "edit" << check;
+            QTest::addRow("add: read-only database %s", e)
+                << Refusal::None << "add read-only" << readOnly;
+            QTest::addRow("edit: read-only database %s", e)
+                << Refusal::None << "edit read-only" << readOnly;
+            QTest::addRow("delete: read-only database %s", e)
+                << Refusal::None << "delete read-only" << readOnly;
+            QTest::addRow("delete: the order refused %s", e) << Refusal::OrderDeletion << "delete"
+                                                             << "orders are kept";
+        }
     }
     void refusedWritesChangeNothing()
     {
@@ -471,8 +539,12 @@ private Q_SLOTS:
         clickButton(w->cmdLast); // order 1: lines 11, 42, 72
         const QStringList ordersBefore = db->orders();
         const QStringList linesBefore = db->lines();
-        if (action.endsWith(u"read-only")) {
-            QFile::setPermissions(db->path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        if (action.endsWith(u"read-only") && db->engine() == Engine::PostgreSQL) {
+            QSqlQuery(ProcessState().Connection->database())
+                .exec(QStringLiteral("SET default_transaction_read_only = on"));
+        } else if (action.endsWith(u"read-only")) {
+            QFile::setPermissions(
+                db->path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
             // Permissions do not bind every user (root); the connection is told as well.
             ProcessState().Connection->execute(QStringLiteral("PRAGMA query_only = ON"));
         }
@@ -511,8 +583,10 @@ private Q_SLOTS:
     void deletingAnInvoice_data()
     {
         QTest::addColumn<MessageAnswer>("answer");
-        QTest::newRow("yes") << MessageAnswer::Yes;
-        QTest::newRow("no") << MessageAnswer::No;
+        for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
+            QTest::addRow("yes %s", Test::engineName(engine)) << MessageAnswer::Yes;
+            QTest::addRow("no %s", Test::engineName(engine)) << MessageAnswer::No;
+        }
     }
     void deletingAnInvoice()
     {
@@ -542,11 +616,16 @@ private Q_SLOTS:
         QCOMPARE(w->lblStatus->text(), recordStatus(1, 2));
     }
 
+    void orderNumbersBeyondSixteenBits_data() { Test::addEngineRows(); }
     void orderNumbersBeyondSixteenBits()
     {
         createDatabase(Refusal::None);
         db->exec(QStringLiteral("UPDATE [Order Details] SET OrderID = 40000 WHERE OrderID = 1"));
         db->exec(QStringLiteral("UPDATE Orders SET OrderID = 40000 WHERE OrderID = 1"));
+        // The server's numbering goes on after the highest number, as brellin-import leaves it.
+        if (db->engine() == Engine::PostgreSQL)
+            db->exec(QStringLiteral(
+                "SELECT setval(pg_get_serial_sequence('\"Orders\"', 'OrderID'), 40000)"));
         w = Test::openOrdersWindow(db->path());
         QVERIFY(w);
         w->activateWindow();
@@ -586,8 +665,10 @@ private Q_SLOTS:
     void firstInvoiceOfADatabaseWithoutOrders_data()
     {
         QTest::addColumn<bool>("deleteEveryOrder");
-        QTest::newRow("no order yet") << false;
-        QTest::newRow("last order deleted") << true;
+        for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
+            QTest::addRow("no order yet %s", Test::engineName(engine)) << false;
+            QTest::addRow("last order deleted %s", Test::engineName(engine)) << true;
+        }
     }
     void firstInvoiceOfADatabaseWithoutOrders()
     {
@@ -600,7 +681,7 @@ private Q_SLOTS:
             }
             QVERIFY(db->orders().isEmpty());
         } else {
-            db = std::make_unique<TestDatabase>(TestDatabase::Empty);
+            db = std::make_unique<TestDatabase>(TestDatabase::Empty, Test::tagEngine());
             db->createSchema(Refusal::None);
             db->addCustomer(QStringLiteral("ALFKI"), QStringLiteral("Alfreds Futterkiste"));
             db->addCustomer(QStringLiteral("VINET"), QStringLiteral("Vins et alcools Chevalier"));
@@ -649,7 +730,7 @@ private Q_SLOTS:
 
     // The database file is replaced (a restore, a sync tool) or deleted while an invoice is
     // edited: the save writes nothing anywhere and says why; what was typed stays in the
-    // editor, and leaving it reads the path anew.
+    // editor, and leaving it reads the path anew. (A file's fate: SQLite only.)
     void replacedDatabaseRefusesTheSave_data()
     {
         QTest::addColumn<bool>("replaced"); // false: deleted
@@ -719,7 +800,7 @@ private Q_SLOTS:
     }
 
     // Edit and Save with nothing changed leave every stored value as it was: type and value,
-    // byte for byte in the file's content.
+    // byte for byte in the file's content; on the server, every value's text in its column.
     void unchangedSaveLeavesEveryStoredValue_data()
     {
         QTest::addColumn<QStringList>("statements");
@@ -783,19 +864,31 @@ private Q_SLOTS:
                       "INSERT INTO [Order Details] VALUES (1, 11, 1, 1, 0), (2, 11, 1, 1, 0), (3, "
                       "11, 1, 1, 0), "
                       "(4, 11, 1, 1, 0), (5, 11, 1, 1, 0), (6, 11, 1, 1, 0)" };
+        QTest::newRow("exact numbers, times and nulls postgresql") << Demo::serverSchemaStatements()
+                + base.mid(3)
+                + QStringList { "INSERT INTO Orders VALUES (1, 'VINET', 5, '1996-07-04', "
+                                "'1996-08-01 12:30:00', 32.379999999999995), "
+                                "(2, 'VINET', 5, NULL, NULL, NULL)",
+                      "INSERT INTO [Order Details] (OrderID, ProductID, UnitPrice, Quantity, "
+                      "Discount) VALUES (1, 11, 1.0 / 3, 12, 0.12345), "
+                      "(1, 42, 9.80, 10, 0.3333333), (2, 11, 0.1, 3, 0.050000000745058060)" };
     }
     void unchangedSaveLeavesEveryStoredValue()
     {
         QFETCH(QStringList, statements);
-        db = std::make_unique<TestDatabase>(TestDatabase::Empty);
+        db = std::make_unique<TestDatabase>(TestDatabase::Empty, Test::tagEngine());
         for (const QString &statement : statements)
             db->exec(statement);
-        const QStringList before = contentOf(db->path());
+        const auto content = [this] {
+            return db->engine() == Engine::PostgreSQL ? serverContentOf(*db)
+                                                      : contentOf(db->path());
+        };
+        const QStringList before = content();
         const QByteArray dumpBefore = dumpOf(db->path());
         openWindow();
         editAndSaveEveryOrder();
         QCOMPARE(ui->messageTexts(), QStringList());
-        QCOMPARE(contentOf(db->path()), before);
+        QCOMPARE(content(), before);
         QCOMPARE(dumpOf(db->path()), dumpBefore);
     }
 
@@ -839,6 +932,7 @@ private Q_SLOTS:
 
     // A typed value is stored as the user sees it; the values of the line the user did not
     // touch stay as stored.
+    void typedValuesAreStoredAsSeen_data() { Test::addEngineRows(); }
     void typedValuesAreStoredAsSeen()
     {
         open();
@@ -852,22 +946,25 @@ private Q_SLOTS:
         typeCell(1, 4, QStringLiteral("2.5"));
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList());
+        const bool server = db->engine() == Engine::PostgreSQL;
+        QCOMPARE(db->rows(u"SELECT "
+                     + QString(server ? "pg_typeof(UnitPrice)::text" : "typeof(UnitPrice)")
+                     + u", CAST(UnitPrice AS text), CASE WHEN Discount = 0.12345 THEN 1 ELSE 0 END "
+                       "FROM [Order Details] WHERE OrderID = 1 AND ProductID = 11"),
+            QStringList { server ? "numeric|2.5|1" : "real|2.5|1" });
         QCOMPARE(db->rows(QStringLiteral(
-                     "SELECT typeof(UnitPrice), UnitPrice, Discount = 0.12345 FROM [Order Details] "
-                     "WHERE OrderID = 1 AND ProductID = 11")),
-            QStringList { "real|2.5|1" });
-        QCOMPARE(db->rows(QStringLiteral(
-                     "SELECT UnitPrice = 1.0 / 3, Discount = 0.3333333 FROM [Order Details] "
-                     "WHERE OrderID = 1 AND ProductID = 42")),
-            QStringList { "1|1" });
+                     "SELECT CASE WHEN UnitPrice = 1.0 / 3 AND Discount = 0.3333333 THEN 1 ELSE 0 "
+                     "END FROM [Order Details] WHERE OrderID = 1 AND ProductID = 42")),
+            QStringList { "1" });
     }
 
     // The save touches only the lines the editor loaded: a line whose product is not in
     // Products (hidden by the lines query) stays, also when the lines are changed and removed.
+    void linesTheWindowDidNotShowStay_data() { Test::addEngineRows(); }
     void linesTheWindowDidNotShowStay()
     {
         createDatabase(Refusal::None);
-        db->exec(QStringLiteral("INSERT INTO [Order Details] VALUES (1, 999, 1.25, 2, 0)"));
+        db->addLine(1, 999, 1.25, 2);
         openWindow();
         clickButton(w->cmdLast); // order 1: lines 11, 42, 72 shown, 999 hidden
         QCOMPARE(w->lineGridModel->rowCount(), 3);
@@ -1007,6 +1104,7 @@ private Q_SLOTS:
 
     // A save while another program writes waits for it (the busy timeout), and both changes
     // are kept.
+    void saveWaitsForAnotherProgramsWrite_data() { Test::addEngineRows(); }
     void saveWaitsForAnotherProgramsWrite()
     {
         open();
@@ -1030,6 +1128,7 @@ private Q_SLOTS:
     }
 
     // Two programs saving invoices at the same time lose none of them.
+    void twoProgramsSavingAtOnceLoseNothing_data() { Test::addEngineRows(); }
     void twoProgramsSavingAtOnceLoseNothing()
     {
         createDatabase(Refusal::None);
@@ -1071,6 +1170,7 @@ public:
 private Q_SLOTS:
     // The product list is a list to choose from: no key changes its text to anything but a
     // product of the list.
+    void productListTextIsOnlyChosen_data() { Test::addEngineRows(); }
     void productListTextIsOnlyChosen()
     {
         open();
@@ -1095,6 +1195,7 @@ private Q_SLOTS:
 
     // Escape in the product list puts back the row's product number and name, also after
     // another product was chosen and looked up.
+    void escapeInTheProductListRestoresTheProduct_data() { Test::addEngineRows(); }
     void escapeInTheProductListRestoresTheProduct()
     {
         open();
@@ -1158,12 +1259,24 @@ private Q_SLOTS:
         QCOMPARE(box->text(), text);
     }
 
-    // An empty or unreadable stored date shows empty, and a save keeps it as stored.
+    // An empty or unreadable stored date shows empty, and a save keeps it as stored. The
+    // server's dates are typed: there an empty one is NULL and none is unreadable.
+    void emptyDatesStayEmpty_data()
+    {
+        QTest::addColumn<QString>("orderDate");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("unreadable and NULL sqlite") << "'soon'"
+                                                    << "soon|1|32.381";
+        QTest::newRow("NULL postgresql") << "NULL"
+                                         << "|1|32.381";
+    }
     void emptyDatesStayEmpty()
     {
+        QFETCH(QString, orderDate);
+        QFETCH(QString, stored);
         createDatabase(Refusal::None);
-        db->exec(QStringLiteral(
-            "UPDATE Orders SET OrderDate = 'soon', RequiredDate = NULL WHERE OrderID = 1"));
+        db->exec(u"UPDATE Orders SET OrderDate = " + orderDate
+            + u", RequiredDate = NULL WHERE OrderID = 1");
         openWindow();
         clickButton(w->cmdLast);
         QCOMPARE(w->lblOrderDate->text(), QString());
@@ -1174,10 +1287,10 @@ private Q_SLOTS:
         type(QStringLiteral("1"));
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList());
-        QCOMPARE(
-            db->rows(QStringLiteral(
-                "SELECT OrderDate, typeof(RequiredDate), Freight FROM Orders WHERE OrderID = 1")),
-            QStringList { "soon|null|32.381" });
+        QCOMPARE(db->rows(QStringLiteral(
+                     "SELECT OrderDate, CASE WHEN RequiredDate IS NULL THEN 1 ELSE 0 END, "
+                     "CAST(Freight AS text) FROM Orders WHERE OrderID = 1")),
+            QStringList { stored });
     }
 
     // A number typed beyond the range of its value is refused by the save with a message, and
@@ -1261,8 +1374,10 @@ private Q_SLOTS:
     void hostEndingWithTheWindowOpen_data()
     {
         QTest::addColumn<QString>("ending");
-        QTest::newRow("returns from main") << "return";
-        QTest::newRow("calls exit") << "exit";
+        for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
+            QTest::addRow("returns from main %s", Test::engineName(engine)) << "return";
+            QTest::addRow("calls exit %s", Test::engineName(engine)) << "exit";
+        }
     }
     void hostEndingWithTheWindowOpen()
     {
@@ -1303,8 +1418,8 @@ int main(int argc, char **argv)
         Connection connection;
         connection.open(QString::fromLocal8Bit(argv[2]));
         connection.beginTransaction();
-        connection.execute(
-            QStringLiteral("UPDATE Orders SET Freight = Freight + 1 WHERE OrderID = 2"));
+        connection.execute(QStringLiteral(
+            "UPDATE \"Orders\" SET \"Freight\" = \"Freight\" + 1 WHERE \"OrderID\" = 2"));
         std::fputs("holding\n", stdout);
         std::fflush(stdout);
         QThread::msleep(std::strtoul(argv[3], nullptr, 10));

@@ -5,6 +5,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
 #include "platform/data/sqldialect.h"
+#include "tests/support/enginerows.h"
 #include "tests/support/testdatabase.h"
 
 #include <QFile>
@@ -18,12 +19,13 @@ using namespace Brellin;
 
 namespace {
 
+using Test::Engine;
 using Test::Refusal;
 
-// A database file with the demo schema, changed as the refusal needs, and the standard rows.
-struct Fixture
-{
-    Test::TestDatabase db{Test::TestDatabase::Empty};
+// A database with the demo schema, changed as the refusal needs, and the standard rows: a
+// file, or on the test run's server in the rows ending in "postgresql".
+struct Fixture {
+    Test::TestDatabase db { Test::TestDatabase::Empty, Test::tagEngine() };
     Connection connection;
     int order = 0; // an order with three lines: 11, 42, 72
 
@@ -35,8 +37,9 @@ struct Fixture
         if (!dateForm.isEmpty())
             db.exec(QStringLiteral("UPDATE Orders SET OrderDate = ?, RequiredDate = ?"), {dateForm, dateForm});
         connection.open(db.path());
-        if (refusal == Refusal::ReadOnly) {
-            QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        if (refusal == Refusal::ReadOnly && db.engine() == Engine::Sqlite) {
+            QFile::setPermissions(
+                db.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
             // The permissions do not bind every user (root); the connection is told as well.
             connection.execute(QStringLiteral("PRAGMA query_only = ON"));
         }
@@ -93,12 +96,13 @@ EditedLine addedLine(qlonglong product, double price, qlonglong quantity, double
 
 } // namespace
 
-// Writing invoices to real database files: each save and deletion is all or nothing.
-class tst_InvoiceWriter : public QObject
-{
+// Writing invoices to real database files and server databases: each save and deletion is all
+// or nothing.
+class tst_InvoiceWriter : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void insertWritesTheOrderAndItsLinesUnderTheAssignedKey_data() { Test::addEngineRows(); }
     void insertWritesTheOrderAndItsLinesUnderTheAssignedKey()
     {
         Fixture f;
@@ -112,6 +116,7 @@ private Q_SLOTS:
         QCOMPARE(f.db.linesOf(id), (QStringList{"72|34.8|3|0.125", "11|14|2|0.05"}));
     }
 
+    void emptyFreightIsStoredAsZero_data() { Test::addEngineRows(); }
     void emptyFreightIsStoredAsZero()
     {
         Fixture f;
@@ -119,6 +124,7 @@ private Q_SLOTS:
         QCOMPARE(f.db.scalar(QStringLiteral("SELECT Freight FROM Orders WHERE OrderID = ?"), {int(id)}).toDouble(), 0.0);
     }
 
+    // (The text forms of a file's dates: the server's dates are typed.)
     void datesKeepTheFormOfTheirColumn_data()
     {
         QTest::addColumn<QString>("stored");
@@ -140,12 +146,13 @@ private Q_SLOTS:
     // An edited invoice is saved as what the user changed: the changed header values, the
     // changed values of the loaded lines, the added lines, the removed ones deleted. A line
     // the editor did not load (its product is not in Products) stays.
+    void updateWritesWhatChangedAndNothingElse_data() { Test::addEngineRows(); }
     void updateWritesWhatChangedAndNothingElse()
     {
         Fixture f;
-        f.db.exec(
-            QStringLiteral("INSERT INTO [Order Details] VALUES (?, 999, 1.25, 2, 0)"), { f.order });
-        const QStringList otherLines = f.db.rows(QStringLiteral("SELECT * FROM [Order Details] WHERE OrderID <> %1").arg(f.order));
+        f.db.addLine(f.order, 999, 1.25, 2);
+        const QStringList otherLines = f.db.rows(
+            QStringLiteral("SELECT * FROM [Order Details] WHERE OrderID <> %1").arg(f.order));
         EditedInvoice invoice = loadedInvoice(f.connection, f.order);
         QCOMPARE(invoice.lines.size(), 3); // 11, 42, 72; not 999
         invoice.header.freight.setTyped("7", 7.0);
@@ -165,6 +172,7 @@ private Q_SLOTS:
 
     // A line changed or deleted by another program since the invoice was loaded refuses the
     // save, which writes nothing.
+    void updateOfALineNoLongerStoredWritesNothing_data() { Test::addEngineRows(); }
     void updateOfALineNoLongerStoredWritesNothing()
     {
         Fixture f;
@@ -181,6 +189,7 @@ private Q_SLOTS:
         QCOMPARE(f.db.lines(), lines);
     }
 
+    void deleteRemovesTheLinesAndTheOrder_data() { Test::addEngineRows(); }
     void deleteRemovesTheLinesAndTheOrder()
     {
         Fixture f;
@@ -196,18 +205,32 @@ private Q_SLOTS:
         QTest::addColumn<Refusal>("refusal");
         QTest::addColumn<QString>("write");
         QTest::addColumn<QString>("description");
-        QTest::newRow("add: second line with the same product")
-            << Refusal::KeyOnOrderAndProduct << "insert" << "UNIQUE constraint failed";
-        QTest::newRow("edit: second line with the same product")
-            << Refusal::KeyOnOrderAndProduct << "update" << "UNIQUE constraint failed";
-        QTest::newRow("add: second line's discount refused")
-            << Refusal::DiscountAtMostHalf << "insert" << "CHECK constraint failed";
-        QTest::newRow("edit: second line's discount refused")
-            << Refusal::DiscountAtMostHalf << "update" << "CHECK constraint failed";
-        QTest::newRow("add: read-only file") << Refusal::ReadOnly << "insert" << "readonly";
-        QTest::newRow("edit: read-only file") << Refusal::ReadOnly << "update" << "readonly";
-        QTest::newRow("delete: read-only file") << Refusal::ReadOnly << "delete" << "readonly";
-        QTest::newRow("delete: order refused after its lines") << Refusal::OrderDeletion << "delete" << "orders are kept";
+        // Each engine's own words for the refusal.
+        for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
+            const bool server = engine == Engine::PostgreSQL;
+            const char *e = Test::engineName(engine);
+            const QString unique
+                = server ? "violates unique constraint" : "UNIQUE constraint failed";
+            const QString check = server ? "violates check constraint" : "CHECK constraint failed";
+            const QString readOnly = server ? "read-only transaction" : "readonly";
+            QTest::addRow("add: second line with the same product %s", e)
+                << Refusal::KeyOnOrderAndProduct << "insert" << unique;
+            QTest::addRow("edit: second line with the same product %s", e)
+                << Refusal::KeyOnOrderAndProduct << "update" << unique;
+            QTest::addRow("add: second line's discount refused %s", e)
+                << Refusal::DiscountAtMostHalf << "insert" << check;
+            QTest::addRow("edit: second line's discount refused %s", e)
+                << Refusal::DiscountAtMostHalf << "update" << check;
+            QTest::addRow("add: read-only database %s", e)
+                << Refusal::ReadOnly << "insert" << readOnly;
+            QTest::addRow("edit: read-only database %s", e)
+                << Refusal::ReadOnly << "update" << readOnly;
+            QTest::addRow("delete: read-only database %s", e)
+                << Refusal::ReadOnly << "delete" << readOnly;
+            QTest::addRow("delete: order refused after its lines %s", e)
+                << Refusal::OrderDeletion << "delete"
+                << "orders are kept";
+        }
     }
     void failedWritesLeaveTheDatabaseAsItWas()
     {

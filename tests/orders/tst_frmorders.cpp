@@ -11,6 +11,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
 #include "tests/support/editionrows.h"
+#include "tests/support/enginerows.h"
 #include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
@@ -34,6 +35,7 @@
 #include <memory>
 
 using namespace Brellin;
+using Brellin::Test::Engine;
 using Brellin::Test::flushDeletes;
 using Brellin::Test::recordStatus;
 using Brellin::Test::ScriptedInteraction;
@@ -50,10 +52,9 @@ const QString kQuote = QStringLiteral("Search not support single quotes (') or d
 
 } // namespace
 
-// The orders window driven as the user drives it, offscreen, over real SQLite files, in
-// both editions.
-class tst_frmOrders : public QObject
-{
+// The orders window driven as the user drives it, offscreen, over real SQLite files and, in
+// the rows ending in "postgresql", on the test run's PostgreSQL server, in both editions.
+class tst_frmOrders : public QObject {
     Q_OBJECT
 
 private:
@@ -145,7 +146,7 @@ private Q_SLOTS:
     {
         Test::selectRowEdition();
         ui = std::make_unique<ScriptedInteraction>();
-        db = std::make_unique<TestDatabase>();
+        db = std::make_unique<TestDatabase>(TestDatabase::WithSchema, Test::tagEngine());
         db->addStandardRows();
         ProcessState().OrderTotal = 0;
     }
@@ -182,40 +183,93 @@ private Q_SLOTS:
         QVERIFY(!ordersWindow());
     }
 
-    // A server that refuses is told with the path message, its password masked; a server
-    // database without the order tables gets the compatibility message.
+    // A server that cannot be reached, refuses the login or has no such database is told with
+    // the path message, the address's password masked, and the cause as its detail; the
+    // password is in neither.
+    void refusingServerShowsThePathMessageWithoutThePassword_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("cause");
+        const QString password = Test::TestServer::password();
+        const QString good = Test::TestServer::uri(QStringLiteral("no_such_orders"));
+        const QString masked
+            = QString(good).replace(u':' + password + u'@', QStringLiteral(":****@"));
+        QTest::newRow("server cannot be reached")
+            << "postgresql://brellin:" + password + "@%2Fno%2Fsuch%2Ffolder/orders"
+            << "postgresql://brellin:****@%2Fno%2Fsuch%2Ffolder/orders"
+            << "The database server /no/such/folder cannot be reached.";
+        QTest::newRow("nothing listens on the port")
+            << "postgresql://brellin:" + password + "@127.0.0.1:1/orders"
+            << "postgresql://brellin:****@127.0.0.1:1/orders"
+            << "The database server 127.0.0.1:1 cannot be reached.";
+        const QString wrong
+            = QString(good).replace(u':' + password + u'@', QStringLiteral(":x") + password + u'@');
+        QTest::newRow("login refused")
+            << wrong << masked << "refused the login of user \"brellin\".";
+        const QString inSettings
+            = Test::TestServer::uriWithoutPassword(QStringLiteral("no_such_orders"))
+            + QStringLiteral("?password=x") + password;
+        QTest::newRow("login refused, password in the settings")
+            << inSettings
+            << Test::TestServer::uriWithoutPassword(QStringLiteral("no_such_orders"))
+                + QStringLiteral("?password=****")
+            << "refused the login of user \"brellin\".";
+        QTest::newRow("no such database")
+            << good << masked << "has no database named \"no_such_orders\".";
+    }
     void refusingServerShowsThePathMessageWithoutThePassword()
     {
+        QFETCH(QString, address);
+        QFETCH(QString, shown);
+        QFETCH(QString, cause);
         const QString password = Test::TestServer::password();
-        InvoiceSettings().InvoiceDatabaseFile
-            = Test::TestServer::uri(QStringLiteral("no_such_orders"));
+        InvoiceSettings().InvoiceDatabaseFile = address;
         QWidget *w = loadOrdersWindow();
         QVERIFY(w);
         QVERIFY(isTrue(ProcessState().LoadFailed));
-        QString shown = Test::TestServer::uri(QStringLiteral("no_such_orders"));
-        shown.replace(u':' + password + u'@', QStringLiteral(":****@"));
         QCOMPARE(ui->messageTexts(),
             QStringList { u'\'' + shown
                 + QStringLiteral("'file is not valid path.\nMake sure that the path name is "
                                  "spelled correctly.") });
-        QVERIFY(!ui->messageTexts().first().contains(password));
-        QVERIFY2(ui->messages.first().request.detail.contains(
-                     QStringLiteral("has no database named \"no_such_orders\"")),
-            qPrintable(ui->messages.first().request.detail));
-        QVERIFY(!ui->messages.first().request.detail.contains(password));
+        QCOMPARE(ui->messages.first().request.buttons, MessageButtons::Ok);
+        const QString detail = ui->messages.first().request.detail;
+        QVERIFY2(detail.contains(cause), qPrintable(detail));
+        QVERIFY(!detail.contains(password));
         QVERIFY(!w->isVisible());
         unloadOrdersWindow();
         flushDeletes();
         QVERIFY(!ordersWindow());
     }
 
+    // A server database without the order tables, or with one table or field missing, gets
+    // the compatibility message with the table or field at fault as its detail.
+    void serverWithoutTheTablesShowsTheCompatibilityMessage_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("no tables at all") << ""
+                                          << "The database has no table Orders.";
+        QTest::newRow("no Products table") << "DROP TABLE Products"
+                                           << "The database has no table Products.";
+        QTest::newRow("no Discount field") << "ALTER TABLE [Order Details] DROP COLUMN Discount"
+                                           << "The table [Order Details] has no field Discount.";
+    }
     void serverWithoutTheTablesShowsTheCompatibilityMessage()
     {
-        db = std::make_unique<TestDatabase>(TestDatabase::Empty, Test::Engine::PostgreSQL);
+        QFETCH(QString, change);
+        QFETCH(QString, detail);
+        db = std::make_unique<TestDatabase>(
+            change.isEmpty() ? TestDatabase::Empty : TestDatabase::WithSchema, Engine::PostgreSQL);
+        if (!change.isEmpty()) {
+            db->addStandardRows();
+            db->exec(change);
+        }
         frmOrders *w = open();
         QVERIFY(w);
         QVERIFY(isTrue(ProcessState().LoadFailed));
         QCOMPARE(ui->messageTexts(), QStringList { kCompatibility });
+        QCOMPARE(ui->messages.first().request.detail, detail);
         QVERIFY(!w->isVisible());
         unloadOrdersWindow();
         flushDeletes();
@@ -409,6 +463,7 @@ private Q_SLOTS:
         QCOMPARE(isTrue(w->customerIdIsNumeric), numeric);
     }
 
+    void loadShowsTheFirstOrder_data() { Test::addEngineRows(); }
     void loadShowsTheFirstOrder()
     {
         frmOrders *w = open();
@@ -506,6 +561,7 @@ private Q_SLOTS:
         QCOMPARE(w->lblStatus->alignment(), Qt::Alignment(Qt::AlignCenter));
     }
 
+    void lineGridShowsTheLines_data() { Test::addEngineRows(); }
     void lineGridShowsTheLines()
     {
         frmOrders *w = open();
@@ -541,6 +597,7 @@ private Q_SLOTS:
         QCOMPARE(percentText(fraction), text);
     }
 
+    void movesStopAtTheEnds_data() { Test::addEngineRows(); }
     void movesStopAtTheEnds()
     {
         frmOrders *w = open();
@@ -559,6 +616,7 @@ private Q_SLOTS:
         QVERIFY(ui->messages.isEmpty());
     }
 
+    void totalsOfTheShownOrder_data() { Test::addEngineRows(); }
     void totalsOfTheShownOrder()
     {
         frmOrders *w = open();
@@ -569,6 +627,7 @@ private Q_SLOTS:
         QCOMPARE(ProcessState().OrderTotal, 472.38);
     }
 
+    void emptyOrderShowsTheNotice_data() { Test::addEngineRows(); }
     void emptyOrderShowsTheNotice()
     {
         db->addOrder(QStringLiteral("VINET"), 2, QStringLiteral("1996-07-10"), QStringLiteral("1996-08-07"), 4.5);
@@ -597,9 +656,11 @@ private Q_SLOTS:
     void orderWithoutLinesTotalsItsFreight_data()
     {
         QTest::addColumn<double>("freight");
-        QTest::newRow("freight 4.5") << 4.5;
-        QTest::newRow("freight 1863.4") << 1863.4;
-        QTest::newRow("no freight") << 0.0;
+        for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
+            QTest::addRow("freight 4.5 %s", Test::engineName(engine)) << 4.5;
+            QTest::addRow("freight 1863.4 %s", Test::engineName(engine)) << 1863.4;
+            QTest::addRow("no freight %s", Test::engineName(engine)) << 0.0;
+        }
     }
     void orderWithoutLinesTotalsItsFreight()
     {
@@ -617,9 +678,10 @@ private Q_SLOTS:
         QCOMPARE(ProcessState().OrderTotal, freight);
     }
 
+    void emptyFirstOrderIsToldOnLoad_data() { Test::addEngineRows(); }
     void emptyFirstOrderIsToldOnLoad()
     {
-        db = std::make_unique<TestDatabase>();
+        db = std::make_unique<TestDatabase>(TestDatabase::WithSchema, Test::tagEngine());
         db->addCustomer(QStringLiteral("A"), QStringLiteral("Aa"));
         db->addEmployee(1, QStringLiteral("X"), QStringLiteral("Y"));
         db->addProduct(1, QStringLiteral("P"));
@@ -736,12 +798,13 @@ private Q_SLOTS:
         QVERIFY(ProcessState().Connection && ProcessState().Connection->isOpen());
     }
 
+    void requeryAfterADeletion_data() { Test::addEngineRows(); }
     void requeryAfterADeletion()
     {
         frmOrders *w = open();
         w->cmdLast_Click();
-        ProcessState().Connection->execute(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = 3"));
-        ProcessState().Connection->execute(QStringLiteral("DELETE FROM Orders WHERE OrderID = 3"));
+        db->exec(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = 3"));
+        db->exec(QStringLiteral("DELETE FROM Orders WHERE OrderID = 3"));
         w->requeryBrowseSet();
         QCOMPARE(w->lblStatus->text(), recordStatus(1, 2));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
@@ -751,6 +814,7 @@ private Q_SLOTS:
 
     // Orders deleted by another clerk after the window opened are passed over; the count stays
     // that of the opening until the set is loaded again.
+    void ordersDeletedElsewhereArePassedOver_data() { Test::addEngineRows(); }
     void ordersDeletedElsewhereArePassedOver()
     {
         db->db().transaction();
@@ -780,11 +844,12 @@ private Q_SLOTS:
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("99"));
     }
 
+    void requeryWithNoOrderLeft_data() { Test::addEngineRows(); }
     void requeryWithNoOrderLeft()
     {
         frmOrders *w = open();
-        ProcessState().Connection->execute(QStringLiteral("DELETE FROM [Order Details]"));
-        ProcessState().Connection->execute(QStringLiteral("DELETE FROM Orders"));
+        db->exec(QStringLiteral("DELETE FROM [Order Details]"));
+        db->exec(QStringLiteral("DELETE FROM Orders"));
         w->requeryBrowseSet();
         QVERIFY(ui->messages.isEmpty());
         QCOMPARE(w->orderCount, 0);
@@ -800,13 +865,15 @@ private Q_SLOTS:
     void databaseWithoutOrdersOpens_data()
     {
         QTest::addColumn<bool>("withLists");
-        QTest::newRow("customers, employees, products") << true;
-        QTest::newRow("no rows at all") << false;
+        for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
+            QTest::addRow("customers, employees, products %s", Test::engineName(engine)) << true;
+            QTest::addRow("no rows at all %s", Test::engineName(engine)) << false;
+        }
     }
     void databaseWithoutOrdersOpens()
     {
         QFETCH(bool, withLists);
-        db = std::make_unique<TestDatabase>();
+        db = std::make_unique<TestDatabase>(TestDatabase::WithSchema, Test::tagEngine());
         if (withLists) {
             db->addCustomer(QStringLiteral("ALFKI"), QStringLiteral("Alfreds Futterkiste"));
             db->addEmployee(1, QStringLiteral("Nancy"), QStringLiteral("Davolio"));
@@ -846,25 +913,51 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedOrder"); // order shown afterwards
         QTest::addColumn<QStringList>("messages");
         const QStringList none;
-        QTest::newRow("cancelled") << -1 << "" << "1" << none;
-        QTest::newRow("number then letters") << 0 << "250abc" << "250" << none;
-        QTest::newRow("letters only") << 0 << "abc" << "1" << QStringList{"This invoice is not found."};
-        QTest::newRow("half up to even") << 0 << "249.5" << "250" << none;
-        QTest::newRow("half down to even") << 0 << " 248.5" << "248" << none;
-        QTest::newRow("beyond sixteen bits") << 0 << "40000"
-                                             << "40000" << none;
-        QTest::newRow("out of range")
-            << 0 << "3000000000"
-            << "1"
-            << QStringList { "The order number 3000000000 is beyond the range of order numbers "
-                             "(-2147483648 to 2147483647)." };
-        QTest::newRow("empty number") << 0 << "" << "1" << none;
-        QTest::newRow("name prefix") << 1 << "alf" << "2" << none;
-        QTest::newRow("name with wildcard") << 1 << "%kiste" << "2" << none;
-        QTest::newRow("name with one-character wildcard") << 1 << "B_n" << "248" << none;
-        QTest::newRow("apostrophe") << 1 << "Bon app'" << "1" << QStringList{kQuote};
-        QTest::newRow("double quote") << 1 << "Bon \"app" << "1" << QStringList{kQuote};
-        QTest::newRow("no such customer") << 1 << "Nobody" << "1" << QStringList{"This customer is not found."};
+        for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
+            const char *e = Test::engineName(engine);
+            QTest::addRow("cancelled %s", e) << -1 << ""
+                                             << "1" << none;
+            QTest::addRow("number then letters %s", e) << 0 << "250abc"
+                                                       << "250" << none;
+            QTest::addRow("letters only %s", e)
+                << 0 << "abc"
+                << "1" << QStringList { "This invoice is not found." };
+            QTest::addRow("half up to even %s", e) << 0 << "249.5"
+                                                   << "250" << none;
+            QTest::addRow("half down to even %s", e) << 0 << " 248.5"
+                                                     << "248" << none;
+            QTest::addRow("beyond sixteen bits %s", e) << 0 << "40000"
+                                                       << "40000" << none;
+            QTest::addRow("out of range %s", e)
+                << 0 << "3000000000"
+                << "1"
+                << QStringList { "The order number 3000000000 is beyond the range of order numbers "
+                                 "(-2147483648 to 2147483647)." };
+            QTest::addRow("empty number %s", e) << 0 << ""
+                                                << "1" << none;
+            QTest::addRow("name prefix %s", e) << 1 << "alf"
+                                               << "2" << none;
+            QTest::addRow("name with wildcard %s", e) << 1 << "%kiste"
+                                                      << "2" << none;
+            QTest::addRow("name with one-character wildcard %s", e) << 1 << "B_n"
+                                                                    << "248" << none;
+            QTest::addRow("apostrophe %s", e) << 1 << "Bon app'"
+                                              << "1" << QStringList { kQuote };
+            QTest::addRow("double quote %s", e) << 1 << "Bon \"app"
+                                                << "1" << QStringList { kQuote };
+            QTest::addRow("no such customer %s", e)
+                << 1 << "Nobody"
+                << "1" << QStringList { "This customer is not found." };
+            // The pattern matches as SQLite's LIKE: a backslash is a plain character, and only
+            // the ASCII letters match in either case.
+            QTest::addRow("name with a backslash %s", e) << 1 << "back\\sl"
+                                                         << "300" << none;
+            QTest::addRow("accented letter as typed %s", e)
+                << 1 << QString::fromUtf8("École") << "301" << none;
+            QTest::addRow("accented letter in the other case %s", e)
+                << 1 << QString::fromUtf8("école") << "1"
+                << QStringList { "This customer is not found." };
+        }
     }
     void find()
     {
@@ -879,6 +972,12 @@ private Q_SLOTS:
                                 "(40000, 'BONAP', 2, '1996-07-12', '1996-08-09', 3)"));
         db->addLine(248, 11, 14.0, 1);
         db->addLine(250, 72, 34.8, 2);
+        db->addCustomer(QStringLiteral("BACKS"), QStringLiteral("Back\\slash Trading"));
+        db->addCustomer(QStringLiteral("ECOLE"), QString::fromUtf8("École du vin"));
+        db->exec(QStringLiteral("INSERT INTO Orders (OrderID, CustomerID, EmployeeID) "
+                                "VALUES (300, 'BACKS', 1), (301, 'ECOLE', 1)"));
+        db->addLine(300, 11, 14.0, 1);
+        db->addLine(301, 42, 9.8, 1);
         frmOrders *w = open();
         w->cmdLast_Click(); // order 1, the last (VINET)
         const QString statusBefore = w->lblStatus->text();
@@ -900,7 +999,7 @@ private Q_SLOTS:
             QCOMPARE(w->lblStatus->text(), statusBefore);
             QCOMPARE(w->lblTotal->text(), totalBefore);
         } else {
-            QCOMPARE(w->lblStatus->text(), recordStatus(w->rsBrowse->absolutePosition(), 6));
+            QCOMPARE(w->lblStatus->text(), recordStatus(w->rsBrowse->absolutePosition(), 8));
             QVERIFY(w->lblStatus->text() != statusBefore);
         }
         if (option == 1 && !messages.contains(kQuote))

@@ -356,6 +356,44 @@ private Q_SLOTS:
         QVERIFY(second.writes.isEmpty());
     }
 
+    // A server address typed into the page reaches the control as typed; the control's
+    // property and the page shown again have it without its password, and applying the page
+    // again keeps the password for the connection.
+    void fileTypedServerAddress()
+    {
+        Test::ScriptedInteraction scripted;
+        Control control;
+        const QString typed
+            = QStringLiteral("postgresql://clerk:s3cret@db.example:5433/orders?sslmode=require");
+        const QString withoutPassword
+            = QStringLiteral("postgresql://clerk@db.example:5433/orders?sslmode=require");
+        {
+            InvoiceFilePage page;
+            page.setSelectedControls({ &control });
+            auto *box = child<QLineEdit>(&page, "txtInvoiceDatabaseFile");
+            QTest::keyClicks(box, typed);
+            QVERIFY(page.changed());
+            page.apply();
+        }
+        QCOMPARE(InvoiceSettings().InvoiceDatabaseFile, typed);
+        QCOMPARE(control.InvoiceDatabaseFile(), withoutPassword);
+
+        InvoiceFilePage again;
+        again.setSelectedControls({ &control });
+        QCOMPARE(child<QLineEdit>(&again, "txtInvoiceDatabaseFile")->text(), withoutPassword);
+        child<QLineEdit>(&again, "txtInvoiceImage")->setText(QStringLiteral("/data/logo.png"));
+        again.apply();
+        QCOMPARE(InvoiceSettings().InvoiceDatabaseFile, typed);
+        QCOMPARE(control.InvoiceImage(), QStringLiteral("/data/logo.png"));
+
+        // Another address replaces it, password and all.
+        child<QLineEdit>(&again, "txtInvoiceDatabaseFile")
+            ->setText(QStringLiteral("postgresql://clerk@db.example/other"));
+        again.apply();
+        QCOMPARE(InvoiceSettings().InvoiceDatabaseFile,
+            QStringLiteral("postgresql://clerk@db.example/other"));
+    }
+
     void browseCancelledChangesNothing_data()
     {
         QTest::addColumn<QString>("button");
