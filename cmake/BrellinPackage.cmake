@@ -6,7 +6,8 @@
 #                   package (find_package(Brellin 1.0 CONFIG)) and pkg-config files
 #   tools           brellin-export, brellin-gendb and brellin-import
 #   access          brellin-mdbreader, the program that reads Access files for the importer
-#                   (libexec/brellin), used by brellin-import and by both editions' windows
+#                   (libexec/brellin), used by brellin-import, both editions' windows and
+#                   the Designer plugins' property pages
 #   designer        the Designer plugins (installed by apps/designerplugin)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -123,4 +124,5 @@ set(CPACK_COMPONENT_DEV_DEPENDS sorvel tarvel)
 set(CPACK_COMPONENT_SORVEL_DEPENDS access)
 set(CPACK_COMPONENT_TARVEL_DEPENDS access)
 set(CPACK_COMPONENT_TOOLS_DEPENDS access)
+set(CPACK_COMPONENT_DESIGNER_DEPENDS access)
 include(CPack)

@@ -150,16 +150,16 @@ QString AccessImport::defaultReaderProgram()
         found = executableIn(QCoreApplication::applicationDirPath());
     if (found.isEmpty())
         found = executableIn(ownFolder());
-        // Where an installed package keeps it, from its programs' and its libraries' folders.
-#ifdef BRELLIN_READER_FROM_BINDIR
-    if (found.isEmpty() && QCoreApplication::instance())
-        found = executableIn(QCoreApplication::applicationDirPath() + QStringLiteral("/")
-            + QStringLiteral(BRELLIN_READER_FROM_BINDIR));
-#endif
-#ifdef BRELLIN_READER_FROM_LIBDIR
-    if (found.isEmpty() && !ownFolder().isEmpty())
-        found = executableIn(
-            ownFolder() + QStringLiteral("/") + QStringLiteral(BRELLIN_READER_FROM_LIBDIR));
+#ifdef BRELLIN_READER_DIR
+    // An installed package keeps it in the prefix's reader folder; the prefix is found above
+    // the program (bin/), the library (lib/) or the Designer plugin (deeper below lib/).
+    for (const QString &start :
+        { QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString(),
+            ownFolder() }) {
+        QDir dir(start);
+        for (int up = 0; found.isEmpty() && !start.isEmpty() && up < 6 && dir.cdUp(); ++up)
+            found = executableIn(dir.filePath(QStringLiteral(BRELLIN_READER_DIR)));
+    }
 #endif
 #ifdef BRELLIN_MDB_READER
     if (found.isEmpty())
