@@ -1341,6 +1341,37 @@ private Q_SLOTS:
         QCOMPARE(db->lines(), lines);
     }
 
+    // The quantity is whole: the point is refused in its column, so a fractional quantity a
+    // line holds from elsewhere stays as stored until the user replaces it by a whole number.
+    void fractionalQuantityStaysUntilReplaced()
+    {
+        createDatabase(Refusal::None);
+        db->exec(QStringLiteral("UPDATE [Order Details] SET Quantity = 2.5 WHERE OrderID = 1 AND "
+                                "ProductID IN (11, 42)"));
+        openWindow();
+        clickButton(w->cmdLast); // order 1
+        clickButton(w->cmdEdit);
+        QCOMPARE(grid()->textMatrix(1, 5), QStringLiteral("2.5"));
+        click(1, 5);
+        QCOMPARE(w->txtCell->text(), QStringLiteral("2.5"));
+        key(Qt::Key_End);
+        type(QStringLiteral("3"));
+        key(Qt::Key_Backspace);
+        QCOMPARE(w->txtCell->text(), QStringLiteral("2.5"));
+        w->txtCell->selectAll();
+        type(QStringLiteral("3"));
+        key(Qt::Key_Return);
+        QCOMPARE(grid()->textMatrix(1, 5), QStringLiteral("3"));
+        click(2, 5);
+        key(Qt::Key_Return); // opened and closed unchanged
+        QCOMPARE(grid()->textMatrix(2, 5), QStringLiteral("2.5"));
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts(), QStringList());
+        QCOMPARE(db->rows(QStringLiteral("SELECT ProductID, typeof(Quantity), Quantity FROM "
+                                         "[Order Details] WHERE OrderID = 1 ORDER BY rowid")),
+            (QStringList { "11|integer|3", "42|real|2.5", "72|integer|5" }));
+    }
+
     // Line amounts halfway between two cents show the even cent in the browse grid and in the
     // line editor, and the totals keep the four decimals.
     void amountsHalfwayBetweenCentsGoToTheEvenCent()
