@@ -1,7 +1,7 @@
 #pragma once
 
 #include "brellin/controlserver.h"
-#include "platform/hosting/serveridentities.h"
+#include "serveridentities.h"
 
 #include <QString>
 

@@ -10,14 +10,14 @@
 #include <QIcon>
 
 #if defined(BRELLIN_DESIGNER_EDITION_Tarvel)
-#include "editions/tarvel/tarvel.h"
+#include "control/tarvel.h"
 using EditionControl = Tarvel;
 #define BRELLIN_EDITION_CLASS "Tarvel"
 #define BRELLIN_EDITION_HEADER "tarvel.h"
 #define BRELLIN_EDITION_NAME "Arabic edition"
 constexpr Brellin::EditionId kEdition = Brellin::EditionId::Arabic;
 #else
-#include "editions/sorvel/sorvel.h"
+#include "control/sorvel.h"
 using EditionControl = Sorvel;
 #define BRELLIN_EDITION_CLASS "Sorvel"
 #define BRELLIN_EDITION_HEADER "sorvel.h"

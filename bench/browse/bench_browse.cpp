@@ -17,7 +17,7 @@
 #include "control/invoicesettings.h"
 #include "control/processstate.h"
 #include "editions/edition.h"
-#include "editions/sorvel/sorvel.h"
+#include "control/sorvel.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"
 #include "platform/core/failure.h"

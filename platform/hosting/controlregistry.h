@@ -13,7 +13,7 @@ namespace Brellin {
 //
 //   [{599D1511-9919-41A4-893B-4C5DBD478F7D}]
 //   Control=Sorvel
-//   Library=/home/me/brellin/build/editions/sorvel/libSorvel.so
+//   Library=/home/me/brellin/build/library/libSorvel.so
 //   TypeLibrary=Wistrel {F62DB74E-27D6-46CB-92E1-6FE0B9045156}
 //   TypeLibraryVersion=1.0
 //   TypeLibraryLocale=1033

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "brellin/controlserver.h"
-#include "serveridentities.h"
+#include "editions/serveridentities.h"
 
 #include <QString>
 

@@ -2,13 +2,13 @@
 // the edition's identities, its member table and its control. The one source of both edition
 // libraries; each compiles it with its own
 //   BRELLIN_EDITION_CLASS   the control class (Sorvel, Tarvel)
-//   BRELLIN_EDITION_HEADER  the header that declares it ("sorvel.h", "tarvel.h")
+//   BRELLIN_EDITION_HEADER  the header that declares it ("control/sorvel.h", "control/tarvel.h")
 //   BRELLIN_EDITION_ID      the edition it speaks (English, Arabic)
 
 #include "brellin/controlserver.h"
 #include "editions/control_edition.h"
 #include "editions/edition.h"
-#include "editions/editionserver.h"
+#include "library/editionserver.h"
 
 #include BRELLIN_EDITION_HEADER
 
