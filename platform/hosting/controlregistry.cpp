@@ -1,5 +1,7 @@
 #include "controlregistry.h"
 
+#include "platform/core/hostfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,9 @@
 namespace Brellin {
 
 namespace {
+
+// Far more than any number of registered controls takes.
+constexpr qint64 kMaxRegistryBytes = 16 * 1024 * 1024;
 
 QString escaped(const QString &value)
 {
@@ -90,17 +95,20 @@ QList<Chunk> chunksOf(const QByteArray &text)
 
 bool readText(const QString &path, QByteArray *text, QString *error)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFileInfo::exists(path)) {
         text->clear();
         return true;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file of a registry's size: a named pipe in its place must not hold the
+    // host that reads it.
+    QString cause;
+    std::optional<QByteArray> bytes = readRegularFile(path, kMaxRegistryBytes, &cause);
+    if (!bytes) {
         if (error)
-            *error = QStringLiteral("The control registry %1 cannot be read: %2").arg(path, file.errorString());
+            *error = QStringLiteral("The control registry cannot be read: ") + cause;
         return false;
     }
-    *text = file.readAll();
+    *text = std::move(*bytes);
     return true;
 }
 

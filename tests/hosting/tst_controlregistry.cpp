@@ -1,8 +1,12 @@
 #include "platform/hosting/controlregistry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Brellin;
 
@@ -110,6 +114,32 @@ private Q_SLOTS:
         QVERIFY(removeRegistryRecord(path, "{B}"));
         QCOMPARE(
             contents(path), QByteArray("[{A}]\nControl=Tarvel\nLibrary=/new/libTarvel.so\n\n"));
+    }
+
+    // A registry that is no regular file is neither read nor written over, and reading it
+    // does not wait for a writer.
+    void registryThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << QStringLiteral("pipe");
+        QTest::newRow("folder") << QStringLiteral("folder");
+    }
+    void registryThatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_dir.filePath(kind + QStringLiteral("/controls.registry"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (kind == u"pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkdir(path));
+        QVERIFY(readRegistry(path).isEmpty());
+        QVERIFY(!findRegistryRecord(path, "{A}"));
+        QString error;
+        QVERIFY(!writeRegistryRecord(path, record("{A}", "Tarvel", "/lib/libTarvel.so"), &error));
+        QVERIFY2(error.contains(path) && error.contains(QStringLiteral("is not a regular file")),
+            qPrintable(error));
+        QCOMPARE(QFileInfo(path).isDir(), kind == u"folder");
     }
 
     void unwritableRegistry()
