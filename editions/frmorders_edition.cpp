@@ -189,6 +189,42 @@ QString editingStatus()
     return EditionText{u"تعــديل", u"Edit..."}.value();
 }
 
+QString saveChangedByAnotherUserText()
+{
+    return EditionText {
+        u"قام مستخدم آخر بتعديل هذه الفاتورة بعد أن بدأت تعديلها، ولم يُحفظ شيء.\n\n"
+        u"هل تريد إعادة تحميل الفاتورة كما هي محفوظة الآن؟ ستُفقد تعديلاتك.",
+        u"Another user changed this invoice after you began editing it. Nothing was saved.\n\n"
+        u"Do you want to reload the invoice as it is stored now? Your changes will be lost."
+    }
+        .value();
+}
+
+QString saveDeletedByAnotherUserText()
+{
+    return EditionText { u"قام مستخدم آخر بحذف هذه الفاتورة بعد أن بدأت تعديلها، ولم يُحفظ شيء.\n\n"
+                         u"هل تريد إعادة تحميل الفواتير بدونها؟ ستُفقد تعديلاتك.",
+        u"Another user deleted this invoice after you began editing it. Nothing was saved.\n\n"
+        u"Do you want to reload the invoices without it? Your changes will be lost." }
+        .value();
+}
+
+QString deleteChangedByAnotherUserText()
+{
+    return EditionText { u"قام مستخدم آخر بتعديل هذه الفاتورة بعد عرضها، ولم تُحذف.\n\n"
+                         u"هل تريد عرض الفاتورة كما هي محفوظة الآن؟",
+        u"Another user changed this invoice after it was shown. It was not deleted.\n\n"
+        u"Do you want to see the invoice as it is stored now?" }
+        .value();
+}
+
+QString deleteDeletedByAnotherUserText()
+{
+    return EditionText { u"قام مستخدم آخر بحذف هذه الفاتورة بالفعل.",
+        u"Another user has already deleted this invoice." }
+        .value();
+}
+
 QString lineHeading(int column)
 {
     if (column < 0 || column >= int(std::size(kLineColumns)))

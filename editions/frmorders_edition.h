@@ -42,6 +42,15 @@ QString statusSeparator();
 QString addingStatus();
 QString editingStatus();
 
+// When another user changed or deleted the invoice since this window loaded it: the
+// question a refused save asks (Yes reloads it and discards the edit), the question a refused
+// deletion asks (Yes shows the invoice as stored now), and the message of a deletion of an
+// invoice another user already deleted.
+QString saveChangedByAnotherUserText();
+QString saveDeletedByAnotherUserText();
+QString deleteChangedByAnotherUserText();
+QString deleteDeletedByAnotherUserText();
+
 // The browse grid's columns 1 to 6 (column 0 is hidden): heading and width in twips.
 QString lineHeading(int column);
 int lineWidth(int column);

@@ -6,10 +6,78 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace Brellin {
+
+namespace {
+
+// The header's fields of the browse set and the edit model's values for them.
+struct HeaderField {
+    const char16_t *name;
+    EditedValue EditedHeader::*value;
+};
+const HeaderField kHeaderFields[] = {
+    { u"CustomerID", &EditedHeader::customerId },
+    { u"EmployeeID", &EditedHeader::employeeId },
+    { u"OrderDate", &EditedHeader::orderDate },
+    { u"RequiredDate", &EditedHeader::requiredDate },
+    { u"Freight", &EditedHeader::freight },
+};
+
+// A line's fields of the browse set's lines and the edit model's values for them.
+struct LineField {
+    const char16_t *name;
+    EditedValue EditedLine::*value;
+};
+const LineField kLineFields[] = {
+    { u"ProductID", &EditedLine::productId },
+    { u"UnitPrice", &EditedLine::unitPrice },
+    { u"Quantity", &EditedLine::quantity },
+    { u"Discount", &EditedLine::discount },
+};
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isWholeNumber(const QVariant &v)
+{
+    return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+}
+
+// Two values read from the database are the same stored value: both NULL, the same number
+// (a whole number exactly, whatever its width), or the same value of one type.
+bool sameStored(const QVariant &a, const QVariant &b)
+{
+    const bool aNull = !a.isValid() || a.isNull();
+    const bool bNull = !b.isValid() || b.isNull();
+    if (aNull || bNull)
+        return aNull == bNull;
+    if (isWholeNumber(a) && isWholeNumber(b))
+        return a.toLongLong() == b.toLongLong();
+    if (isNumber(a) && isNumber(b))
+        return a.toDouble() == b.toDouble();
+    if (a.typeId() == b.typeId())
+        return a == b;
+    return a.toString() == b.toString();
+}
+
+} // namespace
 
 EditedValue EditedValue::loaded(const QVariant &stored, const QString &shownText)
 {
@@ -133,6 +201,60 @@ bool EditedHeader::isChanged() const
         || requiredDate.isChanged() || freight.isChanged();
 }
 
+EditedInvoice EditedInvoice::stored(const Recordset &orders)
+{
+    EditedInvoice invoice;
+    invoice.header.orderId = orders.value(QStringLiteral("OrderID"));
+    for (const HeaderField &field : kHeaderFields)
+        invoice.header.*field.value
+            = EditedValue::loaded(orders.value(QString::fromUtf16(field.name)), {});
+    Recordset lines = orders.chapter();
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
+        invoice.lines.append(EditedLine::loaded(lines, {}));
+    return invoice;
+}
+
+QList<EditedLine> EditedInvoice::loadedLines() const
+{
+    QList<EditedLine> loaded;
+    for (const EditedLine &line : lines) {
+        if (!line.isNew())
+            loaded.append(line);
+    }
+    loaded.append(removedLines);
+    return loaded;
+}
+
+bool EditedInvoice::matchesStored(const Recordset &order) const
+{
+    if (!order.hasCurrent() || !sameStored(order.value(QStringLiteral("OrderID")), header.orderId))
+        return false;
+    for (const HeaderField &field : kHeaderFields) {
+        const EditedValue &value = header.*field.value;
+        if (value.isLoaded()
+            && !sameStored(order.value(QString::fromUtf16(field.name)), value.stored()))
+            return false;
+    }
+    const QList<EditedLine> loaded = loadedLines();
+    Recordset stored = order.chapter();
+    if (stored.recordCount() != loaded.size())
+        return false;
+    for (stored.moveFirst(); !stored.eof(); stored.moveNext()) {
+        const QVariant identity = stored.value(QStringLiteral("LineRowId"));
+        const auto line = std::find_if(loaded.begin(), loaded.end(),
+            [&](const EditedLine &l) { return sameStored(l.rowIdentity, identity); });
+        if (line == loaded.end())
+            return false;
+        for (const LineField &field : kLineFields) {
+            const EditedValue &value = (*line).*field.value;
+            if (value.isLoaded()
+                && !sameStored(stored.value(QString::fromUtf16(field.name)), value.stored()))
+                return false;
+        }
+    }
+    return true;
+}
+
 int EditedInvoice::savedLineCount() const
 {
     int n = 0;
@@ -146,7 +268,7 @@ void EditedInvoice::removeLine(int index)
     if (index < 0 || index >= lines.size())
         return;
     if (!lines[index].isNew())
-        removedLines.append(lines[index].rowIdentity);
+        removedLines.append(lines[index]);
     lines.removeAt(index);
 }
 
@@ -155,7 +277,7 @@ void EditedInvoice::clearLine(int index)
     if (index < 0 || index >= lines.size())
         return;
     if (!lines[index].isNew())
-        removedLines.append(lines[index].rowIdentity);
+        removedLines.append(lines[index]);
     lines[index] = EditedLine();
 }
 

@@ -129,14 +129,24 @@ struct EditedHeader {
 };
 
 // The invoice: its header, its lines in the editor's order (row r of the line editor is line
-// r - 1), and the identities of the loaded lines the user removed.
+// r - 1), and the loaded lines the user removed (as they were loaded).
 class EditedInvoice {
 public:
     EditedHeader header;
     QList<EditedLine> lines;
-    QList<QVariant> removedLines;
+    QList<EditedLine> removedLines;
+
+    // The order the browse set stands on, as stored (its header and the lines of its chapter
+    // ChildCMD), nothing changed: what a deletion checks against.
+    static EditedInvoice stored(const Recordset &orders);
 
     bool isNew() const { return !header.orderId.isValid(); }
+    // The lines loaded from the database, whether the user kept, changed or removed them.
+    QList<EditedLine> loadedLines() const;
+    // True when an order of the browse set's shape (the current row of order, with its lines
+    // in ChildCMD) still holds every value this invoice loaded, and exactly the lines it
+    // loaded: no one changed, deleted or added a line or a header value since it was loaded.
+    bool matchesStored(const Recordset &order) const;
     // The lines a save writes: from the first down to, not including, the first line
     // without a product.
     int savedLineCount() const;

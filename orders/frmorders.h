@@ -134,6 +134,9 @@ public:
     void cancelEditing();
     void deleteShownInvoice();
     void deleteCurrentRow();
+    // After another user changed or deleted the invoice: leaves edit mode (when in it) and
+    // shows the orders as stored now, on the order of that number while it is there.
+    void reloadOrder(const QVariant &orderId);
     // editing: the steps of the entry flows and of the save, and the header inputs
     void saveOriginalHeader();
     void validateLines();

@@ -24,6 +24,8 @@
 #include <QRegularExpressionValidator>
 #include <QTableView>
 
+#include <algorithm>
+
 // Adding, editing, saving, cancelling and deleting invoices, the header inputs of edit mode,
 // and the line editor, whose grid and floating editors LineEditor drives.
 
@@ -417,6 +419,15 @@ void frmOrders::saveCurrentInvoice()
                 currentOrderId = orderNumberShown(lblOrderID);
                 writer.updateInvoice(lineEditor->invoice());
             }
+        } catch (const InvoiceConflict &conflict) {
+            // Another user saved or deleted the invoice first. The edit stays as typed until
+            // the user chooses to reload what is stored now.
+            const QString question = conflict.kind() == InvoiceConflict::Kind::Deleted
+                ? OrdersEdition::saveDeletedByAnotherUserText()
+                : OrdersEdition::saveChangedByAnotherUserText();
+            if (confirm(this, question))
+                reloadOrder(lineEditor->invoice().header.orderId);
+            return;
         } catch (const Failure &failure) {
             showFailure(this, failure);
             return;
@@ -473,19 +484,59 @@ void frmOrders::cmdDelInvoice_Click()
 
 void frmOrders::deleteShownInvoice()
 {
+    EditedInvoice shown;
     try {
         currentOrderId = orderNumberShown(lblOrderID);
+        if (!rsBrowse || !rsBrowse->hasCurrent())
+            throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
+        shown = EditedInvoice::stored(*rsBrowse);
     } catch (const Failure &failure) {
         reportFailure(failure.description());
         return;
     }
-    // Its lines, then the order, in one transaction: a refused step deletes nothing.
+    // Its lines, then the order, in one transaction: a refused step deletes nothing, and so
+    // does a change or deletion of the invoice by another user since the window read it.
     try {
-        InvoiceWriter(sharedConnection()).deleteInvoice(currentOrderId);
+        InvoiceWriter(sharedConnection()).deleteInvoice(shown);
+    } catch (const InvoiceConflict &conflict) {
+        if (conflict.kind() == InvoiceConflict::Kind::Deleted) {
+            showMessage(this, OrdersEdition::deleteDeletedByAnotherUserText());
+        } else {
+            if (confirm(this, OrdersEdition::deleteChangedByAnotherUserText()))
+                reloadOrder(shown.header.orderId);
+            return;
+        }
     } catch (const Failure &failure) {
         reportFailure(failure.description());
     }
     requeryBrowseSet();
+}
+
+void frmOrders::reloadOrder(const QVariant &orderId)
+{
+    // The place the order had, for when it is gone: the order after it takes that place.
+    Recordset::Bookmark place = rsBrowse && rsBrowse->hasCurrent() ? rsBrowse->bookmark() : 0;
+    if (isTrue(isAdding) || isTrue(isEditing)) {
+        // The browse set is read anew with fewer orders when this one is gone: it starts on
+        // its first order and moves to this one below.
+        place = savedPosition;
+        savedPosition = 0;
+        cancelEditing();
+        savedPosition = place;
+    } else {
+        requeryBrowseSet();
+    }
+    try {
+        if (!rsBrowse || !rsBrowse->isOpen() || rsBrowse->recordCount() == 0)
+            return;
+        rsBrowse->moveFirst();
+        if (!rsBrowse->find(FindCriterion::equals(QStringLiteral("OrderID"), orderId)))
+            rsBrowse->moveToBookmark(std::clamp(place, 1, rsBrowse->recordCount()));
+        refreshStatus();
+        showOrderTotals();
+    } catch (const Failure &failure) {
+        reportFailure(failure.description());
+    }
 }
 
 void frmOrders::cmdDelRow_Click()

@@ -5,6 +5,7 @@
 #include "platform/core/failure.h"
 #include "platform/core/numberrules.h"
 #include "platform/data/connection.h"
+#include "platform/data/recordset.h"
 #include "platform/data/sqldialect.h"
 
 #include <QRegularExpression>
@@ -161,7 +162,37 @@ void requireOneRow(int changed)
                                      "another program changed the invoice."));
 }
 
+// Inside the write transaction: locks the order's row and refuses with InvoiceConflict when
+// the order is gone, or no longer stored with the values the invoice was loaded with. The
+// order is read as the browse set reads it, so the values compare in the same types.
+void requireStoredAsLoaded(Connection &connection, const EditedInvoice &invoice)
+{
+    const QVariant &orderId = invoice.header.orderId;
+    if (!orderId.isValid())
+        throw Failure(QStringLiteral("The invoice is no longer in the database."));
+    const SqlDialect &dialect = connection.dialect();
+    Recordset locked;
+    locked.open(connection, dialect.lockOrderStatement(), { orderId });
+    if (!locked.hasCurrent())
+        throw InvoiceConflict(InvoiceConflict::Kind::Deleted);
+    locked.close();
+    Recordset stored;
+    stored.open(connection, dialect.browseRowsCommand({ orderId }));
+    if (!invoice.matchesStored(stored))
+        throw InvoiceConflict(InvoiceConflict::Kind::Changed);
+}
+
 } // namespace
+
+InvoiceConflict::InvoiceConflict(Kind kind)
+    : Failure(kind == Kind::Deleted
+            ? QStringLiteral("Another user deleted this invoice after it was loaded. "
+                             "Nothing was written.")
+            : QStringLiteral("Another user changed this invoice after it was loaded. "
+                             "Nothing was written.")),
+      m_kind(kind)
+{
+}
 
 InvoiceWriter::InvoiceWriter(Connection &connection) : m_connection(connection) { }
 
@@ -203,13 +234,7 @@ void InvoiceWriter::updateInvoice(const EditedInvoice &invoice)
     const QVariant &orderId = invoice.header.orderId;
     const SqlDialect &dialect = m_connection.dialect();
     Transaction transaction(m_connection);
-    {
-        QSqlQuery query(m_connection.database());
-        query.prepare(dialect.orderHeaderStatement());
-        query.addBindValue(orderId);
-        if (!query.exec() || !query.next())
-            throw Failure(QStringLiteral("The invoice is no longer in the database."));
-    }
+    requireStoredAsLoaded(m_connection, invoice);
 
     // The header: the changed values only, when there are any.
     QStringList columns;
@@ -227,8 +252,8 @@ void InvoiceWriter::updateInvoice(const EditedInvoice &invoice)
 
     // The lines: the removed ones deleted, the changed values of loaded ones written, the
     // new ones inserted; every other line of the order stays as it is.
-    for (const QVariant &row : invoice.removedLines)
-        requireOneRow(m_connection.execute(dialect.deleteLineStatement(), { row }));
+    for (const EditedLine &removed : invoice.removedLines)
+        requireOneRow(m_connection.execute(dialect.deleteLineStatement(), { removed.rowIdentity }));
     for (int i = 0; i < invoice.savedLineCount(); ++i) {
         const EditedLine &line = invoice.lines[i];
         if (line.isNew()) {
@@ -249,6 +274,16 @@ void InvoiceWriter::updateInvoice(const EditedInvoice &invoice)
         lineValues.append(line.rowIdentity);
         requireOneRow(m_connection.execute(dialect.updateLineStatement(changed), lineValues));
     }
+    transaction.commit();
+}
+
+void InvoiceWriter::deleteInvoice(const EditedInvoice &loaded)
+{
+    Transaction transaction(m_connection);
+    requireStoredAsLoaded(m_connection, loaded);
+    const SqlDialect &dialect = m_connection.dialect();
+    m_connection.execute(dialect.deleteOrderLinesStatement(), { loaded.header.orderId });
+    m_connection.execute(dialect.deleteOrderStatement(), { loaded.header.orderId });
     transaction.commit();
 }
 

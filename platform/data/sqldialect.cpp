@@ -471,6 +471,12 @@ public:
                               "FROM Orders WHERE OrderID = ?");
     }
 
+    // The write lock taken by BEGIN IMMEDIATE keeps every other writer out of the whole file.
+    QString lockOrderStatement() const override
+    {
+        return QStringLiteral("SELECT OrderID FROM Orders WHERE OrderID = ?");
+    }
+
     QString likeCondition(const QString &column) const override
     {
         return column + QStringLiteral(" LIKE ?");
@@ -833,6 +839,13 @@ public:
         return QStringLiteral(
             R"(SELECT "OrderID","CustomerID","EmployeeID","OrderDate","RequiredDate","Freight" )"
             R"(FROM "Orders" WHERE "OrderID" = ?)");
+    }
+
+    // Every save and deletion of an order locks its row first, so two of them on one order
+    // take turns, and the second reads what the first committed.
+    QString lockOrderStatement() const override
+    {
+        return QStringLiteral(R"(SELECT "OrderID" FROM "Orders" WHERE "OrderID" = ? FOR UPDATE)");
     }
 
     QString orderDateSampleStatement(const QString &column) const override

@@ -100,6 +100,11 @@ public:
     virtual QString deleteOrderStatement() const = 0;
     // OrderID, CustomerID, EmployeeID, OrderDate, RequiredDate, Freight of the bound OrderID.
     virtual QString orderHeaderStatement() const = 0;
+    // OrderID of the bound OrderID, read inside a write transaction with the order's row
+    // locked against every other writer until the transaction ends (no row when the order is
+    // gone): a save or a deletion then compares what it loaded with what is stored, and no one
+    // changes the order in between. SQLite's write transaction already holds the whole file.
+    virtual QString lockOrderStatement() const = 0;
 
     // --- Matching.
     // A condition on a text column that holds when the column matches the bound pattern as

@@ -935,11 +935,11 @@ private Q_SLOTS:
     void typedValuesAreStoredAsSeen_data() { Test::addEngineRows(); }
     void typedValuesAreStoredAsSeen()
     {
-        open();
+        createDatabase(Refusal::None);
         db->exec(
             QStringLiteral("UPDATE [Order Details] SET UnitPrice = 1.0 / 3, Discount = 0.3333333 "
                            "WHERE OrderID = 1 AND ProductID = 42"));
-        clickButton(w->cmdFirst); // the window shows the stored values again
+        openWindow(); // the window loads the stored values
         clickButton(w->cmdLast);
         clickButton(w->cmdEdit);
         typeCell(1, 6, QStringLiteral("12.345"));
