@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QPointer>
 #include <QSet>
 #include <QSqlDriver>
@@ -264,16 +265,41 @@ void registerNumberFunctions(sqlite3 *db)
 // The connections open in the process. They are closed when the application ends (its
 // object is destroyed, or the process exits without destroying it): Qt SQL's own records of
 // them are gone by the time the process's static objects, the shared connection among them,
-// are destroyed. Held in a set that is never destroyed itself.
-QSet<Connection *> &openConnections()
+// are destroyed. Held in a set that is never destroyed itself; threads that each open a
+// connection of their own enter and leave it under its lock.
+struct OpenConnections {
+    QMutex lock;
+    QSet<Connection *> connections;
+};
+
+OpenConnections &openConnections()
 {
-    static auto *connections = new QSet<Connection *>;
-    return *connections;
+    static auto *open = new OpenConnections;
+    return *open;
+}
+
+void enterOpenConnection(Connection *connection)
+{
+    OpenConnections &open = openConnections();
+    const QMutexLocker locker(&open.lock);
+    open.connections.insert(connection);
+}
+
+void leaveOpenConnection(Connection *connection)
+{
+    OpenConnections &open = openConnections();
+    const QMutexLocker locker(&open.lock);
+    open.connections.remove(connection);
 }
 
 void closeOpenConnections()
 {
-    const QSet<Connection *> connections = openConnections();
+    OpenConnections &open = openConnections();
+    QSet<Connection *> connections;
+    {
+        const QMutexLocker locker(&open.lock);
+        connections = open.connections;
+    }
     for (Connection *connection : connections)
         connection->close();
 }
@@ -286,6 +312,7 @@ void closeOpenConnectionsAtTheEnd()
     static const bool atExit = [] { return std::atexit(closeOpenConnections) == 0; }();
     Q_UNUSED(atExit);
     static QPointer<QCoreApplication> hooked;
+    const QMutexLocker locker(&openConnections().lock);
     if (QCoreApplication::instance() && hooked != QCoreApplication::instance()) {
         hooked = QCoreApplication::instance();
         qAddPostRoutine(closeOpenConnections);
@@ -355,7 +382,7 @@ void Connection::open(const QString &databaseFile)
     }
     m_driver = kSqliteDriver;
     m_file = databaseFile;
-    openConnections().insert(this);
+    enterOpenConnection(this);
     closeOpenConnectionsAtTheEnd();
     if (auto *handle = static_cast<sqlite3 *>(sqliteHandle()))
         registerNumberFunctions(handle);
@@ -386,7 +413,7 @@ void Connection::openServer(const QString &address)
     }
     m_driver = kServerDriver;
     m_file = address;
-    openConnections().insert(this);
+    enterOpenConnection(this);
     closeOpenConnectionsAtTheEnd();
 }
 
@@ -396,7 +423,7 @@ void Connection::close()
     // be gone already, and the connection was closed before.
     if (m_driver.isEmpty())
         return;
-    openConnections().remove(this);
+    leaveOpenConnection(this);
     if (!QSqlDatabase::contains(m_name)) {
         m_driver.clear();
         return;

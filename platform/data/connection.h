@@ -18,7 +18,8 @@ class SqlDialect;
 // PostgreSQL database named by a connection URI (databaseaddress.h). Opening never creates
 // a file or a database. Recordsets read through it; the editing and output code
 // runs its statements through execute() with bound values, inside a Transaction where a
-// change spans several statements.
+// change spans several statements. A connection is used on the thread that opened it; other
+// threads may each open connections of their own (several clerks in one process).
 class Connection
 {
 public:
