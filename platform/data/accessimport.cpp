@@ -297,7 +297,10 @@ QList<ImportedTable> AccessImport::run(ImportWriter &writer)
         if (!process.waitForReadyRead(m_silenceLimit) && process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished(5000);
-            fail(QStringLiteral("reading the file took too long and was stopped"));
+            // A reader that sends nothing for so long is running away on the file, as a
+            // damaged one can make libmdb do.
+            fail(QStringLiteral("the file is damaged or not a database this reader understands; "
+                                "reading the file took too long and was stopped"));
         }
     }
     process.waitForFinished(5000);
