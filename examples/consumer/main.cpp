@@ -1,7 +1,8 @@
 // brellin-consumer: a host of both editions of the invoice control, built only from the
 // installed package. For each edition it loads the library, creates a control on a form,
 // sets a property and reads it back, calls AboutBox and closes the about window as a user
-// would, deletes the control and checks that the library may then be unloaded.
+// would, deletes the control and checks that the library may then be unloaded. A missing
+// library and a class the library does not serve come back as error values.
 // Exits with 0 when every step did what it should, else prints what failed.
 
 #include <brellin/editionlibrary.h>
@@ -74,6 +75,16 @@ int main(int argc, char *argv[])
         Brellin::Edition::Sorvel, QStringLiteral("/nonexistent/libSorvel.so.1"));
     check(!missing && missing.error().kind == Brellin::LoadErrorKind::LibraryMissing, "loader",
         "a missing library is an error value");
+
+    // The English edition's class asked of the Arabic edition's library.
+    auto other = Brellin::EditionLibrary::open(
+        Brellin::Edition::Sorvel, QStringLiteral(CONSUMER_TARVEL_LIBRARY));
+    check(other.ok(), "loader", "the other edition's library loads");
+    if (other) {
+        auto control = other->createControl(nullptr);
+        check(!control && control.error().kind == Brellin::LoadErrorKind::ClassNotAvailable,
+            "loader", "a class the library does not serve is an error value");
+    }
 
     exercise(Brellin::Edition::Sorvel, "Sorvel", QStringLiteral(CONSUMER_SORVEL_LIBRARY));
     exercise(Brellin::Edition::Tarvel, "Tarvel", QStringLiteral(CONSUMER_TARVEL_LIBRARY));
