@@ -69,6 +69,20 @@ InvoiceReport &prepareCustomerInvoices(Connection &connection, const QString &co
 
 namespace {
 
+// The database of a run without a window: a file that cannot be opened is named with the
+// cause the connection tells.
+void openDatabase(Connection &connection, const QString &databaseFile)
+{
+    try {
+        connection.open(databaseFile);
+    } catch (const Failure &failure) {
+        throw Failure(
+            QStringLiteral("The database '") + databaseFile + QStringLiteral("' cannot be opened."),
+            failure.detail().isEmpty() ? failure.description()
+                                       : failure.description() + u'\n' + failure.detail());
+    }
+}
+
 InvoiceBatchResult write(InvoiceReport &report, ExportFormat format, const QString &fileName,
     const std::optional<QPageSize> &pageSize)
 {
@@ -84,7 +98,7 @@ InvoiceBatchResult exportOrderInvoice(const QString &databaseFile, OrderNumber o
     ExportFormat format, const QString &fileName, const std::optional<QPageSize> &pageSize)
 {
     Connection connection;
-    connection.open(databaseFile);
+    openDatabase(connection, databaseFile);
     InvoiceReport &report = prepareOrderInvoice(connection, orderId);
     if (ProcessState().ReportInvoiceCount == 0)
         throw Failure(QStringLiteral("No order has the number %1.").arg(orderId));
@@ -95,7 +109,7 @@ InvoiceBatchResult exportCustomerInvoices(const QString &databaseFile, const QSt
     ExportFormat format, const QString &fileName, const std::optional<QPageSize> &pageSize)
 {
     Connection connection;
-    connection.open(databaseFile);
+    openDatabase(connection, databaseFile);
     return write(prepareCustomerInvoices(connection, companyName), format, fileName, pageSize);
 }
 

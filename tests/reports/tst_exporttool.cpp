@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -190,6 +191,42 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!QFile::exists(args[out + 1]));
+    }
+
+    // A database that cannot be opened is named, with the cause.
+    void databaseThatCannotBeOpened_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("no file") << QStringLiteral("missing")
+                                 << QStringLiteral("There is no file at this path.");
+        QTest::newRow("a folder") << QStringLiteral(
+            "folder") << QStringLiteral("The path names a folder, not a database file.");
+        QTest::newRow("not a database")
+            << QStringLiteral("text") << QStringLiteral("The file is not a database.");
+    }
+
+    void databaseThatCannotBeOpened()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("orders.db"));
+        if (kind == u"folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == u"text") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Order ID;Customer\n10248;VINET\n");
+        }
+        const QString out = dir.filePath(QStringLiteral("invoice.pdf"));
+        const Run r = run({ QStringLiteral("--database"), path, QStringLiteral("--order"),
+            QStringLiteral("1"), QStringLiteral("--output"), out });
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("The database '") + path
+                     + QStringLiteral("' cannot be opened.\n") + cause),
+            qPrintable(r.err));
+        QVERIFY(!QFile::exists(out));
     }
 
     void outputNeverReplacesAnInput_data()
