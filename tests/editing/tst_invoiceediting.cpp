@@ -799,6 +799,36 @@ private Q_SLOTS:
         }
     }
 
+    // Deleting the shown invoice after its file was replaced deletes nothing in the file now
+    // at the path, says why, and the window shows that file's orders.
+    void replacedDatabaseRefusesTheDelete()
+    {
+        open();
+        const QString path = db->path();
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
+        TestDatabase restored;
+        restored.addStandardRows();
+        restored.exec(QStringLiteral("UPDATE Orders SET Freight = 99 WHERE OrderID = 2"));
+        const QStringList restoredOrders = restored.orders();
+        const QStringList restoredLines = restored.lines();
+        QVERIFY(restored.moveFileOnto(path));
+
+        ui->messageAnswers = { MessageAnswer::Yes };
+        clickButton(w->cmdDelInvoice);
+        QCOMPARE(ui->messageTexts(),
+            QStringList({ QStringLiteral("Are you sure you want to delete this invoice?"),
+                u'\'' + path
+                    + QStringLiteral(
+                        "' is no longer the database file that was opened: it was replaced, "
+                        "moved or deleted. Nothing was written.") }));
+        QCOMPARE(restored.orders(), restoredOrders);
+        QCOMPARE(restored.lines(), restoredLines);
+        QVERIFY(inBrowseMode());
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
+        QCOMPARE(w->lblFreight->text(), QStringLiteral("99"));
+        QCOMPARE(w->lblStatus->text(), recordStatus(1, 3));
+    }
+
     // Edit and Save with nothing changed leave every stored value as it was: type and value,
     // byte for byte in the file's content; on the server, every value's text in its column.
     void unchangedSaveLeavesEveryStoredValue_data()
