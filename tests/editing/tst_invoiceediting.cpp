@@ -1404,6 +1404,7 @@ private Q_SLOTS:
 
     // Line amounts halfway between two cents show the even cent in the browse grid and in the
     // line editor, and the totals keep the four decimals.
+    void amountsHalfwayBetweenCentsGoToTheEvenCent_data() { Test::addEngineRows(); }
     void amountsHalfwayBetweenCentsGoToTheEvenCent()
     {
         createDatabase(Refusal::None);
