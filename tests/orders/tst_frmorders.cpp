@@ -933,6 +933,11 @@ private Q_SLOTS:
                 << "1"
                 << QStringList { "The order number 3000000000 is beyond the range of order numbers "
                                  "(-2147483648 to 2147483647)." };
+            // A number too small for a double reads as 0, one too large fails.
+            QTest::addRow("underflow %s", e) << 0 << "1e-400"
+                                             << "1" << QStringList { "This invoice is not found." };
+            QTest::addRow("overflow %s", e) << 0 << "1e400"
+                                            << "1" << QStringList { "Overflow" };
             QTest::addRow("empty number %s", e) << 0 << ""
                                                 << "1" << none;
             QTest::addRow("name prefix %s", e) << 1 << "alf"
