@@ -46,6 +46,9 @@ const QString kNotADatabase = QStringLiteral("The file is not a database.");
 const QString kDamaged = QStringLiteral("The database file is damaged.");
 const QString kTooNew = QStringLiteral("The database file was written by a newer version of the "
                                        "database engine than this program reads.");
+// How long a statement waits for another program's lock by default, in milliseconds.
+constexpr int kBusyTimeout = 5000;
+
 const QString kInUse = QStringLiteral("The database file is in use by another program.");
 
 // SQLite's primary result codes that tell why it could not open or read a file, and the
@@ -170,10 +173,11 @@ QString serverOpenFailure(const ServerAddress &address, const QString &cause)
 Failure refusal(const Connection &connection, const QSqlError &error)
 {
     const int code = error.nativeErrorCode().toInt() & 0xff;
-    if (connection.sqliteHandle() && (code == SQLITE_BUSY || code == SQLITE_LOCKED))
-        return Failure(QStringLiteral("The database is in use by another program. "
-                                      "Try again when that program has finished its change."),
-            errorText(error));
+    const bool busy = connection.sqliteHandle()
+        ? code == SQLITE_BUSY || code == SQLITE_LOCKED
+        : connection.isOpen() && connection.dialect().isLockTimeout(error.nativeErrorCode());
+    if (busy)
+        return busyRefusal(errorText(error));
     return Failure(errorText(error));
 }
 
@@ -321,6 +325,13 @@ void closeOpenConnectionsAtTheEnd()
 
 } // namespace
 
+Failure busyRefusal(const QString &detail)
+{
+    return Failure(QStringLiteral("The database is in use by another program. "
+                                  "Try again when that program has finished its change."),
+        detail);
+}
+
 QVariant boundValue(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -360,7 +371,8 @@ void Connection::open(const QString &databaseFile)
     uri.setQuery(QStringLiteral("mode=rw"));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(kSqliteDriver, m_name);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeout));
         db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
         bool ok = db.open();
         QString failure = ok ? QString() : engineFault(db.lastError(), info.absoluteFilePath());
@@ -415,6 +427,9 @@ void Connection::openServer(const QString &address)
     m_file = address;
     enterOpenConnection(this);
     closeOpenConnectionsAtTheEnd();
+    // A statement waits for another clerk's lock (a save of the same invoice) as long as a
+    // SQLite file's writer waits for the file, not for ever.
+    setBusyTimeout(kBusyTimeout);
 }
 
 void Connection::close()
@@ -526,6 +541,8 @@ void Connection::setBusyTimeout(int milliseconds)
 {
     if (auto *handle = static_cast<sqlite3 *>(sqliteHandle()))
         sqlite3_busy_timeout(handle, milliseconds);
+    else if (isServer() && isOpen())
+        executedDirectly(*this, dialect().lockTimeoutStatement(milliseconds));
 }
 
 bool Connection::isServer() const

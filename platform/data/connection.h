@@ -12,6 +12,7 @@
 
 namespace Brellin {
 
+class Failure;
 class SqlDialect;
 
 // The one connection to the order database through Qt SQL: an existing SQLite file, or a
@@ -54,12 +55,15 @@ public:
     // Transactions; each throws Failure when the engine refuses. A transaction takes the
     // database's write lock when it begins, waiting up to the busy timeout (5 seconds) while
     // another program writes; a database still busy then fails with "The database is in use
-    // by another program. ..." and the engine's text as the failure's detail.
+    // by another program. ..." and the engine's text as the failure's detail. On a server
+    // a statement that waits for a row another connection holds locked (another clerk's save
+    // of the same invoice) waits as long and then fails in the same way.
     void beginTransaction();
     void commitTransaction();
     void rollbackTransaction();
     bool inTransaction() const { return m_inTransaction; }
-    // How long a statement waits for another program's lock before it fails.
+    // How long a statement waits for another program's lock before it fails (the server's
+    // lock timeout on a server connection).
     void setBusyTimeout(int milliseconds);
 
     // True when the path a file database was opened on no longer names the file that was
@@ -112,6 +116,10 @@ private:
     Connection &m_connection;
     bool m_done = false;
 };
+
+// The failure of a statement that waited for another program's lock past the busy timeout:
+// a sentence of the component's own, with the database's text as the detail.
+Failure busyRefusal(const QString &detail);
 
 // Binds a value for the engine: dates as ISO 8601 text, everything else as it is.
 QVariant boundValue(const QVariant &value);

@@ -4,6 +4,7 @@
 #include "platform/core/failure.h"
 #include "providertypes.h"
 #include "recordset_p.h"
+#include "sqldialect.h"
 
 #include <libpq-fe.h>
 
@@ -165,8 +166,14 @@ std::shared_ptr<RecordsetData> fetchFromServer(
         ~Clear() { PQclear(r); }
     } clear { result };
     const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        if (state
+            && SqlDialect::forDriver(QStringLiteral("QPSQL"))
+                   .isLockTimeout(QString::fromLatin1(state)))
+            throw busyRefusal(serverMessage(result, connection));
         throw Failure(serverMessage(result, connection));
+    }
 
     auto data = std::make_shared<RecordsetData>();
     const int n = PQnfields(result);

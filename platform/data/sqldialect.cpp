@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace Brellin {
 
 SqlDialect::~SqlDialect() = default;
@@ -113,6 +115,16 @@ KeySetCommand SqlDialect::browseKeySet() const
     command.find
         = [this](const FindCriterion &criterion) { return browseFindStatement(criterion); };
     return command;
+}
+
+QString SqlDialect::lockTimeoutStatement(int) const
+{
+    return {};
+}
+
+bool SqlDialect::isLockTimeout(const QString &) const
+{
+    return false;
 }
 
 QString SqlDialect::importLineOrderStatement(const ImportTable &) const
@@ -854,6 +866,14 @@ public:
         return QStringLiteral(R"(SELECT )") + name + QStringLiteral(R"( FROM "Orders" WHERE )") + name
             + QStringLiteral(" IS NOT NULL LIMIT 1");
     }
+
+    QString lockTimeoutStatement(int milliseconds) const override
+    {
+        return QStringLiteral("SET lock_timeout = %1").arg(std::max(milliseconds, 1));
+    }
+
+    // lock_not_available
+    bool isLockTimeout(const QString &code) const override { return code == u"55P03"; }
 
     QString beginWriteStatement() const override { return QStringLiteral("BEGIN"); }
     QString commitStatement() const override { return QStringLiteral("COMMIT"); }

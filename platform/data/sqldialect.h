@@ -118,6 +118,11 @@ public:
 
     // --- Transactions: begun so that the write lock is taken at once (the busy timeout
     // then applies to it), committed, rolled back.
+    // The statement that makes a statement waiting for another connection's lock give up
+    // after the given time; empty where the driver sets it (SQLite's busy timeout).
+    virtual QString lockTimeoutStatement(int milliseconds) const;
+    // True when the engine's error code says a lock was not granted in that time.
+    virtual bool isLockTimeout(const QString &nativeErrorCode) const;
     virtual QString beginWriteStatement() const = 0;
     virtual QString commitStatement() const = 0;
     virtual QString rollbackStatement() const = 0;

@@ -383,24 +383,31 @@ private Q_SLOTS:
     }
 
     // A save or deletion of an invoice whose save by another clerk is under way waits for
-    // that save (the order's row is locked), then sees its change and writes nothing.
+    // that save (the order's row is locked), then sees its change and writes nothing. A save
+    // that would wait longer than the busy timeout gives up with the in-use message instead
+    // of holding the window, and writes nothing either.
     void writeWaitsForAnotherClerksSaveAndIsRefused_data()
     {
         QTest::addColumn<Engine>("engine");
         QTest::addColumn<bool>("deletes");
+        QTest::addColumn<int>("busyTimeout"); // 0: the connection's own
         for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
             const char *name = Test::engineName(engine);
-            QTest::addRow("edit, %s", name) << engine << false;
-            QTest::addRow("delete, %s", name) << engine << true;
+            QTest::addRow("edit, %s", name) << engine << false << 0;
+            QTest::addRow("delete, %s", name) << engine << true << 0;
+            QTest::addRow("edit waiting too long, %s", name) << engine << false << 200;
         }
     }
     void writeWaitsForAnotherClerksSaveAndIsRefused()
     {
         QFETCH(Engine, engine);
         QFETCH(bool, deletes);
+        QFETCH(int, busyTimeout);
         createDatabase(engine);
         Connection connection;
         connection.open(db->path());
+        if (busyTimeout > 0)
+            connection.setBusyTimeout(busyTimeout);
         EditedInvoice invoice = loadOrder(connection, 1);
         const QStringList linesBefore = db->lines();
         QProcess other;
@@ -409,7 +416,15 @@ private Q_SLOTS:
         QVERIFY(other.waitForReadyRead(30000));
         QCOMPARE(other.readLine().trimmed(), QByteArray("holding"));
         Clerk clerk { deletes, 10.5, 7 };
-        QCOMPARE(write(connection, invoice, clerk), Outcome::Changed);
+        const Outcome outcome = write(connection, invoice, clerk);
+        if (busyTimeout > 0) {
+            QCOMPARE(outcome, Outcome::Failed);
+            QVERIFY2(clerk.failure.startsWith(QStringLiteral(
+                         "The database is in use by another program. Try again when")),
+                qPrintable(clerk.failure));
+        } else {
+            QCOMPARE(outcome, Outcome::Changed);
+        }
         QVERIFY(other.waitForFinished(30000));
         QCOMPARE(other.exitCode(), 0);
         QCOMPARE(
