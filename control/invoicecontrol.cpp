@@ -2,7 +2,7 @@
 
 #include "about/aboutpictures.h"
 #include "about/aboutwindows.h"
-#include "control/processstate.h"
+#include "state/processstate.h"
 #include "editions/control_edition.h"
 #include "orders/ordersentry.h"
 #include "pages/accessconversion.h"

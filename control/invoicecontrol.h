@@ -1,7 +1,7 @@
 #pragma once
 
 #include "brellin/propertybag.h"
-#include "control/invoicesettings.h"
+#include "state/invoicesettings.h"
 #include "editions/controlproperties.h"
 #include "platform/core/numberrules.h"
 #include "platform/hosting/controlserver.h"

@@ -8,8 +8,8 @@
 // writes (pages_edition.cpp, pages/invoiceoptionspage.cpp). Qt Designer's property editor and
 // the colour and font pages read the Qt properties.
 //
-// Adding a property is a row here, plus its field in InvoiceSettingsRecord when the reports
-// read it.
+// Adding a property is a row here, plus its field in InvoiceSettingsRecord
+// (state/invoicesettings.h) when the reports read it.
 //
 // Columns of P(...):
 //   Name         the Qt property (the order of the rows is the order of the Qt properties and

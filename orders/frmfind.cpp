@@ -1,7 +1,7 @@
 #include "frmfind.h"
 
 #include "designfont.h"
-#include "control/processstate.h"
+#include "state/processstate.h"
 #include "editions/edition.h"
 #include "editions/frmfind_edition.h"
 #include "platform/ui/twips.h"

@@ -1,7 +1,7 @@
 #include "frmorders.h"
 
-#include "control/invoicesettings.h"
-#include "control/processstate.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "designfont.h"
 #include "editions/edition.h"
 #include "editions/frmorders_edition.h"

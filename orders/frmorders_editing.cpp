@@ -1,6 +1,6 @@
 #include "frmorders.h"
 
-#include "control/processstate.h"
+#include "state/processstate.h"
 #include "editions/frmorders_edition.h"
 #include "orders/editedinvoice.h"
 #include "orders/flexgrid.h"

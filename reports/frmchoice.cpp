@@ -1,6 +1,6 @@
 #include "frmchoice.h"
 
-#include "control/processstate.h"
+#include "state/processstate.h"
 #include "editions/edition.h"
 #include "editions/frmchoice_edition.h"
 #include "platform/ui/interaction.h"

@@ -4,7 +4,7 @@
 #include "rptinvoice.h"
 #include "rptorderinvoice.h"
 
-#include "control/processstate.h"
+#include "state/processstate.h"
 #include "platform/core/failure.h"
 #include "platform/core/numberrules.h"
 #include "platform/data/connection.h"

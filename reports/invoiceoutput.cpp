@@ -7,7 +7,7 @@
 #include "rptorderinvoice.h"
 
 #include "about/aboutwindows.h"
-#include "control/processstate.h"
+#include "state/processstate.h"
 #include "platform/core/failure.h"
 #include "platform/core/numberrules.h"
 #include "platform/data/connection.h"

@@ -1,6 +1,6 @@
 #include "invoicereport.h"
 
-#include "control/invoicesettings.h"
+#include "state/invoicesettings.h"
 #include "platform/ui/interaction.h"
 
 #include <exception>

@@ -2,8 +2,8 @@
 
 #include "invoicereport.h"
 
-#include "control/invoicesettings.h"
-#include "control/processstate.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "editions/rptcommon_edition.h"
 #include "platform/core/failure.h"
 #include "platform/core/numberrules.h"

@@ -2,7 +2,7 @@
 
 #include "reportstyling.h"
 
-#include "control/invoicesettings.h"
+#include "state/invoicesettings.h"
 #include "editions/rptinvoice_edition.h"
 
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "reportstyling.h"
 
-#include "control/invoicesettings.h"
-#include "control/processstate.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "editions/rptorderinvoice_edition.h"
 #include "platform/core/numberrules.h"
 

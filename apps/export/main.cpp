@@ -6,7 +6,7 @@
 #include "consoleinteraction.h"
 
 #include "control/invoicecontrol.h"
-#include "control/invoicesettings.h"
+#include "state/invoicesettings.h"
 #include "editions/edition.h"
 #include "platform/core/failure.h"
 #include "platform/core/hostfile.h"

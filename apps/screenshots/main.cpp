@@ -8,8 +8,8 @@
 // Writes DIR/orders-<edition>.png and DIR/report-<edition>.png.
 
 #include "control/invoicecontrol.h"
-#include "control/invoicesettings.h"
-#include "control/processstate.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "editions/edition.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"

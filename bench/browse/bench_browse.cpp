@@ -14,8 +14,8 @@
 //   - a find by customer name over the L orders (aim <= 10 ms).
 
 #include "apps/demodb/demogenerator.h"
-#include "control/invoicesettings.h"
-#include "control/processstate.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "editions/edition.h"
 #include "control/sorvel.h"
 #include "orders/frmorders.h"

@@ -7,8 +7,8 @@
 //                        [--pdf PATH]
 
 #include "apps/demodb/demogenerator.h"
-#include "control/invoicesettings.h"
-#include "control/processstate.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "editions/edition.h"
 #include "platform/core/failure.h"
 #include "platform/data/connection.h"

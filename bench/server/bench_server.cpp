@@ -11,8 +11,8 @@
 //     server database in the same run.
 
 #include "apps/demodb/demogenerator.h"
-#include "control/invoicesettings.h"
-#include "control/processstate.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"
 #include "platform/core/failure.h"

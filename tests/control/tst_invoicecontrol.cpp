@@ -1,6 +1,6 @@
 #include "control/invoicecontrol.h"
-#include "control/invoicesettings.h"
-#include "control/processstate.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "editions/edition.h"
 #include "control/sorvel.h"
 #include "control/tarvel.h"

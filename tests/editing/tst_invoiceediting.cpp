@@ -1,6 +1,6 @@
 #include "apps/demodb/demoschema.h"
-#include "control/invoicesettings.h"
-#include "control/processstate.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "editions/edition.h"
 #include "orders/flexgrid.h"
 #include "orders/frmorders.h"

@@ -6,8 +6,8 @@
 // can be added, saved, edited and deleted.
 
 #include "control/invoicecontrol.h"
-#include "control/invoicesettings.h"
-#include "control/processstate.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "editions/edition.h"
 #include "control/sorvel.h"
 #include "control/tarvel.h"

@@ -1,5 +1,5 @@
-#include "control/invoicesettings.h"
-#include "control/processstate.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "editions/edition.h"
 #include "orders/frmfind.h"
 #include "orders/frmorders.h"

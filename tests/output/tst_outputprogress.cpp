@@ -1,8 +1,8 @@
 // Progress with Cancel on the output of a customer with many invoices, driven through the
 // orders window's buttons over a real SQLite file, in both editions.
 
-#include "control/invoicesettings.h"
-#include "control/processstate.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "editions/frmorders_edition.h"
 #include "editions/reportengine_edition.h"
 #include "orders/frmorders.h"

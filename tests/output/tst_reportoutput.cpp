@@ -2,8 +2,8 @@
 // SQLite files, in both editions: the choice dialog, the framing windows, the invoice count,
 // the data sources' parameters and the failure handling.
 
-#include "control/invoicesettings.h"
-#include "control/processstate.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "editions/edition.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"

@@ -1,5 +1,5 @@
 #include "control/invoicecontrol.h"
-#include "control/invoicesettings.h"
+#include "state/invoicesettings.h"
 #include "editions/edition.h"
 #include "pages/filedialogfilter.h"
 #include "pages/invoicefilepage.h"

@@ -1,8 +1,8 @@
 // The two invoice reports in both editions: their styling from the settings, their bindings
 // to the real data sources over a SQLite file, and what their laid-out pages show.
 
-#include "control/invoicesettings.h"
-#include "control/processstate.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "editions/edition.h"
 #include "editions/rptcommon_edition.h"
 #include "platform/data/connection.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "control/invoicesettings.h"
-#include "control/processstate.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "editions/edition.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"

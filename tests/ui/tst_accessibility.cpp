@@ -2,7 +2,7 @@
 #include "about/frmmoving.h"
 #include "about/frmmyabout.h"
 #include "control/invoicecontrol.h"
-#include "control/processstate.h"
+#include "state/processstate.h"
 #include "orders/frmfind.h"
 #include "orders/frmorders.h"
 #include "orders/frmrem.h"
