@@ -1,4 +1,4 @@
-#include "control/processstate.h"
+#include "state/processstate.h"
 #include "editions/edition.h"
 #include "editions/frmorders_edition.h"
 #include "orders/editedinvoice.h"
