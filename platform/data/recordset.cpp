@@ -1107,15 +1107,26 @@ bool Recordset::holdsNumbersOnly(const QString &name) const
         switch (col.kinds[r]) {
         case CellKind::Null:
         case CellKind::Integer:
-        case CellKind::Real:
             break;
+        case CellKind::Real: {
+            // An infinity is no amount; arithmetic with it fails or prints "inf".
+            double d;
+            std::memcpy(&d, &col.cells[r], sizeof d);
+            if (!std::isfinite(d))
+                return false;
+            break;
+        }
         case CellKind::Blob:
             return false;
         case CellKind::Text: {
+            // "inf" and "nan" read as numbers here, but the engine's arithmetic takes them as 0.
             const std::uint64_t v = col.cells[r];
             bool ok = false;
-            QByteArray::fromRawData(m_data->pool.data() + (v & 0xFFFFFFFFu), qsizetype(v >> 32)).trimmed().toDouble(&ok);
-            if (!ok)
+            const double d = QByteArray::fromRawData(
+                m_data->pool.data() + (v & 0xFFFFFFFFu), qsizetype(v >> 32))
+                                 .trimmed()
+                                 .toDouble(&ok);
+            if (!ok || !std::isfinite(d))
                 return false;
             break;
         }

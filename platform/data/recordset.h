@@ -95,7 +95,7 @@ public:
     int columnOf(const QString &name) const; // -1 when unknown
 
     // True when every value of the field, in every row fetched at this level (not only the
-    // rows of this chapter), is a number, a text that spells a number, or NULL: the
+    // rows of this chapter), is a finite number, a text that spells one, or NULL: the
     // field can take part in arithmetic without a value silently counting as 0.
     bool holdsNumbersOnly(const QString &name) const;
 

@@ -334,6 +334,13 @@ private Q_SLOTS:
             << "UPDATE [Order Details] SET Discount = '5%' WHERE OrderID = ?"
             << "The field Discount of the table [Order Details] holds a value that is not a "
                "number.";
+        // Texts the number reader takes for numbers that no amount can be.
+        QTest::newRow("a freight of nan")
+            << "UPDATE Orders SET Freight = 'nan' WHERE OrderID = ?"
+            << "The field Freight of the table Orders holds a value that is not a number.";
+        QTest::newRow("an infinite freight")
+            << "UPDATE Orders SET Freight = 1e999 WHERE OrderID = ?"
+            << "The field Freight of the table Orders holds a value that is not a number.";
     }
     void textBeyondTheOrdersReadFirstIsRefusedWhenReached()
     {

@@ -333,6 +333,16 @@ private Q_SLOTS:
             << alfreds
             << "The field Quantity of the table [Order Details] holds a value that is not a "
                "number.";
+        QTest::newRow("freight of nan")
+            << "UPDATE Orders SET Freight = 'nan' WHERE OrderID = 3" << order3
+            << "The field Freight of the table Orders holds a value that is not a number.";
+        QTest::newRow("infinite discount of a customer's invoice")
+            << "UPDATE [Order Details] SET Discount = '-inf' WHERE OrderID = 2" << alfreds
+            << "The field Discount of the table [Order Details] holds a value that is not a "
+               "number.";
+        QTest::newRow("infinite freight stored as a number")
+            << "UPDATE Orders SET Freight = 1e999 WHERE OrderID = 3" << order3
+            << "The field Freight of the table Orders holds a value that is not a number.";
         QTest::newRow("another customer's freight")
             << "UPDATE Orders SET Freight = 'abc' WHERE OrderID = 1" << alfreds << "";
     }
