@@ -164,9 +164,11 @@ public:
 // What a typed text means, as the line editor and the freight box hand it to the model.
 // A unit price or a freight: the leading number (an empty text: empty).
 QVariant typedPrice(const QString &text);
-// A quantity or a product number: a whole number (an empty text: empty); a text that still
-// holds a decimal point (a stored fractional quantity edited in place) is rounded halves to
-// even, as the whole-number column keeps it.
+// A quantity or a product number: a whole number (an empty text: empty). The Quantity
+// column's editor refuses the decimal point, so a stored fractional quantity is either kept
+// as it is or typed over; a text with a point that reaches here all the same is rounded
+// halves to even, as the whole-number column keeps it. Throws Failure("Overflow") beyond the
+// range of 64-bit whole numbers.
 QVariant typedWholeNumber(const QString &text);
 // A discount typed as a percentage ("12.345%"): the fraction its decimal digits spell
 // (0.12345, the double nearest to that decimal, not 12.345 / 100); "%" alone is 0; an empty
