@@ -61,6 +61,288 @@ bool colourOption(const QString &value, uint *colour)
     return ok;
 }
 
+// A command line the tool refuses: what to tell, and the exit status (2 for a wrong option,
+// 1 for an input that cannot be read).
+struct Refusal {
+    QString message;
+    int status = 2;
+};
+
+// The tool's options, in the order --help lists them.
+struct Options {
+    const QCommandLineOption database { QStringLiteral("database"),
+        QStringLiteral("The order database file."), QStringLiteral("PATH") };
+    const QCommandLineOption edition { QStringLiteral("edition"),
+        QStringLiteral("en (English, default) or ar (Arabic)."), QStringLiteral("EDITION"),
+        QStringLiteral("en") };
+    const QCommandLineOption order { QStringLiteral("order"),
+        QStringLiteral("The invoice of this order number."), QStringLiteral("N") };
+    const QCommandLineOption customer { QStringLiteral("customer"),
+        QStringLiteral("All invoices of the customers of this company name."),
+        QStringLiteral("NAME") };
+    const QCommandLineOption format { QStringLiteral("format"),
+        QStringLiteral("pdf, html or txt (default: from the output file's extension, else pdf)."),
+        QStringLiteral("FORMAT") };
+    const QCommandLineOption output { QStringLiteral("output"),
+        QStringLiteral("The file to write (an existing one is replaced)."),
+        QStringLiteral("FILE") };
+    const QCommandLineOption settings { QStringLiteral("settings"),
+        QStringLiteral(
+            "A saved form file; the report settings come from its invoice control's property bag."),
+        QStringLiteral("FILE") };
+    const QCommandLineOption control { QStringLiteral("control"),
+        QStringLiteral("The control of the form file to take (default: the first)."),
+        QStringLiteral("NAME") };
+    const QCommandLineOption title { QStringLiteral("title"), QStringLiteral("Report title."),
+        QStringLiteral("T") };
+    const QCommandLineOption sub1 { QStringLiteral("subtitle1"), QStringLiteral("First subtitle."),
+        QStringLiteral("T") };
+    const QCommandLineOption sub2 { QStringLiteral("subtitle2"), QStringLiteral("Second subtitle."),
+        QStringLiteral("T") };
+    const QCommandLineOption sub3 { QStringLiteral("subtitle3"), QStringLiteral("Third subtitle."),
+        QStringLiteral("T") };
+    const QCommandLineOption logo { QStringLiteral("logo"), QStringLiteral("Logo picture file."),
+        QStringLiteral("FILE") };
+    const QCommandLineOption pageCaption { QStringLiteral("page-number"),
+        QStringLiteral("Caption before the page number (empty hides it)."), QStringLiteral("T") };
+    const QCommandLineOption countCaption { QStringLiteral("invoices-number"),
+        QStringLiteral("Caption before the invoice count (empty hides it)."), QStringLiteral("T") };
+    const QCommandLineOption date { QStringLiteral("date"), QStringLiteral("Date line on or off."),
+        QStringLiteral("on|off") };
+    const QCommandLineOption bands { QStringLiteral("bands"),
+        QStringLiteral("Headline background bands on or off."), QStringLiteral("on|off") };
+    const QCommandLineOption titleFont { QStringLiteral("title-font"),
+        QStringLiteral("Title font face."), QStringLiteral("NAME") };
+    const QCommandLineOption titleSize { QStringLiteral("title-size"),
+        QStringLiteral("Title font size in points."), QStringLiteral("POINTS") };
+    const QCommandLineOption titleStyle { QStringLiteral("title-style"),
+        QStringLiteral("Title font style: a comma-separated list of bold, italic, underline, "
+                       "strikethrough, or regular."),
+        QStringLiteral("STYLES") };
+    const QCommandLineOption titleColor { QStringLiteral("title-color"),
+        QStringLiteral("Title colour, 0x00BBGGRR."), QStringLiteral("COLOUR") };
+    const QCommandLineOption pageSize { QStringLiteral("page-size"),
+        QStringLiteral("Paper: A4 or Letter (default: the system's)."), QStringLiteral("SIZE") };
+
+    QList<QCommandLineOption> all() const
+    {
+        return { database, edition, order, customer, format, output, settings, control, title, sub1,
+            sub2, sub3, logo, pageCaption, countCaption, date, bands, titleFont, titleSize,
+            titleStyle, titleColor, pageSize };
+    }
+};
+
+// The edition of --edition chosen for the whole run, its reading direction with it.
+void selectEditionOption(const QCommandLineParser &parser, const Options &options)
+{
+    const QString editionName = parser.value(options.edition).toLower();
+    if (editionName != u"en" && editionName != u"ar")
+        throw Refusal {
+            QStringLiteral("--edition is en or ar, not '%1'.").arg(parser.value(options.edition))
+        };
+    selectEdition(editionName == u"ar" ? EditionId::Arabic : EditionId::English);
+    if (editionName == u"ar")
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+}
+
+ExportFormat formatOption(const QCommandLineParser &parser, const Options &options)
+{
+    ExportFormat exportFormat = exportFormatOfFile(parser.value(options.output), ExportFormat::Pdf);
+    if (parser.isSet(options.format)
+        && !exportFormatOfName(parser.value(options.format), &exportFormat))
+        throw Refusal { QStringLiteral("--format is pdf, html or txt, not '%1'.")
+                            .arg(parser.value(options.format)) };
+    return exportFormat;
+}
+
+std::optional<QPageSize> paperOption(const QCommandLineParser &parser, const Options &options)
+{
+    if (!parser.isSet(options.pageSize))
+        return std::nullopt;
+    const QString p = parser.value(options.pageSize).toLower();
+    if (p == u"a4")
+        return QPageSize(QPageSize::A4);
+    if (p == u"letter")
+        return QPageSize(QPageSize::Letter);
+    throw Refusal {
+        QStringLiteral("--page-size is A4 or Letter, not '%1'.").arg(parser.value(options.pageSize))
+    };
+}
+
+// The property bag of the control --control names (or the first) in the --settings form file;
+// an empty bag, and so the control's defaults, without --settings.
+MemoryPropertyBag savedSettings(const QCommandLineParser &parser, const Options &options)
+{
+    if (!parser.isSet(options.settings))
+        return {};
+    const QString settingsFile = parser.value(options.settings);
+    QString error;
+    const auto form = loadFormFile(settingsFile, &error);
+    if (!form)
+        throw Refusal {
+            QStringLiteral("cannot read the settings file '%1': %2").arg(settingsFile, error), 1
+        };
+    for (const FormControl &c : *form)
+        if (!parser.isSet(options.control) || c.name == parser.value(options.control))
+            return c.bag;
+    throw Refusal { QStringLiteral("the settings file '%1' holds no control%2.")
+                        .arg(settingsFile,
+                            parser.isSet(options.control)
+                                ? QStringLiteral(" named ") + parser.value(options.control)
+                                : QString()),
+        1 };
+}
+
+// An on/off option: its value, or the refusal naming it.
+bool switchOption(
+    const QCommandLineParser &parser, const QCommandLineOption &option, const QString &name)
+{
+    bool ok = true;
+    const bool on = truthOption(parser.value(option), &ok);
+    if (!ok)
+        throw Refusal { name + QStringLiteral(" is on or off.") };
+    return on;
+}
+
+// The report's texts, logo, date line, bands and title colour as the options give them.
+void applyReportOptions(
+    SettingsControl &control, const QCommandLineParser &parser, const Options &options)
+{
+    if (parser.isSet(options.title))
+        control.setInvoiceTitle(parser.value(options.title));
+    if (parser.isSet(options.sub1))
+        control.setInvoiceSubTitle1(parser.value(options.sub1));
+    if (parser.isSet(options.sub2))
+        control.setInvoiceSubTitle2(parser.value(options.sub2));
+    if (parser.isSet(options.sub3))
+        control.setInvoiceSubTitle3(parser.value(options.sub3));
+    if (parser.isSet(options.logo))
+        control.setInvoiceImage(QFileInfo(parser.value(options.logo)).absoluteFilePath());
+    if (parser.isSet(options.pageCaption))
+        control.setInvoicePageNumber(parser.value(options.pageCaption));
+    if (parser.isSet(options.countCaption))
+        control.setInvoicesNumber(parser.value(options.countCaption));
+    if (parser.isSet(options.date))
+        control.setInvoiceDate(switchOption(parser, options.date, QStringLiteral("--date")));
+    if (parser.isSet(options.bands))
+        control.setHeadlinesBackground(
+            switchOption(parser, options.bands, QStringLiteral("--bands")));
+    if (parser.isSet(options.titleColor)) {
+        uint colour = 0;
+        if (!colourOption(parser.value(options.titleColor), &colour))
+            throw Refusal { QStringLiteral("--title-color is a number such as 0x000000FF.") };
+        control.setTitleForeColor(colour);
+    }
+}
+
+// A --title-style list on the font: its styles on, the others off.
+void applyTitleStyle(QFont &font, const QString &styles)
+{
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    for (const QString &style : styles.toLower().split(u',')) {
+        const QString s = style.trimmed();
+        if (s == u"bold")
+            font.setBold(true);
+        else if (s == u"italic")
+            font.setItalic(true);
+        else if (s == u"underline")
+            font.setUnderline(true);
+        else if (s == u"strikethrough" || s == u"strikeout")
+            font.setStrikeOut(true);
+        else if (s != u"regular")
+            throw Refusal { QStringLiteral("--title-style takes bold, italic, underline, "
+                                           "strikethrough or regular, not '%1'.")
+                                .arg(style) };
+    }
+}
+
+void applyTitleFontOptions(
+    SettingsControl &control, const QCommandLineParser &parser, const Options &options)
+{
+    if (!parser.isSet(options.titleFont) && !parser.isSet(options.titleSize)
+        && !parser.isSet(options.titleStyle) && !parser.isSet(options.titleColor))
+        return;
+    // The title colour reaches the settings together with the font.
+    QFont font = control.TitleFont();
+    if (parser.isSet(options.titleFont))
+        font.setFamily(parser.value(options.titleFont));
+    if (parser.isSet(options.titleSize)) {
+        bool ok = false;
+        const double size = parser.value(options.titleSize).toDouble(&ok);
+        if (!ok || size <= 0 || size > 1000)
+            throw Refusal { QStringLiteral("--title-size is a size in points.") };
+        font.setPointSizeF(size);
+    }
+    if (parser.isSet(options.titleStyle))
+        applyTitleStyle(font, parser.value(options.titleStyle));
+    control.setTitleFont(font);
+}
+
+// The output never replaces a file the invoices are made from, whatever path or link names it.
+void refuseOutputOverInputs(const QCommandLineParser &parser, const Options &options)
+{
+    const QString outputFile = parser.value(options.output);
+    const std::pair<QString, QString> inputs[] = {
+        { QStringLiteral("--database"), parser.value(options.database) },
+        { QStringLiteral("--settings"),
+            parser.isSet(options.settings) ? parser.value(options.settings) : QString() },
+        { parser.isSet(options.logo) ? QStringLiteral("--logo")
+                                     : QStringLiteral("the logo of --settings"),
+            InvoiceSettings().InvoiceImage },
+    };
+    for (const auto &[option, input] : inputs) {
+        if (isSameFile(outputFile, input))
+            throw Refusal { QStringLiteral("--output '") + outputFile
+                + QStringLiteral("' is the same file as ") + option + QStringLiteral(" '") + input
+                + QStringLiteral("'; the output would destroy it. Give another output file.") };
+    }
+}
+
+// The order of --order, refused when it is no number or beyond the order numbers' range.
+OrderNumber orderOption(const QCommandLineParser &parser, const Options &options)
+{
+    bool ok = false;
+    const qint64 number = parser.value(options.order).toLongLong(&ok);
+    if (!ok)
+        throw Refusal {
+            QStringLiteral("--order is an order number, not '%1'.").arg(parser.value(options.order))
+        };
+    const std::optional<OrderNumber> orderId = toOrderNumber(double(number));
+    if (!orderId || *orderId != number)
+        throw Refusal { orderNumberRangeMessage(double(number)) };
+    return *orderId;
+}
+
+// Writes the invoices the options ask for with the settings in force, and tells what was
+// written.
+int writeInvoices(const QCommandLineParser &parser, const Options &options, ExportFormat format,
+    const std::optional<QPageSize> &paper)
+{
+    const QString outputFile = parser.value(options.output);
+    try {
+        InvoiceBatchResult result;
+        if (parser.isSet(options.order)) {
+            const OrderNumber orderId = orderOption(parser, options);
+            result = exportOrderInvoice(
+                InvoiceSettings().InvoiceDatabaseFile, orderId, format, outputFile, paper);
+        } else {
+            result = exportCustomerInvoices(InvoiceSettings().InvoiceDatabaseFile,
+                parser.value(options.customer), format, outputFile, paper);
+        }
+        std::printf("%s: %d page(s), %d invoice(s)\n",
+            QFileInfo(outputFile).absoluteFilePath().toLocal8Bit().constData(), result.pages,
+            result.invoices);
+    } catch (const Failure &failure) {
+        fail(failure.detail().isEmpty() ? failure.description()
+                                        : failure.description() + u'\n' + failure.detail());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -77,251 +359,32 @@ int main(int argc, char *argv[])
         QStringLiteral("Writes the invoice of an order, or all invoices of a customer, from an "
                        "order database to a file."));
     parser.addHelpOption();
-    const QCommandLineOption database(QStringLiteral("database"),
-        QStringLiteral("The order database file."), QStringLiteral("PATH"));
-    const QCommandLineOption edition(QStringLiteral("edition"),
-        QStringLiteral("en (English, default) or ar (Arabic)."), QStringLiteral("EDITION"),
-        QStringLiteral("en"));
-    const QCommandLineOption order(QStringLiteral("order"),
-        QStringLiteral("The invoice of this order number."), QStringLiteral("N"));
-    const QCommandLineOption customer(QStringLiteral("customer"),
-        QStringLiteral("All invoices of the customers of this company name."),
-        QStringLiteral("NAME"));
-    const QCommandLineOption format(QStringLiteral("format"),
-        QStringLiteral("pdf, html or txt (default: from the output file's extension, else pdf)."),
-        QStringLiteral("FORMAT"));
-    const QCommandLineOption output(QStringLiteral("output"),
-        QStringLiteral("The file to write (an existing one is replaced)."), QStringLiteral("FILE"));
-    const QCommandLineOption settings(QStringLiteral("settings"),
-        QStringLiteral(
-            "A saved form file; the report settings come from its invoice control's property bag."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption control(QStringLiteral("control"),
-        QStringLiteral("The control of the form file to take (default: the first)."),
-        QStringLiteral("NAME"));
-    const QCommandLineOption title(
-        QStringLiteral("title"), QStringLiteral("Report title."), QStringLiteral("T"));
-    const QCommandLineOption sub1(
-        QStringLiteral("subtitle1"), QStringLiteral("First subtitle."), QStringLiteral("T"));
-    const QCommandLineOption sub2(
-        QStringLiteral("subtitle2"), QStringLiteral("Second subtitle."), QStringLiteral("T"));
-    const QCommandLineOption sub3(
-        QStringLiteral("subtitle3"), QStringLiteral("Third subtitle."), QStringLiteral("T"));
-    const QCommandLineOption logo(
-        QStringLiteral("logo"), QStringLiteral("Logo picture file."), QStringLiteral("FILE"));
-    const QCommandLineOption pageCaption(QStringLiteral("page-number"),
-        QStringLiteral("Caption before the page number (empty hides it)."), QStringLiteral("T"));
-    const QCommandLineOption countCaption(QStringLiteral("invoices-number"),
-        QStringLiteral("Caption before the invoice count (empty hides it)."), QStringLiteral("T"));
-    const QCommandLineOption date(
-        QStringLiteral("date"), QStringLiteral("Date line on or off."), QStringLiteral("on|off"));
-    const QCommandLineOption bands(QStringLiteral("bands"),
-        QStringLiteral("Headline background bands on or off."), QStringLiteral("on|off"));
-    const QCommandLineOption titleFont(
-        QStringLiteral("title-font"), QStringLiteral("Title font face."), QStringLiteral("NAME"));
-    const QCommandLineOption titleSize(QStringLiteral("title-size"),
-        QStringLiteral("Title font size in points."), QStringLiteral("POINTS"));
-    const QCommandLineOption titleStyle(QStringLiteral("title-style"),
-        QStringLiteral("Title font style: a comma-separated list of bold, italic, underline, "
-                       "strikethrough, or regular."),
-        QStringLiteral("STYLES"));
-    const QCommandLineOption titleColor(QStringLiteral("title-color"),
-        QStringLiteral("Title colour, 0x00BBGGRR."), QStringLiteral("COLOUR"));
-    const QCommandLineOption pageSize(QStringLiteral("page-size"),
-        QStringLiteral("Paper: A4 or Letter (default: the system's)."), QStringLiteral("SIZE"));
-    parser.addOptions({ database, edition, order, customer, format, output, settings, control,
-        title, sub1, sub2, sub3, logo, pageCaption, countCaption, date, bands, titleFont, titleSize,
-        titleStyle, titleColor, pageSize });
+    const Options options;
+    parser.addOptions(options.all());
     parser.process(app);
 
-    if (!parser.isSet(database) || !parser.isSet(output)
-        || parser.isSet(order) == parser.isSet(customer)) {
-        fail(QStringLiteral(
-            "give --database, --output and one of --order or --customer (see --help)."));
-        return 2;
-    }
-    const QString editionName = parser.value(edition).toLower();
-    if (editionName != u"en" && editionName != u"ar") {
-        fail(QStringLiteral("--edition is en or ar, not '%1'.").arg(parser.value(edition)));
-        return 2;
-    }
-    selectEdition(editionName == u"ar" ? EditionId::Arabic : EditionId::English);
-    if (editionName == u"ar")
-        QApplication::setLayoutDirection(Qt::RightToLeft);
-
-    const QString outputFile = parser.value(output);
-    ExportFormat exportFormat = exportFormatOfFile(outputFile, ExportFormat::Pdf);
-    if (parser.isSet(format) && !exportFormatOfName(parser.value(format), &exportFormat)) {
-        fail(QStringLiteral("--format is pdf, html or txt, not '%1'.").arg(parser.value(format)));
-        return 2;
-    }
-    std::optional<QPageSize> paper;
-    if (parser.isSet(pageSize)) {
-        const QString p = parser.value(pageSize).toLower();
-        if (p == u"a4")
-            paper = QPageSize(QPageSize::A4);
-        else if (p == u"letter")
-            paper = QPageSize(QPageSize::Letter);
-        else {
-            fail(QStringLiteral("--page-size is A4 or Letter, not '%1'.")
-                     .arg(parser.value(pageSize)));
-            return 2;
-        }
-    }
-
-    // Settings: the saved property bag (or the control's defaults), then the options.
-    SettingsControl settingsControl;
-    MemoryPropertyBag bag;
-    if (parser.isSet(settings)) {
-        QString error;
-        const auto form = loadFormFile(parser.value(settings), &error);
-        if (!form) {
-            fail(QStringLiteral("cannot read the settings file '%1': %2")
-                     .arg(parser.value(settings), error));
-            return 1;
-        }
-        const FormControl *chosen = nullptr;
-        for (const FormControl &c : *form)
-            if (!parser.isSet(control) || c.name == parser.value(control)) {
-                chosen = &c;
-                break;
-            }
-        if (!chosen) {
-            fail(QStringLiteral("the settings file '%1' holds no control%2.")
-                     .arg(parser.value(settings),
-                         parser.isSet(control) ? QStringLiteral(" named ") + parser.value(control)
-                                               : QString()));
-            return 1;
-        }
-        bag = chosen->bag;
-    }
-    settingsControl.load(bag);
-    bool ok = true;
-    if (parser.isSet(title))
-        settingsControl.setInvoiceTitle(parser.value(title));
-    if (parser.isSet(sub1))
-        settingsControl.setInvoiceSubTitle1(parser.value(sub1));
-    if (parser.isSet(sub2))
-        settingsControl.setInvoiceSubTitle2(parser.value(sub2));
-    if (parser.isSet(sub3))
-        settingsControl.setInvoiceSubTitle3(parser.value(sub3));
-    if (parser.isSet(logo))
-        settingsControl.setInvoiceImage(QFileInfo(parser.value(logo)).absoluteFilePath());
-    if (parser.isSet(pageCaption))
-        settingsControl.setInvoicePageNumber(parser.value(pageCaption));
-    if (parser.isSet(countCaption))
-        settingsControl.setInvoicesNumber(parser.value(countCaption));
-    if (parser.isSet(date)) {
-        const bool on = truthOption(parser.value(date), &ok);
-        if (!ok) {
-            fail(QStringLiteral("--date is on or off."));
-            return 2;
-        }
-        settingsControl.setInvoiceDate(on);
-    }
-    if (parser.isSet(bands)) {
-        const bool on = truthOption(parser.value(bands), &ok);
-        if (!ok) {
-            fail(QStringLiteral("--bands is on or off."));
-            return 2;
-        }
-        settingsControl.setHeadlinesBackground(on);
-    }
-    if (parser.isSet(titleColor)) {
-        uint colour = 0;
-        if (!colourOption(parser.value(titleColor), &colour)) {
-            fail(QStringLiteral("--title-color is a number such as 0x000000FF."));
-            return 2;
-        }
-        settingsControl.setTitleForeColor(colour);
-    }
-    if (parser.isSet(titleFont) || parser.isSet(titleSize) || parser.isSet(titleStyle)
-        || parser.isSet(titleColor)) {
-        // The title colour reaches the settings together with the font.
-        QFont font = settingsControl.TitleFont();
-        if (parser.isSet(titleFont))
-            font.setFamily(parser.value(titleFont));
-        if (parser.isSet(titleSize)) {
-            const double size = parser.value(titleSize).toDouble(&ok);
-            if (!ok || size <= 0 || size > 1000) {
-                fail(QStringLiteral("--title-size is a size in points."));
-                return 2;
-            }
-            font.setPointSizeF(size);
-        }
-        if (parser.isSet(titleStyle)) {
-            font.setBold(false);
-            font.setItalic(false);
-            font.setUnderline(false);
-            font.setStrikeOut(false);
-            for (const QString &style : parser.value(titleStyle).toLower().split(u',')) {
-                const QString s = style.trimmed();
-                if (s == u"bold")
-                    font.setBold(true);
-                else if (s == u"italic")
-                    font.setItalic(true);
-                else if (s == u"underline")
-                    font.setUnderline(true);
-                else if (s == u"strikethrough" || s == u"strikeout")
-                    font.setStrikeOut(true);
-                else if (s != u"regular") {
-                    fail(QStringLiteral("--title-style takes bold, italic, underline, "
-                                        "strikethrough or regular, not '%1'.")
-                             .arg(style));
-                    return 2;
-                }
-            }
-        }
-        settingsControl.setTitleFont(font);
-    }
-    // The database named on the command line, not the one the settings were saved with.
-    settingsControl.setInvoiceDatabaseFile(QFileInfo(parser.value(database)).absoluteFilePath());
-
-    // The output never replaces a file the invoices are made from, whatever path or link
-    // names it.
-    const std::pair<QString, QString> inputs[] = {
-        { QStringLiteral("--database"), parser.value(database) },
-        { QStringLiteral("--settings"),
-            parser.isSet(settings) ? parser.value(settings) : QString() },
-        { parser.isSet(logo) ? QStringLiteral("--logo") : QStringLiteral("the logo of --settings"),
-            InvoiceSettings().InvoiceImage },
-    };
-    for (const auto &[option, input] : inputs) {
-        if (isSameFile(outputFile, input)) {
-            fail(QStringLiteral("--output '") + outputFile
-                + QStringLiteral("' is the same file as ") + option + QStringLiteral(" '") + input
-                + QStringLiteral("'; the output would destroy it. Give another output file."));
-            return 2;
-        }
-    }
-
     try {
-        InvoiceBatchResult result;
-        if (parser.isSet(order)) {
-            const qint64 number = parser.value(order).toLongLong(&ok);
-            if (!ok) {
-                fail(QStringLiteral("--order is an order number, not '%1'.")
-                         .arg(parser.value(order)));
-                return 2;
-            }
-            const std::optional<OrderNumber> orderId = toOrderNumber(double(number));
-            if (!orderId || *orderId != number) {
-                fail(orderNumberRangeMessage(double(number)));
-                return 2;
-            }
-            result = exportOrderInvoice(
-                InvoiceSettings().InvoiceDatabaseFile, *orderId, exportFormat, outputFile, paper);
-        } else {
-            result = exportCustomerInvoices(InvoiceSettings().InvoiceDatabaseFile,
-                parser.value(customer), exportFormat, outputFile, paper);
-        }
-        std::printf("%s: %d page(s), %d invoice(s)\n",
-            QFileInfo(outputFile).absoluteFilePath().toLocal8Bit().constData(), result.pages,
-            result.invoices);
-    } catch (const Failure &failure) {
-        fail(failure.detail().isEmpty() ? failure.description()
-                                        : failure.description() + u'\n' + failure.detail());
-        return 1;
+        if (!parser.isSet(options.database) || !parser.isSet(options.output)
+            || parser.isSet(options.order) == parser.isSet(options.customer))
+            throw Refusal { QStringLiteral(
+                "give --database, --output and one of --order or --customer (see --help).") };
+        selectEditionOption(parser, options);
+        const ExportFormat format = formatOption(parser, options);
+        const std::optional<QPageSize> paper = paperOption(parser, options);
+
+        // Settings: the saved property bag (or the control's defaults), then the options.
+        SettingsControl settingsControl;
+        settingsControl.load(savedSettings(parser, options));
+        applyReportOptions(settingsControl, parser, options);
+        applyTitleFontOptions(settingsControl, parser, options);
+        // The database named on the command line, not the one the settings were saved with.
+        settingsControl.setInvoiceDatabaseFile(
+            QFileInfo(parser.value(options.database)).absoluteFilePath());
+
+        refuseOutputOverInputs(parser, options);
+        return writeInvoices(parser, options, format, paper);
+    } catch (const Refusal &refusal) {
+        fail(refusal.message);
+        return refusal.status;
     }
-    return 0;
 }
