@@ -90,119 +90,178 @@ void scalePainterToTwips(QPainter &painter, double dotsPerInchX, double dotsPerI
     painter.scale(dotsPerInchX / 1440.0, dotsPerInchY / 1440.0);
 }
 
+namespace {
+
+// Paints the controls of one page in their order. The painter's font and pen are set only
+// when a text needs other ones than the text before it.
+//
+// A row of texts taller than their boxes shares one cut across the page at the boxes' top
+// and bottom: each text's marks stay within its own box's width, so the shared cut takes
+// away what a cut at each box would, and the page carries one cut instead of one a text.
+class PagePainter {
+public:
+    PagePainter(QPainter &painter, const LaidOutReport &report)
+        : m_painter(painter), m_report(report)
+    {
+    }
+
+    void paint(const PlacedControl &placed);
+    // Ends the shared cut of the last row, if any.
+    void endRow();
+
+private:
+    void followRow(const PlacedControl &placed, bool isText);
+    void paintShape(const ReportControl &c, const QRect &r);
+    void paintLine(const ReportControl &c, const QRect &r);
+    void paintText(const PlacedControl &placed);
+    // After a restore() the painter has its earlier font and pen back.
+    void forgetFontAndPen();
+
+    QPainter &m_painter;
+    const LaidOutReport &m_report;
+    const QFont *m_font = nullptr;
+    QColor m_color;
+    bool m_haveColor = false;
+    bool m_inRow = false;
+    QRect m_row;
+};
+
+void PagePainter::paint(const PlacedControl &placed)
+{
+    const ReportControl &c = *placed.control;
+    const bool isText = c.Kind == ControlKind::Label || c.Kind == ControlKind::TextBox
+        || c.Kind == ControlKind::Function;
+    if (isText && placed.text.isEmpty())
+        return;
+    followRow(placed, isText);
+    switch (c.Kind) {
+    case ControlKind::Shape:
+        paintShape(c, placed.rect);
+        break;
+    case ControlKind::Line:
+        paintLine(c, placed.rect);
+        break;
+    case ControlKind::Image:
+        paintImage(m_painter, c, placed.rect);
+        break;
+    case ControlKind::Label:
+    case ControlKind::TextBox:
+    case ControlKind::Function:
+        paintText(placed);
+        break;
+    }
+}
+
+// Keeps the shared cut for a text of the row, ends it for anything else, and begins one for a
+// text whose marks reach past its box's top or bottom.
+void PagePainter::followRow(const PlacedControl &placed, bool isText)
+{
+    const QRect &r = placed.rect;
+    const bool sharesRow = isText && !placed.clipped
+        && ((placed.ink == InkFit::WithinWidth && m_inRow && r.top() == m_row.top()
+                && r.bottom() == m_row.bottom())
+            || (placed.ink == InkFit::InsideBox && m_inRow && r.top() >= m_row.top()
+                && r.bottom() <= m_row.bottom()));
+    if (!sharesRow)
+        endRow();
+    if (isText && !placed.clipped && placed.ink == InkFit::WithinWidth && !m_inRow) {
+        m_painter.save();
+        m_row = QRect(0, r.top(), m_report.paperTwips.width(), r.height());
+        m_painter.setClipRect(m_row);
+        m_inRow = true;
+    }
+}
+
+void PagePainter::endRow()
+{
+    if (!m_inRow)
+        return;
+    m_painter.restore();
+    m_inRow = false;
+    forgetFontAndPen();
+}
+
+void PagePainter::forgetFontAndPen()
+{
+    m_font = nullptr;
+    m_haveColor = false;
+}
+
+void PagePainter::paintShape(const ReportControl &c, const QRect &r)
+{
+    if (c.Back == BackStyle::Opaque)
+        m_painter.fillRect(r, qcolorOf(c.BackColor));
+    if (c.Border != BorderStyle::Transparent) {
+        QPen pen(qcolorOf(c.ForeColor), 15, penStyleOf(c.Border));
+        m_painter.setPen(pen);
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(r);
+        m_haveColor = false;
+    }
+}
+
+void PagePainter::paintLine(const ReportControl &c, const QRect &r)
+{
+    if (c.Border == BorderStyle::Transparent)
+        return;
+    // A hairline of one point, at the line's top edge (rules are laid out as height 0).
+    QPen pen(qcolorOf(c.ForeColor), 15, penStyleOf(c.Border), Qt::FlatCap);
+    m_painter.setPen(pen);
+    if (r.height() <= r.width())
+        m_painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.left() + r.width(), r.top()));
+    else
+        m_painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.left(), r.top() + r.height()));
+    m_haveColor = false;
+}
+
+void PagePainter::paintText(const PlacedControl &placed)
+{
+    const ReportControl &c = *placed.control;
+    const QRect &r = placed.rect;
+    const QFont &font = m_report.fontOf(&c);
+    if (m_font != &font) {
+        m_painter.setFont(font);
+        m_font = &font;
+    }
+    const QColor color = qcolorOf(c.ForeColor);
+    if (!m_haveColor || color != m_color) {
+        m_painter.setPen(color);
+        m_color = color;
+        m_haveColor = true;
+    }
+    // Tabs expand and the direction is forced, as a text option would set them. A text whose
+    // marks all lie inside its box is not cut: the cut would take nothing away, and on a PDF
+    // page each cut is a path and a saved state of its own. A text known to fit on one line is
+    // set as one line, wrapping or not.
+    int flags = int(alignmentOf(c.Alignment)) | Qt::AlignTop | Qt::TextExpandTabs
+        | (readingDirection(c, placed.text) == Qt::RightToLeft ? Qt::TextForceRightToLeft
+                                                               : Qt::TextForceLeftToRight);
+    if (c.CanGrow && placed.ink == InkFit::Unknown)
+        flags |= Qt::TextWordWrap;
+    if (placed.clipped) {
+        m_painter.save();
+        m_painter.setClipRect(r);
+        m_painter.drawText(QRectF(r), flags | Qt::TextDontClip, placed.text);
+        m_painter.restore();
+        forgetFontAndPen();
+    } else {
+        m_painter.drawText(QRectF(r),
+            placed.ink != InkFit::Unknown ? flags | Qt::TextDontClip : flags, placed.text);
+    }
+}
+
+} // namespace
+
 void paintReportPage(QPainter &painter, const LaidOutReport &report, int page)
 {
     if (page < 0 || page >= report.pageCount())
         return;
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    const LaidOutPage &laid = report.pages[size_t(page)];
-    const QFont *currentFont = nullptr;
-    QColor currentColor;
-    bool haveColor = false;
-    // A row of texts taller than their boxes shares one cut across the page at the boxes' top
-    // and bottom: each text's marks stay within its own box's width, so the shared cut takes
-    // away what a cut at each box would, and the page carries one cut instead of one a text.
-    bool inRow = false;
-    QRect row;
-    const auto endRow = [&] {
-        if (!inRow)
-            return;
-        painter.restore();
-        inRow = false;
-        currentFont = nullptr; // restore() brought the earlier font back
-        haveColor = false;
-    };
-    for (const PlacedControl &placed : laid.controls) {
-        const ReportControl &c = *placed.control;
-        const QRect &r = placed.rect;
-        const bool isText = c.Kind == ControlKind::Label || c.Kind == ControlKind::TextBox
-            || c.Kind == ControlKind::Function;
-        if (isText && placed.text.isEmpty())
-            continue;
-        const bool sharesRow = isText && !placed.clipped
-            && ((placed.ink == InkFit::WithinWidth && inRow && r.top() == row.top()
-                    && r.bottom() == row.bottom())
-                || (placed.ink == InkFit::InsideBox && inRow && r.top() >= row.top()
-                    && r.bottom() <= row.bottom()));
-        if (!sharesRow)
-            endRow();
-        if (isText && !placed.clipped && placed.ink == InkFit::WithinWidth && !inRow) {
-            painter.save();
-            row = QRect(0, r.top(), report.paperTwips.width(), r.height());
-            painter.setClipRect(row);
-            inRow = true;
-        }
-        switch (c.Kind) {
-        case ControlKind::Shape:
-            if (c.Back == BackStyle::Opaque)
-                painter.fillRect(r, qcolorOf(c.BackColor));
-            if (c.Border != BorderStyle::Transparent) {
-                QPen pen(qcolorOf(c.ForeColor), 15, penStyleOf(c.Border));
-                painter.setPen(pen);
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(r);
-                haveColor = false;
-            }
-            break;
-        case ControlKind::Line: {
-            if (c.Border == BorderStyle::Transparent)
-                break;
-            // A hairline of one point, at the line's top edge (rules are laid out as height 0).
-            QPen pen(qcolorOf(c.ForeColor), 15, penStyleOf(c.Border), Qt::FlatCap);
-            painter.setPen(pen);
-            if (r.height() <= r.width())
-                painter.drawLine(
-                    QPointF(r.left(), r.top()), QPointF(r.left() + r.width(), r.top()));
-            else
-                painter.drawLine(
-                    QPointF(r.left(), r.top()), QPointF(r.left(), r.top() + r.height()));
-            haveColor = false;
-            break;
-        }
-        case ControlKind::Image:
-            paintImage(painter, c, r);
-            break;
-        case ControlKind::Label:
-        case ControlKind::TextBox:
-        case ControlKind::Function: {
-            const QFont &font = report.fontOf(&c);
-            if (currentFont != &font) {
-                painter.setFont(font);
-                currentFont = &font;
-            }
-            const QColor color = qcolorOf(c.ForeColor);
-            if (!haveColor || color != currentColor) {
-                painter.setPen(color);
-                currentColor = color;
-                haveColor = true;
-            }
-            // Tabs expand and the direction is forced, as a text option would set them. A
-            // text whose marks all lie inside its box is not cut: the cut would take nothing
-            // away, and on a PDF page each cut is a path and a saved state of its own. A text
-            // known to fit on one line is set as one line, wrapping or not.
-            int flags = int(alignmentOf(c.Alignment)) | Qt::AlignTop | Qt::TextExpandTabs
-                | (readingDirection(c, placed.text) == Qt::RightToLeft
-                        ? Qt::TextForceRightToLeft
-                        : Qt::TextForceLeftToRight);
-            if (c.CanGrow && placed.ink == InkFit::Unknown)
-                flags |= Qt::TextWordWrap;
-            if (placed.clipped) {
-                painter.save();
-                painter.setClipRect(r);
-                painter.drawText(QRectF(r), flags | Qt::TextDontClip, placed.text);
-                painter.restore();
-                currentFont = nullptr; // restore() brought the earlier font back
-                haveColor = false;
-            } else {
-                painter.drawText(QRectF(r),
-                    placed.ink != InkFit::Unknown ? flags | Qt::TextDontClip : flags, placed.text);
-            }
-            break;
-        }
-        }
-    }
-    endRow();
+    PagePainter pagePainter(painter, report);
+    for (const PlacedControl &placed : report.pages[size_t(page)].controls)
+        pagePainter.paint(placed);
+    pagePainter.endRow();
     painter.restore();
 }
 
