@@ -158,6 +158,72 @@ QString htmlText(const LaidOutReport &report, const PlacedControl &placed, const
         + QStringLiteral("\">") + htmlEscape(placed.text) + QStringLiteral("</p>\n");
 }
 
+// A filled shape as a box of its colour; nothing for a transparent one.
+QString htmlShape(const ReportControl &c, const QRect &r, const QString &box)
+{
+    if (c.Back != BackStyle::Opaque)
+        return {};
+    return QStringLiteral("<div style=\"") + box + QStringLiteral("height:") + pt(r.height())
+        + QStringLiteral(";background:") + cssColor(c.BackColor) + QStringLiteral("\"></div>\n");
+}
+
+// A rule as the top border of an empty box; nothing for a transparent one.
+QString htmlLine(const ReportControl &c, const QString &box)
+{
+    if (c.Border == BorderStyle::Transparent)
+        return {};
+    const QString style = c.Border == BorderStyle::Solid ? QStringLiteral("solid")
+        : c.Border == BorderStyle::Dotted                ? QStringLiteral("dotted")
+                                                         : QStringLiteral("dashed");
+    return QStringLiteral("<div style=\"") + box + QStringLiteral("height:0;border-top:0.75pt ")
+        + style + u' ' + cssColor(c.ForeColor) + QStringLiteral("\"></div>\n");
+}
+
+// A picture, embedded, fitted to its box as its size mode says.
+QString htmlImage(const ReportControl &c, const QRect &r, const QString &box)
+{
+    if (c.Picture.isNull())
+        return {};
+    const QString fit = c.PictureSizeMode == SizeMode::Zoom ? QStringLiteral("contain")
+        : c.PictureSizeMode == SizeMode::Stretch            ? QStringLiteral("fill")
+                                                            : QStringLiteral("none");
+    return QStringLiteral("<img style=\"") + box + QStringLiteral("height:") + pt(r.height())
+        + QStringLiteral(";object-fit:") + fit + QStringLiteral("\" src=\"") + imageData(c.Picture)
+        + QStringLiteral("\" alt=\"\">\n");
+}
+
+// One placed control, positioned on its page.
+QString htmlControl(const LaidOutReport &report, const PlacedControl &placed)
+{
+    const ReportControl &c = *placed.control;
+    const QRect &r = placed.rect;
+    const QString box = QStringLiteral("left:") + pt(r.left()) + QStringLiteral(";top:")
+        + pt(r.top()) + QStringLiteral(";width:") + pt(r.width()) + u';';
+    switch (c.Kind) {
+    case ControlKind::Shape:
+        return htmlShape(c, r, box);
+    case ControlKind::Line:
+        return htmlLine(c, box);
+    case ControlKind::Image:
+        return htmlImage(c, r, box);
+    default:
+        return placed.text.isEmpty() ? QString() : htmlText(report, placed, box);
+    }
+}
+
+// One page as a box of the paper's size holding its controls.
+QString htmlPage(const LaidOutReport &report, int page)
+{
+    const QSize paper = report.paperTwips;
+    QString html = QStringLiteral("<div class=\"page\" id=\"page") + QString::number(page + 1)
+        + QStringLiteral("\" style=\"width:") + pt(paper.width()) + QStringLiteral(";height:")
+        + pt(paper.height()) + QStringLiteral("\">\n");
+    for (const PlacedControl &placed : report.pages[size_t(page)].controls)
+        html += htmlControl(report, placed);
+    html += QStringLiteral("</div>\n");
+    return html;
+}
+
 void writeHtml(const LaidOutReport &report, QIODevice *device)
 {
     QString html;
@@ -168,54 +234,9 @@ void writeHtml(const LaidOutReport &report, QIODevice *device)
         "page-break-after:always}"
         ".page>*{position:absolute;margin:0;padding:0;white-space:pre}"
         ".grow{white-space:pre-wrap}</style></head><body>\n");
-    const QSize paper = report.paperTwips;
     for (int p = 0; p < report.pageCount(); ++p) {
         ProgressScope::step(p, report.pageCount());
-        html += QStringLiteral("<div class=\"page\" id=\"page") + QString::number(p + 1)
-            + QStringLiteral("\" style=\"width:") + pt(paper.width()) + QStringLiteral(";height:")
-            + pt(paper.height()) + QStringLiteral("\">\n");
-        for (const PlacedControl &placed : report.pages[size_t(p)].controls) {
-            const ReportControl &c = *placed.control;
-            const QRect &r = placed.rect;
-            const QString box = QStringLiteral("left:") + pt(r.left()) + QStringLiteral(";top:")
-                + pt(r.top()) + QStringLiteral(";width:") + pt(r.width()) + u';';
-            switch (c.Kind) {
-            case ControlKind::Shape:
-                if (c.Back == BackStyle::Opaque)
-                    html += QStringLiteral("<div style=\"") + box + QStringLiteral("height:")
-                        + pt(r.height()) + QStringLiteral(";background:") + cssColor(c.BackColor)
-                        + QStringLiteral("\"></div>\n");
-                break;
-            case ControlKind::Line: {
-                if (c.Border == BorderStyle::Transparent)
-                    break;
-                const QString style = c.Border == BorderStyle::Solid ? QStringLiteral("solid")
-                    : c.Border == BorderStyle::Dotted                ? QStringLiteral("dotted")
-                                                                     : QStringLiteral("dashed");
-                html += QStringLiteral("<div style=\"") + box
-                    + QStringLiteral("height:0;border-top:0.75pt ") + style + u' '
-                    + cssColor(c.ForeColor) + QStringLiteral("\"></div>\n");
-                break;
-            }
-            case ControlKind::Image:
-                if (!c.Picture.isNull()) {
-                    const QString fit = c.PictureSizeMode == SizeMode::Zoom
-                        ? QStringLiteral("contain")
-                        : c.PictureSizeMode == SizeMode::Stretch ? QStringLiteral("fill")
-                                                                 : QStringLiteral("none");
-                    html += QStringLiteral("<img style=\"") + box + QStringLiteral("height:")
-                        + pt(r.height()) + QStringLiteral(";object-fit:") + fit
-                        + QStringLiteral("\" src=\"") + imageData(c.Picture)
-                        + QStringLiteral("\" alt=\"\">\n");
-                }
-                break;
-            default:
-                if (!placed.text.isEmpty())
-                    html += htmlText(report, placed, box);
-                break;
-            }
-        }
-        html += QStringLiteral("</div>\n");
+        html += htmlPage(report, p);
     }
     html += QStringLiteral("</body></html>\n");
     const QByteArray bytes = html.toUtf8();
