@@ -63,18 +63,28 @@ QString offerAccessConversion(QWidget *parent, const QString &accessFile)
     const std::unique_ptr<Progress> progress
         = interaction().progress(parent, { progressText({}), kProgressTitle, 0 });
     int shownTable = -1;
+    int shownValue = 0;
     try {
-        importAccessToSqlite(accessFile, target, false, [&](const AccessImportProgress &p) {
-            if (p.tableIndex != shownTable) {
-                shownTable = p.tableIndex;
-                progress->setText(progressText(p));
-                progress->setRange(0, int(qMin<qint64>(p.tableRows, 1 << 30)));
-            }
-            // A value per row would make the window's work outweigh the import's.
-            if (p.row % 50 == 0 || p.row == p.tableRows)
-                progress->setValue(int(qMin<qint64>(p.row, 1 << 30)));
-            return !progress->wasCanceled();
-        });
+        importAccessToSqlite(
+            accessFile, target, false,
+            [&](const AccessImportProgress &p) {
+                if (p.tableIndex != shownTable) {
+                    shownTable = p.tableIndex;
+                    progress->setText(progressText(p));
+                    progress->setRange(0, int(qMin<qint64>(p.tableRows, 1 << 30)));
+                }
+                // A value per row would make the window's work outweigh the import's.
+                if (p.row % 50 == 0 || p.row == p.tableRows) {
+                    shownValue = int(qMin<qint64>(p.row, 1 << 30));
+                    progress->setValue(shownValue);
+                }
+                return !progress->wasCanceled();
+            },
+            [&]() {
+                // The same value again lets the window's events run while the reader works.
+                progress->setValue(shownValue);
+                return !progress->wasCanceled();
+            });
     } catch (const ImportCancelled &) {
         return {};
     } catch (const Failure &failure) {

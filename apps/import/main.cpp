@@ -62,7 +62,8 @@ private:
 };
 
 // The signal that asked the import to stop, 0 while none has. The import looks at it at every
-// table and row and then stops as a cancelled one does, leaving no file.
+// table and row, and while the reader is silent, and then stops as a cancelled one does,
+// leaving no file.
 volatile std::sig_atomic_t interruption = 0;
 
 void interrupt(int signal)
@@ -116,7 +117,8 @@ int main(int argc, char *argv[])
         const bool server = ServerAddress::isServerAddress(parser.value(to));
         const QList<ImportedTable> tables = server
             ? importToServer(parser.value(from), parser.value(to), parser.isSet(force), show)
-            : importAccessToSqlite(parser.value(from), parser.value(to), parser.isSet(force), show);
+            : importAccessToSqlite(parser.value(from), parser.value(to), parser.isSet(force), show,
+                []() { return interruption == 0; });
         progress.clear();
         qint64 total = 0;
         for (const ImportedTable &t : tables) {

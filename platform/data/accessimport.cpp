@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QVariantList>
@@ -294,13 +295,21 @@ QList<ImportedTable> AccessImport::run(ImportWriter &writer)
         drain();
         if (process.state() == QProcess::NotRunning)
             break;
-        if (!process.waitForReadyRead(m_silenceLimit) && process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-            // A reader that sends nothing for so long is running away on the file, as a
-            // damaged one can make libmdb do.
-            fail(QStringLiteral("the file is damaged or not a database this reader understands; "
-                                "reading the file took too long and was stopped"));
+        QElapsedTimer silence;
+        silence.start();
+        while (!process.waitForReadyRead(m_waiting ? 100 : m_silenceLimit)
+            && process.state() != QProcess::NotRunning) {
+            if (m_waiting && !m_waiting())
+                throw ImportCancelled();
+            if (silence.elapsed() >= m_silenceLimit) {
+                process.kill();
+                process.waitForFinished(5000);
+                // A reader that sends nothing for so long is running away on the file, as a
+                // damaged one can make libmdb do.
+                fail(
+                    QStringLiteral("the file is damaged or not a database this reader understands; "
+                                   "reading the file took too long and was stopped"));
+            }
         }
     }
     process.waitForFinished(5000);
@@ -323,7 +332,8 @@ QList<ImportedTable> AccessImport::run(ImportWriter &writer)
 }
 
 QList<ImportedTable> importAccessToSqlite(const QString &sourceFile, const QString &targetFile,
-    bool replaceExisting, const AccessImport::Progress &progress)
+    bool replaceExisting, const AccessImport::Progress &progress,
+    const AccessImport::Waiting &waiting)
 {
     const QFileInfo source(sourceFile), target(targetFile);
     if (source.exists() && target.exists()
@@ -333,6 +343,7 @@ QList<ImportedTable> importAccessToSqlite(const QString &sourceFile, const QStri
     SqliteImportWriter writer(targetFile, replaceExisting);
     AccessImport import(sourceFile);
     import.setProgress(progress);
+    import.setWaiting(waiting);
     return import.run(writer);
 }
 

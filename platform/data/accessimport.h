@@ -46,7 +46,13 @@ public:
 
     explicit AccessImport(QString sourceFile);
 
+    // Called about every tenth of a second while the reader sends nothing (as a damaged file
+    // can make the library run on for a while), so a window stays responsive and its Cancel
+    // works; returning false cancels.
+    using Waiting = std::function<bool()>;
+
     void setProgress(Progress progress) { m_progress = std::move(progress); }
+    void setWaiting(Waiting waiting) { m_waiting = std::move(waiting); }
     // The reader program; defaultReaderProgram() unless set.
     void setReaderProgram(const QString &program) { m_reader = program; }
     // Address space the reader may use, in bytes (512 MiB unless set).
@@ -68,12 +74,14 @@ private:
     QString m_source;
     QString m_reader;
     Progress m_progress;
+    Waiting m_waiting;
     qint64 m_memoryLimit = qint64(512) << 20;
     int m_silenceLimit = 60000;
 };
 
 // Imports an Access file into a new SQLite database file (see SqliteImportWriter).
 QList<ImportedTable> importAccessToSqlite(const QString &sourceFile, const QString &targetFile,
-    bool replaceExisting, const AccessImport::Progress &progress = {});
+    bool replaceExisting, const AccessImport::Progress &progress = {},
+    const AccessImport::Waiting &waiting = {});
 
 } // namespace Brellin

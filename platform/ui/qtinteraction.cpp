@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -87,6 +88,7 @@ public:
         m_dialog->setRange(0, request.maximum);
         m_dialog->setMinimumDuration(QtInteraction::progressDelayMs);
         m_dialog->setValue(0);
+        m_started.start();
     }
     ~DialogProgress() override { delete m_dialog.data(); }
 
@@ -97,8 +99,18 @@ public:
     }
     void setValue(int value) override
     {
-        if (m_dialog)
+        if (!m_dialog)
+            return;
+        if (value != m_dialog->value()) {
             m_dialog->setValue(value);
+            return;
+        }
+        // QProgressDialog shows itself and lets events run only when the value changes; work
+        // that waits on one value gets its dialog after the same delay, and a working Cancel.
+        if (!m_dialog->isVisible() && m_started.elapsed() >= m_dialog->minimumDuration())
+            m_dialog->show();
+        if (m_dialog->isVisible())
+            QCoreApplication::processEvents();
     }
     void setText(const QString &text) override
     {
@@ -109,6 +121,7 @@ public:
 
 private:
     QPointer<QProgressDialog> m_dialog;
+    QElapsedTimer m_started;
 };
 
 } // namespace

@@ -555,6 +555,30 @@ private Q_SLOTS:
         QVERIFY(ui->progresses.value(0).canceled);
     }
 
+    // A damaged file the reading library runs on for a while, sending nothing: the progress
+    // stays responsive and Cancel ends the conversion quietly, with no file.
+    void cancelWorksWhileTheReaderRunsOnADamagedFile()
+    {
+        REQUIRE_SOURCE()
+        const QString mdb = dir->filePath(QStringLiteral("half.mdb"));
+        {
+            QFile source(sourcePath());
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QFile cut(mdb);
+            QVERIFY(cut.open(QIODevice::WriteOnly));
+            cut.write(source.read(1500000));
+        }
+        ui->messageAnswers.push_back(MessageAnswer::Yes);
+        ui->cancelProgress
+            = [](const ScriptedInteraction::ProgressRecord &p) { return p.values.size() > 3; };
+        viewInvoice(mdb);
+        QVERIFY(ui->progresses.value(0).canceled);
+        for (const QString &text : ui->messageTexts())
+            QVERIFY2(!text.startsWith(QStringLiteral("The Access database")), qPrintable(text));
+        QCOMPARE(files(), QStringList { QStringLiteral("half.mdb") });
+        QCOMPARE(control->property("InvoiceDatabaseFile").toString(), mdb);
+    }
+
     // Both reports print from the conversion what they print from the hand-made copy.
     void reportsPrintTheFiguresOfAHandMadeCopy_data()
     {

@@ -5,6 +5,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 using namespace Brellin;
@@ -55,6 +56,29 @@ private Q_SLOTS:
         progress.reset();
         QVERIFY(!parent.findChild<QProgressDialog *>());
         setInteraction(nullptr);
+    }
+
+    // Work that waits on one value (setValue with it again) still gets its dialog once the
+    // delay is over, and the events that press Cancel run.
+    void qtProgressWaitingOnOneValueShowsAndCancels()
+    {
+        QtInteraction qt;
+        QWidget parent;
+        parent.show();
+        auto progress = qt.progress(&parent, { QStringLiteral("Reading"), {}, 10 });
+        auto *dialog = parent.findChild<QProgressDialog *>(QStringLiteral("progressDialog"));
+        QVERIFY(dialog);
+        progress->setValue(3);
+        QVERIFY(!dialog->isVisible());
+        QThread::msleep(QtInteraction::progressDelayMs + 100);
+        progress->setValue(3);
+        QVERIFY(dialog->isVisible());
+        auto *cancel = dialog->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QMetaObject::invokeMethod(cancel, &QPushButton::click, Qt::QueuedConnection);
+        QVERIFY(!progress->wasCanceled());
+        progress->setValue(3);
+        QVERIFY(progress->wasCanceled());
     }
 
     void qtProgressOutlivingItsWindowCountsAsCancelled()
