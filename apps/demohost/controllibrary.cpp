@@ -68,9 +68,10 @@ QWidget *ControlLibrary::createControl(const char *classId, QWidget *parent)
     void *object = nullptr;
     const BrellinResult result = m_getClassObject(classId, &object);
     if (result != BRELLIN_S_OK || !object) {
+        // One substitution for all: the library's path may itself hold "%1".
         m_error = QStringLiteral("%1 does not serve the class %2 (code 0x%3).")
-                      .arg(fileName(), QString::fromLatin1(classId))
-                      .arg(quint32(result), 8, 16, QLatin1Char('0'));
+                      .arg(fileName(), QString::fromLatin1(classId),
+                          QStringLiteral("%1").arg(quint32(result), 8, 16, QLatin1Char('0')));
         return nullptr;
     }
     auto *factory = static_cast<Brellin::ClassFactory *>(object);

@@ -38,12 +38,11 @@ public:
         // Every row would be more writing than importing; a line per 100 rows reads as well.
         if (p.row != 0 && p.row % 100 != 0 && p.row != p.tableRows)
             return true;
-        const QString line = QStringLiteral("Importing table %1 of %2, %3: row %4 of %5")
-                                 .arg(p.tableIndex + 1)
-                                 .arg(p.tableCount)
-                                 .arg(p.table)
-                                 .arg(p.row)
-                                 .arg(p.tableRows);
+        // One substitution for all: a table's name may itself hold "%1".
+        const QString line
+            = QStringLiteral("Importing table %1 of %2, %3: row %4 of %5")
+                  .arg(QString::number(p.tableIndex + 1), QString::number(p.tableCount), p.table,
+                      QString::number(p.row), QString::number(p.tableRows));
         std::fprintf(stderr, "\r\033[K%s", line.toLocal8Bit().constData());
         std::fflush(stderr);
         m_shown = true;

@@ -160,6 +160,25 @@ private Q_SLOTS:
         QCOMPARE(contents(formPath), saved);
     }
 
+    // A class the library does not serve is told with the library's path as it is, also when
+    // that path holds a substitution marker.
+    void unservedClassNamesThePathAsItIs()
+    {
+        QFETCH_GLOBAL(QString, library);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lib%1%2.so"));
+        QVERIFY(QFile::link(library, path));
+        ControlLibrary server;
+        QVERIFY2(server.load(path), qPrintable(server.errorString()));
+        const char *unserved = "{00000000-0000-0000-0000-000000000001}";
+        QVERIFY(!server.createControl(unserved, nullptr));
+        QVERIFY2(server.errorString().startsWith(server.fileName()
+                     + QStringLiteral(" does not serve the class ") + QLatin1String(unserved)
+                     + QStringLiteral(" (code 0x")),
+            qPrintable(server.errorString()));
+        QVERIFY2(server.fileName().contains(QStringLiteral("%1%2")), qPrintable(server.fileName()));
+    }
+
     // The properties edited on a property page have a browse button in the list: the two
     // paths and the six texts in both editions, the two switches too in the English one.
     void browseButtonsOpenTheControlsPages()
