@@ -195,6 +195,26 @@ std::vector<RptControlRow> rptCustomerRows()
     };
 }
 
+std::vector<RptControlRow> rptOrderRows(int top, const char16_t *arabicOrderIdCaption)
+{
+    using K = RptControlKind;
+    using R = RptTextRole;
+    return {
+        { "Label11", K::Label, { 7635, top, 1050, 240 }, { 60, top, 780, 240 },
+            arabicOrderIdCaption, u"Order ID:", R::FieldCaption },
+        { "OrdID", K::TextBox, { 6465, top, 1125, 240 }, { 870, top, 1020, 240 }, nullptr, nullptr,
+            R::Value },
+        { "Label12", K::Label, { 5295, top, 1110, 240 }, { 2130, top, 1005, 240 }, u"تاريخ الطلب:",
+            u"Order Date:", R::FieldCaption },
+        { "OrdDate", K::TextBox, { 3915, top, 1335, 240 }, { 3165, top, 1200, 240 }, nullptr,
+            nullptr, R::Value },
+        { "Label13", K::Label, { 2805, top, 1035, 240 }, { 4605, top, 1050, 240 }, u"إسم البائع:",
+            u"Sales Name:", R::FieldCaption },
+        { "EmpName", K::TextBox, { 60, top, 2700, 240 }, { 5700, top, 2910, 240 }, nullptr, nullptr,
+            R::Value },
+    };
+}
+
 std::vector<RptControlRow> rptColumnHeadingRows(int top)
 {
     using K = RptControlKind;

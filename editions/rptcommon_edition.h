@@ -157,9 +157,12 @@ template <typename T> const T &rptPick(EditionId edition, const T &arabic, const
 }
 
 // The rows shared by both reports: the report header (with the title's top), the customer's
-// captions and values, the column headings (with their top) and the detail.
+// and the order's captions and values, the column headings (with their top) and the detail.
 std::vector<RptControlRow> rptReportHeaderRows(int titleTop);
 std::vector<RptControlRow> rptCustomerRows();
+// The order's captions and values at the given top; the reports spell the Arabic caption of
+// the order number differently.
+std::vector<RptControlRow> rptOrderRows(int top, const char16_t *arabicOrderIdCaption);
 std::vector<RptControlRow> rptColumnHeadingRows(int top);
 std::vector<RptControlRow> rptDetailRows();
 

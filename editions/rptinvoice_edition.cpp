@@ -44,20 +44,8 @@ RptDesign build(EditionId ed)
                     rptCustomerRows())) });
     design.sections.push_back({ QStringLiteral("Section6"), RptSectionKind::GroupHeader, 720,
         controlsOf(ed,
-            rptRows(
-                {
-                    { "Label11", K::Label, { 7635, 105, 1050, 240 }, { 60, 105, 780, 240 },
-                        u"رقـم الطلب:", u"Order ID:", R::FieldCaption },
-                    { "OrdID", K::TextBox, { 6465, 105, 1125, 240 }, { 870, 105, 1020, 240 },
-                        nullptr, nullptr, R::Value },
-                    { "Label12", K::Label, { 5295, 105, 1110, 240 }, { 2130, 105, 1005, 240 },
-                        u"تاريخ الطلب:", u"Order Date:", R::FieldCaption },
-                    { "OrdDate", K::TextBox, { 3915, 105, 1335, 240 }, { 3165, 105, 1200, 240 },
-                        nullptr, nullptr, R::Value },
-                    { "Label13", K::Label, { 2805, 105, 1035, 240 }, { 4605, 105, 1050, 240 },
-                        u"إسم البائع:", u"Sales Name:", R::FieldCaption },
-                    { "EmpName", K::TextBox, { 60, 105, 2700, 240 }, { 5700, 105, 2910, 240 },
-                        nullptr, nullptr, R::Value },
+            rptRows(rptOrderRows(105, u"رقـم الطلب:"),
+                std::vector<RptControlRow> {
                     { "ProductShape", K::Shape, { 0, 420, 8700, 270 }, { 0, 420, 8700, 270 },
                         nullptr, nullptr, R::None },
                 },

@@ -41,22 +41,7 @@ RptDesign build(EditionId ed)
                     { "ProductShape", K::Shape, { 0, 960, 8700, 270 }, { 0, 960, 8700, 270 },
                         nullptr, nullptr, R::None },
                 },
-                rptCustomerRows(),
-                std::vector<RptControlRow> {
-                    { "Label11", K::Label, { 7635, 645, 1050, 240 }, { 60, 645, 780, 240 },
-                        u"رقم الطلب:", u"Order ID:", R::FieldCaption },
-                    { "OrdID", K::TextBox, { 6465, 645, 1125, 240 }, { 870, 645, 1020, 240 },
-                        nullptr, nullptr, R::Value },
-                    { "Label12", K::Label, { 5295, 645, 1110, 240 }, { 2130, 645, 1005, 240 },
-                        u"تاريخ الطلب:", u"Order Date:", R::FieldCaption },
-                    { "OrdDate", K::TextBox, { 3915, 645, 1335, 240 }, { 3165, 645, 1200, 240 },
-                        nullptr, nullptr, R::Value },
-                    { "Label13", K::Label, { 2805, 645, 1035, 240 }, { 4605, 645, 1050, 240 },
-                        u"إسم البائع:", u"Sales Name:", R::FieldCaption },
-                    { "EmpName", K::TextBox, { 60, 645, 2700, 240 }, { 5700, 645, 2910, 240 },
-                        nullptr, nullptr, R::Value },
-                },
-                rptColumnHeadingRows(990))) });
+                rptCustomerRows(), rptOrderRows(645, u"رقم الطلب:"), rptColumnHeadingRows(990))) });
     design.sections.push_back({ QStringLiteral("Section1"), RptSectionKind::Detail, 285,
         controlsOf(ed, rptDetailRows()) });
     design.sections.push_back(
