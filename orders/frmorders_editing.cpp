@@ -425,8 +425,9 @@ void frmOrders::saveCurrentInvoice()
             const QString question = conflict.kind() == InvoiceConflict::Kind::Deleted
                 ? OrdersEdition::saveDeletedByAnotherUserText()
                 : OrdersEdition::saveChangedByAnotherUserText();
+            const QVariant orderId = lineEditor->invoice().header.orderId;
             if (confirm(this, question))
-                reloadOrder(lineEditor->invoice().header.orderId);
+                reloadOrder(orderId);
             return;
         } catch (const Failure &failure) {
             showFailure(this, failure);
