@@ -5,8 +5,11 @@
 #include "recordset.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace Brellin {
 
@@ -42,7 +45,94 @@ void removeKeys(RecordsetData &keys, const RecordsetData &excluded)
     keys.rowCount = int(kept);
 }
 
+// Keeps the first rows of a one-column fetch.
+void keepFirstKeys(RecordsetData &keys, std::int64_t n)
+{
+    if (keys.rowCount <= n)
+        return;
+    ColumnData &col = keys.columns[0];
+    col.kinds.resize(std::size_t(n));
+    col.cells.resize(std::size_t(n));
+    keys.rowCount = int(n);
+}
+
 } // namespace
+
+// Takes a key set's keys in a thread of its own: the count and the first keys, then all of
+// them, in one read transaction on a connection of its own to the same database.
+struct KeySet::Loader {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool firstTaken = false;
+    bool allTaken = false;
+    QString failure; // empty while nothing failed
+    int count = 0;
+    std::shared_ptr<RecordsetData> first;
+    std::shared_ptr<RecordsetData> all;
+    std::thread thread;
+
+    void take(const QString &databaseFile, std::optional<FileIdentity> identity,
+        const KeySetCommand &command, int firstCount);
+    void fail(const QString &text)
+    {
+        const std::lock_guard lock(mutex);
+        failure = text;
+        firstTaken = allTaken = true;
+        changed.notify_all();
+    }
+};
+
+void KeySet::Loader::take(const QString &databaseFile, std::optional<FileIdentity> identity,
+    const KeySetCommand &command, int firstCount)
+{
+    try {
+        Connection own;
+        own.open(databaseFile);
+        if (identity && fileIdentity(databaseFile) != identity)
+            throw Failure(QStringLiteral("The database file was replaced while its orders were "
+                                         "read; open the orders window again."));
+        own.execute(command.beginReadStatement);
+        std::shared_ptr<RecordsetData> excluded;
+        if (!command.excludedKeysStatement.isEmpty())
+            excluded = fetchRows(own, command.excludedKeysStatement, {});
+        const std::shared_ptr<RecordsetData> counted = fetchRows(own, command.countStatement, {});
+        if (counted->rowCount != 1 || counted->columns.size() != 1
+            || counted->columns[0].kinds[0] != CellKind::Integer)
+            throw Failure(QStringLiteral("The count of a key set is one whole number."));
+        const auto total = std::int64_t(counted->columns[0].cells[0]);
+        std::shared_ptr<RecordsetData> taken = fetchRows(own, command.firstKeysStatement,
+            { qlonglong(firstCount) + (excluded ? excluded->rowCount : 0) });
+        if (taken->columns.size() != 1)
+            throw Failure(QStringLiteral("The keys of a key set are one column."));
+        if (excluded)
+            removeKeys(*taken, *excluded);
+        keepFirstKeys(*taken, std::min<std::int64_t>(firstCount, std::max<std::int64_t>(total, 0)));
+        {
+            const std::lock_guard lock(mutex);
+            count = int(std::clamp<std::int64_t>(total, 0, std::numeric_limits<int>::max()));
+            first = std::move(taken);
+            firstTaken = true;
+            changed.notify_all();
+        }
+        taken = fetchRows(own, command.keysStatement, {});
+        if (taken->columns.size() != 1)
+            throw Failure(QStringLiteral("The keys of a key set are one column."));
+        if (excluded)
+            removeKeys(*taken, *excluded);
+        own.execute(command.endReadStatement);
+        own.close();
+        const std::lock_guard lock(mutex);
+        all = std::move(taken);
+        allTaken = true;
+        changed.notify_all();
+    } catch (const Failure &failure) {
+        fail(failure.description());
+    } catch (const std::exception &e) {
+        fail(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        fail(QStringLiteral("The keys of the set could not be read."));
+    }
+}
 
 KeySet::KeySet(Connection &connection, KeySetCommand command)
     : m_connection(&connection), m_connectionAlive(connection.lifetime()),
@@ -50,32 +140,42 @@ KeySet::KeySet(Connection &connection, KeySetCommand command)
 {
     if (!connection.isServer())
         m_fileIdentity = fileIdentity(m_databaseFile);
-    m_keys = fetchRows(connection, m_command.keysStatement, {});
-    if (m_keys->columns.size() != 1)
-        throw Failure(QStringLiteral("The keys of a key set are one column."));
-    if (!m_command.excludedKeysStatement.isEmpty())
-        removeKeys(*m_keys, *fetchRows(connection, m_command.excludedKeysStatement, {}));
-    m_count = m_keys->rowCount;
-    const ColumnData &fetched = m_keys->columns[0];
-    const bool whole = std::all_of(fetched.kinds.begin(), fetched.kinds.end(), [](CellKind k) {
-        return k == CellKind::Integer;
-    }) && std::all_of(fetched.cells.begin(), fetched.cells.end(), [](std::uint64_t v) {
-        return std::int64_t(v) >= std::numeric_limits<std::int32_t>::min()
-            && std::int64_t(v) <= std::numeric_limits<std::int32_t>::max();
-    });
-    if (whole) {
-        m_wholeKeys.reserve(std::size_t(m_count));
-        for (int i = 0; i < m_count; ++i)
-            m_wholeKeys.push_back(std::int32_t(std::int64_t(fetched.cells[std::size_t(i)])));
-        m_keys.reset();
+    // Inside a transaction the keys are read on its connection, which sees what it changed.
+    if (!m_command.countStatement.isEmpty() && !connection.inTransaction()) {
+        auto loader = std::make_shared<Loader>();
+        KeySetCommand statements;
+        statements.keysStatement = m_command.keysStatement;
+        statements.excludedKeysStatement = m_command.excludedKeysStatement;
+        statements.countStatement = m_command.countStatement;
+        statements.firstKeysStatement = m_command.firstKeysStatement;
+        statements.beginReadStatement = m_command.beginReadStatement;
+        statements.endReadStatement = m_command.endReadStatement;
+        loader->thread
+            = std::thread([l = loader.get(), file = m_databaseFile, identity = m_fileIdentity,
+                              statements] { l->take(file, identity, statements, kWindowSize); });
+        m_loader = std::move(loader);
+        std::unique_lock lock(m_loader->mutex);
+        m_loader->changed.wait(lock, [&] { return m_loader->firstTaken; });
+        if (!m_loader->failure.isEmpty()) {
+            const QString failure = m_loader->failure;
+            lock.unlock();
+            m_loader->thread.join();
+            m_loader.reset();
+            throw Failure(failure);
+        }
+        m_count = m_loader->count;
+        holdKeys(std::move(m_loader->first));
+    } else {
+        std::shared_ptr<RecordsetData> keys = fetchRows(connection, m_command.keysStatement, {});
+        if (keys->columns.size() != 1)
+            throw Failure(QStringLiteral("The keys of a key set are one column."));
+        if (!m_command.excludedKeysStatement.isEmpty())
+            removeKeys(*keys, *fetchRows(connection, m_command.excludedKeysStatement, {}));
+        holdKeys(std::move(keys));
+        m_count = m_held;
+        // The pages of the keys are not read again.
+        connection.releaseCachedPages();
     }
-    for (int i = 0; i < count(); ++i) {
-        if (i == 0 || compareKeys(i - 1, i) > 0)
-            m_runs.push_back(i);
-    }
-    m_runs.push_back(count());
-    // The pages of the keys are not read again.
-    connection.releaseCachedPages();
     if (count() > 0) {
         m_columns = window(0).data;
     } else {
@@ -86,7 +186,65 @@ KeySet::KeySet(Connection &connection, KeySetCommand command)
         throw Failure(QStringLiteral("Unknown field name: ") + m_command.keyField);
 }
 
-KeySet::~KeySet() = default;
+KeySet::~KeySet()
+{
+    if (m_loader && m_loader->thread.joinable())
+        m_loader->thread.join();
+}
+
+void KeySet::holdKeys(std::shared_ptr<RecordsetData> keys)
+{
+    m_keys = std::move(keys);
+    m_wholeKeys.clear();
+    m_held = m_keys->rowCount;
+    const ColumnData &fetched = m_keys->columns[0];
+    const bool whole = std::all_of(fetched.kinds.begin(), fetched.kinds.end(), [](CellKind k) {
+        return k == CellKind::Integer;
+    }) && std::all_of(fetched.cells.begin(), fetched.cells.end(), [](std::uint64_t v) {
+        return std::int64_t(v) >= std::numeric_limits<std::int32_t>::min()
+            && std::int64_t(v) <= std::numeric_limits<std::int32_t>::max();
+    });
+    if (whole) {
+        m_wholeKeys.reserve(std::size_t(m_held));
+        for (int i = 0; i < m_held; ++i)
+            m_wholeKeys.push_back(std::int32_t(std::int64_t(fetched.cells[std::size_t(i)])));
+        m_wholeKeys.shrink_to_fit();
+        m_keys.reset();
+    }
+    m_runs.clear();
+    for (int i = 0; i < m_held; ++i) {
+        if (i == 0 || compareKeys(i - 1, i) > 0)
+            m_runs.push_back(i);
+    }
+    m_runs.push_back(m_held);
+    m_runs.shrink_to_fit();
+}
+
+void KeySet::completeKeys()
+{
+    if (!m_loader)
+        return;
+    {
+        std::unique_lock lock(m_loader->mutex);
+        m_loader->changed.wait(lock, [&] { return m_loader->allTaken; });
+    }
+    m_loader->thread.join();
+    const std::shared_ptr<Loader> loader = std::move(m_loader);
+    if (!loader->failure.isEmpty()) {
+        // Every later place beyond the first keys fails the same way.
+        m_loader = std::make_shared<Loader>();
+        m_loader->failure = loader->failure;
+        m_loader->allTaken = true;
+        throw Failure(loader->failure);
+    }
+    holdKeys(std::move(loader->all));
+    if (m_held != m_count) {
+        // The count disagreed with the keys: the keys hold, and the rows fetched for the
+        // first ones may sit at other places now.
+        m_count = m_held;
+        m_windows.clear();
+    }
+}
 
 int KeySet::compareKeys(int a, int b) const
 {
@@ -155,8 +313,12 @@ KeySet::Window &KeySet::window(int index)
             return w;
         }
     }
+    if ((index + 1) * kWindowSize > m_held && m_held < count())
+        completeKeys();
     const int first = index * kWindowSize;
     const int n = std::min(kWindowSize, count() - first);
+    if (n <= 0)
+        throw Failure(QStringLiteral("The bookmark is not valid."));
     QVariantList keys;
     keys.reserve(n);
     for (int i = 0; i < n; ++i)
@@ -204,6 +366,8 @@ KeySet::Row KeySet::rowAt(int position)
     if (position < 1 || position > count())
         throw Failure(QStringLiteral("The bookmark is not valid."));
     const Window &w = window((position - 1) / kWindowSize);
+    if (position > count()) // fewer keys than counted
+        return {};
     return Row { w.data, w.rows[std::size_t((position - 1) % kWindowSize)] };
 }
 
@@ -227,6 +391,7 @@ int KeySet::positionOfKey(const RecordsetData &data, const ColumnData &column, s
 
 int KeySet::find(const FindCriterion &criterion, int from)
 {
+    completeKeys();
     const QString statement = m_command.find(criterion);
     if (statement.isEmpty())
         throw Failure(QStringLiteral("Unknown field name: ") + criterion.field());

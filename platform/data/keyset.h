@@ -17,6 +17,11 @@ class Connection;
 // them is asked for, with the last few windows kept. A row is read as the database holds it
 // when its window is fetched; a key whose row has gone since the keys were taken has no row.
 //
+// Where the command has a count statement and the connection is in no transaction, it opens
+// on the count and the first keys and takes the rest in a thread of its own, on a connection
+// of its own, in the same read transaction as the count; a place beyond the first keys (and
+// a find) waits for them. The keys are then those of one moment, as if taken at once.
+//
 // It reads through the connection it was opened on while that connection lives, and through
 // a connection of its own to the same database file after it has been closed or replaced;
 // when another file has taken the path meanwhile, a fetch fails instead.
@@ -31,7 +36,11 @@ public:
     KeySet(Connection &connection, KeySetCommand command);
     ~KeySet();
 
+    // The number of keys; it stays as it was opened with, unless the keys taken in the
+    // background turn out to be more or fewer (a database whose count disagrees with its keys).
     int count() const { return m_count; }
+    // Waits until every key is taken. Throws Failure when taking them failed.
+    void completeKeys();
 
     // A row of the set: the fetched rows it is among and its row there; row -1 when the row
     // of that key is no longer in the database.
@@ -59,7 +68,11 @@ private:
         std::vector<std::int32_t> rows; // data row of each key of the window, -1 when gone
     };
 
+    struct Loader;
+
     Connection &connection();
+    // Holds fetched keys (one column): whole numbers in four bytes, others as fetched.
+    void holdKeys(std::shared_ptr<RecordsetData> keys);
     Window &window(int index);
     // The keys: compared with each other, with a fetched cell (in the order of compareCells),
     // and as a value to bind.
@@ -78,6 +91,9 @@ private:
     // The keys in the set's order: 32-bit whole numbers as such (the common case, 4 bytes a
     // key), other keys as their fetched column.
     int m_count = 0;
+    // The keys held: all of them, or while the rest are taken, the first ones.
+    int m_held = 0;
+    std::shared_ptr<Loader> m_loader; // while the rest are taken
     std::vector<std::int32_t> m_wholeKeys;
     std::shared_ptr<RecordsetData> m_keys;
     std::shared_ptr<const RecordsetData> m_columns;

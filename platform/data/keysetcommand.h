@@ -22,6 +22,16 @@ struct KeySetCommand {
     // first statement returns exactly the set's keys. (An engine may find it cheaper to take
     // a few keys away than to test every row in the first statement.)
     QString excludedKeysStatement;
+    // The number of the set's rows (one row, one column), and the first keys in the set's
+    // order, their number bound as the one parameter (before the excluded keys are taken
+    // away). With both, the set opens on its count and its first keys and takes the rest in
+    // the background, all in one read transaction (begun and ended by the two statements that
+    // follow) on a connection of its own, so they are the keys of one moment. Without a count
+    // statement the keys are taken before the set opens.
+    QString countStatement;
+    QString firstKeysStatement;
+    QString beginReadStatement;
+    QString endReadStatement;
     // The column of the rows that holds their key.
     QString keyField;
     // The rows of the given keys (in any order), with their chapters, the keys bound; a key

@@ -844,6 +844,14 @@ void Recordset::close()
     m_first = m_count = m_position = 0;
 }
 
+void Recordset::completeKeys()
+{
+    if (m_keySet) {
+        m_keySet->completeKeys();
+        m_count = m_keySet->count();
+    }
+}
+
 bool Recordset::isOpen() const
 {
     return bool(m_data);
@@ -851,7 +859,7 @@ bool Recordset::isOpen() const
 
 int Recordset::recordCount() const
 {
-    return m_count;
+    return m_keySet ? m_keySet->count() : m_count;
 }
 
 bool Recordset::bof() const
@@ -876,6 +884,8 @@ void Recordset::setPosition(int position)
         KeySet::Row row;
         if (position >= 1 && position <= m_count)
             row = m_keySet->rowAt(position);
+        // Taking the rest of the keys corrects a count that disagreed with them.
+        m_count = m_keySet->count();
         m_data = row.data ? row.data : m_keySet->columns();
         m_keyRow = row.row;
     }
@@ -975,6 +985,7 @@ bool Recordset::find(const FindCriterion &criterion)
     requireOpen(*this);
     if (m_keySet) {
         const int position = m_keySet->find(criterion, m_position);
+        m_count = m_keySet->count();
         setPosition(position > 0 ? position : m_count + 1);
         return position > 0;
     }

@@ -62,6 +62,10 @@ public:
     void requery(Connection &connection);
     void close();
     bool isOpen() const;
+    // A key set takes most of its keys in the background after it opens (a place beyond its
+    // first rows waits for them); this waits until it has them all. Nothing for other sets.
+    // Throws Failure when taking them failed.
+    void completeKeys();
 
     int recordCount() const;
     bool bof() const;

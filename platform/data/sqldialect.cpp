@@ -110,6 +110,10 @@ KeySetCommand SqlDialect::browseKeySet() const
     KeySetCommand command;
     command.keysStatement = browseKeysStatement();
     command.excludedKeysStatement = browseExcludedKeysStatement();
+    command.countStatement = browseCountStatement();
+    command.firstKeysStatement = command.keysStatement + QStringLiteral(" LIMIT ?");
+    command.beginReadStatement = beginReadStatement();
+    command.endReadStatement = commitStatement();
     command.keyField = QStringLiteral("OrderID");
     command.rows = [this](const QVariantList &orderIds) { return browseRowsCommand(orderIds); };
     command.find
@@ -226,15 +230,42 @@ public:
     // of those that are not in Employees, or that have none.
     QString browseExcludedKeysStatement() const override
     {
-        return QStringLiteral(
-            "WITH RECURSIVE Named(EmployeeID) AS (SELECT min(EmployeeID) FROM Orders "
-            "UNION ALL SELECT (SELECT min(EmployeeID) FROM Orders WHERE EmployeeID > "
-            "Named.EmployeeID) "
-            "FROM Named WHERE Named.EmployeeID IS NOT NULL) "
-            "SELECT Orders.OrderID AS OrderID FROM Named CROSS JOIN Orders ON Orders.EmployeeID = "
-            "Named.EmployeeID "
-            "WHERE Named.EmployeeID NOT IN (SELECT EmployeeID FROM Employees) "
-            "UNION ALL SELECT OrderID FROM Orders WHERE EmployeeID IS NULL");
+        return QStringLiteral("WITH RECURSIVE ") + heldKeys(QStringLiteral("EmployeeID")) + u' '
+            + ordersWithoutRow(QStringLiteral("EmployeeID"), QStringLiteral("Employees"));
+    }
+
+    // Every order, counted on the table's pages without reading the orders, less those
+    // without a customer or sales person, found as above.
+    QString browseCountStatement() const override
+    {
+        return QStringLiteral("SELECT (SELECT count(*) FROM Orders) - (SELECT count(*) FROM ("
+                              "WITH RECURSIVE ")
+            + heldKeys(QStringLiteral("CustomerID")) + u',' + heldKeys(QStringLiteral("EmployeeID"))
+            + QStringLiteral(" SELECT OrderID FROM (")
+            + ordersWithoutRow(QStringLiteral("CustomerID"), QStringLiteral("Customers"))
+            + QStringLiteral(") UNION SELECT OrderID FROM (")
+            + ordersWithoutRow(QStringLiteral("EmployeeID"), QStringLiteral("Employees"))
+            + QStringLiteral("))) AS OrderCount");
+    }
+
+    // The table expression Held<key>: the distinct values of Orders.<key>, stepped through
+    // on its index.
+    static QString heldKeys(const QString &key)
+    {
+        return QStringLiteral("Held%1(%1) AS (SELECT min(%1) FROM Orders "
+                              "UNION ALL SELECT (SELECT min(%1) FROM Orders WHERE %1 > Held%1.%1) "
+                              "FROM Held%1 WHERE Held%1.%1 IS NOT NULL)")
+            .arg(key);
+    }
+
+    // OrderID of the orders whose <key> has no row in the table, or is NULL (after heldKeys).
+    static QString ordersWithoutRow(const QString &key, const QString &table)
+    {
+        return QStringLiteral("SELECT Orders.OrderID AS OrderID FROM Held%1 CROSS JOIN Orders "
+                              "ON Orders.%1 = Held%1.%1 "
+                              "WHERE Held%1.%1 NOT IN (SELECT %1 FROM %2) "
+                              "UNION ALL SELECT OrderID FROM Orders WHERE %1 IS NULL")
+            .arg(key, table);
     }
 
     ShapeCommand browseRowsCommand(const QVariantList &orderIds) const override
@@ -503,6 +534,8 @@ public:
 
     QString beginWriteStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString commitStatement() const override { return QStringLiteral("COMMIT"); }
+    // Deferred: the first read takes the snapshot (a shared lock, or a read mark of the log).
+    QString beginReadStatement() const override { return QStringLiteral("BEGIN DEFERRED"); }
     QString rollbackStatement() const override { return QStringLiteral("ROLLBACK"); }
 
     // Imported columns keep Access's type names where SQLite's affinity for them is right
@@ -877,6 +910,10 @@ public:
 
     QString beginWriteStatement() const override { return QStringLiteral("BEGIN"); }
     QString commitStatement() const override { return QStringLiteral("COMMIT"); }
+    QString beginReadStatement() const override
+    {
+        return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    }
     QString rollbackStatement() const override { return QStringLiteral("ROLLBACK"); }
 
     QString importColumnType(const ImportColumn &column) const override

@@ -58,6 +58,9 @@ public:
     // OrderID of orders the keys statement returns that are not in the browse set; empty when
     // it returns none.
     virtual QString browseExcludedKeysStatement() const { return {}; }
+    // The number of orders of the browse set, by a way cheaper than taking their keys; empty
+    // when the engine has none (the key set then takes its keys before it opens).
+    virtual QString browseCountStatement() const { return {}; }
     // The browse set's orders of the given OrderIDs (any order), with their lines in ChildCMD.
     virtual ShapeCommand browseRowsCommand(const QVariantList &orderIds) const = 0;
     // OrderID of the browse set's orders that meet the criterion (its value bound as the one
@@ -125,6 +128,9 @@ public:
     virtual bool isLockTimeout(const QString &nativeErrorCode) const;
     virtual QString beginWriteStatement() const = 0;
     virtual QString commitStatement() const = 0;
+    // Begins a transaction that only reads, all its statements reading the database of one
+    // moment; ended by commitStatement().
+    virtual QString beginReadStatement() const = 0;
     virtual QString rollbackStatement() const = 0;
 
     // --- Creating the tables of an imported database. Every name is quoted here; rows are

@@ -135,9 +135,13 @@ private Q_SLOTS:
     void openingALargeDatabaseCanBeCancelled()
     {
         QFETCH(bool, cancel);
+        // The orders window takes its orders' keys in the background, but reads the whole
+        // lists of customers, sales persons and products while it opens.
         QVERIFY(db->db().transaction());
-        for (int i = 0; i < 3000; ++i)
-            db->addLine(db->addOrder(QStringLiteral("ALFKI"), 1), 11, 2.0, 1);
+        for (int i = 0; i < 3000; ++i) {
+            db->addProduct(100 + i, QStringLiteral("Product %1").arg(i));
+            db->addLine(db->addOrder(QStringLiteral("ALFKI"), 1), 100 + i, 2.0, 1);
+        }
         QVERIFY(db->db().commit());
         if (cancel)
             ui->cancelProgress = [](const auto &) { return true; };
