@@ -616,47 +616,60 @@ private Q_SLOTS:
         QCOMPARE(w->lblStatus->text(), recordStatus(1, 2));
     }
 
-    void orderNumbersBeyondSixteenBits_data() { Test::addEngineRows(); }
+    // Order numbers beyond 16 bits, also beyond 16 unsigned bits, are edited, numbered after
+    // and deleted as any other.
+    void orderNumbersBeyondSixteenBits_data()
+    {
+        QTest::addColumn<int>("number");
+        for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
+            QTest::addRow("above 32767 %s", Test::engineName(engine)) << 40000;
+            QTest::addRow("above 65535 %s", Test::engineName(engine)) << 70000;
+        }
+    }
     void orderNumbersBeyondSixteenBits()
     {
+        QFETCH(int, number);
+        const QString shown = QString::number(number), next = QString::number(number + 1);
         createDatabase(Refusal::None);
-        db->exec(QStringLiteral("UPDATE [Order Details] SET OrderID = 40000 WHERE OrderID = 1"));
-        db->exec(QStringLiteral("UPDATE Orders SET OrderID = 40000 WHERE OrderID = 1"));
+        db->exec(
+            QStringLiteral("UPDATE [Order Details] SET OrderID = ? WHERE OrderID = 1"), { number });
+        db->exec(QStringLiteral("UPDATE Orders SET OrderID = ? WHERE OrderID = 1"), { number });
         // The server's numbering goes on after the highest number, as brellin-import leaves it.
         if (db->engine() == Engine::PostgreSQL)
             db->exec(QStringLiteral(
-                "SELECT setval(pg_get_serial_sequence('\"Orders\"', 'OrderID'), 40000)"));
+                         "SELECT setval(pg_get_serial_sequence('\"Orders\"', 'OrderID'), ?)"),
+                { number });
         w = Test::openOrdersWindow(db->path());
         QVERIFY(w);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         ui->messages.clear();
 
-        // Editing order 40000 writes its lines under 40000.
+        // Editing the order writes its lines under its number.
         clickButton(w->cmdLast);
-        QCOMPARE(w->lblOrderID->text(), QStringLiteral("40000"));
+        QCOMPARE(w->lblOrderID->text(), shown);
         clickButton(w->cmdEdit);
-        QCOMPARE(w->currentOrderId, OrderNumber(40000));
+        QCOMPARE(w->currentOrderId, OrderNumber(number));
         typeCell(1, 5, QStringLiteral("7"));
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList());
-        QCOMPARE(db->linesOf(40000).first(), QStringLiteral("11|14|7|0"));
+        QCOMPARE(db->linesOf(number).first(), QStringLiteral("11|14|7|0"));
 
         // A new invoice is numbered after it by the database.
         clickButton(w->cmdAdd);
         enterLine(1, 1, QStringLiteral("34.8"), QStringLiteral("3"), QStringLiteral("0"));
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList());
-        QCOMPARE(db->linesOf(40001), QStringList { "72|34.8|3|0" });
+        QCOMPARE(db->linesOf(number + 1), QStringList { "72|34.8|3|0" });
 
         // And it can be deleted again.
         clickButton(w->cmdLast);
-        QCOMPARE(w->lblOrderID->text(), QStringLiteral("40001"));
+        QCOMPARE(w->lblOrderID->text(), next);
         ui->messageAnswers = { MessageAnswer::Yes };
         clickButton(w->cmdDelInvoice);
         QCOMPARE(
             ui->messageTexts(), QStringList { "Are you sure you want to delete this invoice?" });
-        QVERIFY(db->linesOf(40001).isEmpty());
+        QVERIFY(db->linesOf(number + 1).isEmpty());
         QCOMPARE(db->orders().size(), 3);
     }
 

@@ -5,6 +5,7 @@
 #include "state/invoicesettings.h"
 #include "state/processstate.h"
 #include "editions/edition.h"
+#include "orders/frmfind.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"
 #include "platform/core/numberrules.h"
@@ -610,6 +611,48 @@ private Q_SLOTS:
         QVERIFY(ui->messages[0].request.text.contains(QStringLiteral("3000000000")));
         QVERIFY(ui->messages[0].request.text.contains(QStringLiteral("2147483647")));
         QVERIFY(ui->modalWindows.isEmpty());
+    }
+
+    // An order numbered beyond 16 bits, also beyond 16 unsigned bits, is found by its number
+    // and its invoice printed with it.
+    void largeOrderNumberIsFoundAndPrinted_data()
+    {
+        QTest::addColumn<int>("number");
+        for (Test::Engine engine : { Test::Engine::Sqlite, Test::Engine::PostgreSQL }) {
+            QTest::addRow("above 32767 %s", Test::engineName(engine)) << 40000;
+            QTest::addRow("above 65535 %s", Test::engineName(engine)) << 70000;
+        }
+    }
+    void largeOrderNumberIsFoundAndPrinted()
+    {
+        QFETCH(int, number);
+        db->exec(QStringLiteral("INSERT INTO Orders (OrderID, CustomerID, EmployeeID, OrderDate, "
+                                "RequiredDate, Freight) "
+                                "VALUES (?, 'ALFKI', 2, '1996-07-12', '1996-08-09', 3)"),
+            { number });
+        db->addLine(number, 11, 14.0, 2);
+        frmOrders *w = open();
+        ui->modalScripts[QStringLiteral("frmFind")] = [](QWidget *window) {
+            auto *dialog = qobject_cast<frmFind *>(window);
+            QVERIFY(dialog);
+            dialog->option(0)->setChecked(true);
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        };
+        ui->promptAnswers.push_back(QString::number(number));
+        QTest::mouseClick(w->cmdFind, Qt::LeftButton);
+        QCOMPARE(int(leadingNumber(w->lblOrderID->text())), number);
+
+        answerChoice(0);
+        QStringList printed;
+        ui->modalScripts[QStringLiteral("rptOrderInvoice")] = [&](QWidget *preview) {
+            printed = textsOf(orderInvoiceReport()->report().pages(), QStringLiteral("Section6"),
+                QStringLiteral("OrdID"));
+            preview->close();
+        };
+        QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
+        QCOMPARE(ProcessState().ReportOrderId, OrderNumber(number));
+        QCOMPARE(printed, QStringList { QString::number(number) });
     }
 
     void invoiceCountBeyondSixteenBits_data() { Test::addEngineRows(); }
