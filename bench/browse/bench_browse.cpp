@@ -11,9 +11,10 @@
 //   - opening: the time from ViewInvoice to the painted orders window, for each database,
 //     rounds interleaved, printed as ratios: N against the demo (aim <= 2) and L against N
 //     (aim <= 1.2); and the time until the key set has taken all its keys in the background;
-//   - memory: what the process holds with the open window (once all keys are taken) and the
-//     window's own share of it (what the process holds more than before ViewInvoice), N
-//     against the demo (aim <= 1.5), and the peak while opening, background keys included;
+//   - memory: what the process holds with the open window (once all keys are taken), N
+//     against the demo (aim <= 1.5), the browse set's own bytes (its keys and the rows it
+//     keeps), and the peak while opening (above what the process held before), background
+//     keys included;
 //   - moves over the L orders, each timed alone, fetches of new windows of rows included
 //     (aim: median <= 1 ms, worst <= 5 ms);
 //   - a find by customer name over the L orders (aim <= 10 ms).
@@ -134,8 +135,6 @@ QString database(const QString &dir, int orders)
     const QString path = QDir(dir).filePath(QStringLiteral("orders-%1.db").arg(orders));
     if (QFileInfo::exists(path))
         return path;
-    QElapsedTimer t;
-    t.start();
     QProcess gendb;
     gendb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     gendb.start(QStringLiteral(BRELLIN_GENDB),
@@ -143,8 +142,8 @@ QString database(const QString &dir, int orders)
     if (!gendb.waitForFinished(-1) || gendb.exitStatus() != QProcess::NormalExit
         || gendb.exitCode() != 0)
         throw Failure(QStringLiteral("brellin-gendb could not write ") + path);
-    std::printf("brellin-gendb --orders %d: %s(%.1f s)\n", orders,
-        gendb.readAllStandardOutput().simplified().append(' ').constData(), t.elapsed() / 1000.0);
+    std::printf("brellin-gendb --orders %d: %s\n", orders,
+        gendb.readAllStandardOutput().simplified().constData());
     return path;
 }
 
@@ -154,7 +153,7 @@ struct Opening {
     double milliseconds = 0;
     double keysMilliseconds = 0;
     double processBytes = 0;
-    double heldBytes = 0;
+    double setBytes = 0;
     double peakBytes = 0;
 };
 
@@ -178,7 +177,7 @@ Opening open(InvoiceControl &control, const QString &path)
     o.peakBytes = peakBytes() - before;
     releaseFreedMemory();
     o.processBytes = residentBytes();
-    o.heldBytes = o.processBytes - before;
+    o.setBytes = double(window->rsBrowse->memoryBytes());
     return o;
 }
 
@@ -238,6 +237,7 @@ int main(int argc, char *argv[])
         }
         const int sizes[] = { 830, large, larger };
         std::vector<double> time, keys, process, held, peak;
+        const double mb = 1048576.0;
         std::printf("opening (ViewInvoice to the painted window), median of %d rounds\n", rounds);
         for (qsizetype i = 0; i < paths.size(); ++i) {
             std::vector<double> t, k, m, h, p;
@@ -245,7 +245,7 @@ int main(int argc, char *argv[])
                 t.push_back(o.milliseconds);
                 k.push_back(o.keysMilliseconds);
                 m.push_back(o.processBytes);
-                h.push_back(o.heldBytes);
+                h.push_back(o.setBytes);
                 p.push_back(o.peakBytes);
             }
             time.push_back(median(t));
@@ -253,9 +253,8 @@ int main(int argc, char *argv[])
             process.push_back(median(m));
             held.push_back(median(h));
             peak.push_back(median(p));
-            const double mb = 1048576.0;
             std::printf("  %7d orders  %6.1f ms painted, %6.1f ms all keys taken;  process %6.1f "
-                        "MB, window %5.2f MB, peak while opening +%5.2f MB\n",
+                        "MB, browse set %5.2f MB, peak while opening +%5.2f MB\n",
                 sizes[i], time.back(), keys.back(), process.back() / mb, held.back() / mb,
                 peak.back() / mb);
         }
@@ -264,9 +263,9 @@ int main(int argc, char *argv[])
             "  time     %6d / %6d  %6.2fx (aim <= 1.2)\n", larger, large, time[2] / time[1]);
         std::printf(
             "  process  %6d / 830     %6.2fx (aim <= 1.5)\n", large, process[1] / process[0]);
-        std::printf("  window   %6d / 830     %6.2fx\n", large, held[1] / held[0]);
+        std::printf("  browse set %6d / 830   %6.2fx\n", large, held[1] / held[0]);
         std::printf("  peak     %6d / 830     %6.2fx\n", large, peak[1] / peak[0]);
-        std::printf("  window   %6d / %6d  %6.2fx\n", larger, large, held[2] / held[1]);
+        std::printf("  browse set %6d / %6d %6.2fx\n", larger, large, held[2] / held[1]);
 
         // Moves over the larger database, each timed alone: from the start, then from places
         // spread over the set, forward and back.
