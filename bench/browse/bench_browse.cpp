@@ -292,6 +292,13 @@ int main(int argc, char *argv[])
                     "<= 5 ms)\n",
             window->orderCount, median(moves), *std::max_element(moves.begin(), moves.end()),
             moves.size());
+        {
+            std::vector<double> sorted = moves;
+            std::sort(sorted.begin(), sorted.end());
+            std::printf("  99th percentile %.3f ms, 999th of 1000 %.3f ms; %zd moves over 1 ms\n",
+                sorted[sorted.size() * 99 / 100], sorted[sorted.size() * 999 / 1000],
+                std::count_if(sorted.begin(), sorted.end(), [](double m) { return m > 1.0; }));
+        }
 
         // A find by name: the last customer in the browse order, and a name nobody has.
         window->rsBrowse->moveLast();

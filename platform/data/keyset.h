@@ -28,8 +28,8 @@ class Connection;
 class KeySet {
 public:
     // Keys per window and windows kept.
-    static constexpr int kWindowSize = 64;
-    static constexpr int kWindowsKept = 8;
+    static constexpr int kWindowSize = 32;
+    static constexpr int kWindowsKept = 16;
 
     // Takes the keys and fetches the first window (or, without keys, the columns of the rows).
     // Throws Failure with the engine's description.
