@@ -71,6 +71,14 @@ struct KeySet::Loader {
     std::shared_ptr<RecordsetData> all;
     std::thread thread;
 
+    // Waits for the thread: a set that failed to open, or is closed, while its keys are still
+    // being taken.
+    ~Loader()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
     void take(const QString &databaseFile, std::optional<FileIdentity> identity,
         const KeySetCommand &command, int firstCount);
     void fail(const QString &text)
@@ -186,11 +194,7 @@ KeySet::KeySet(Connection &connection, KeySetCommand command)
         throw Failure(QStringLiteral("Unknown field name: ") + m_command.keyField);
 }
 
-KeySet::~KeySet()
-{
-    if (m_loader && m_loader->thread.joinable())
-        m_loader->thread.join();
-}
+KeySet::~KeySet() = default;
 
 void KeySet::holdKeys(std::shared_ptr<RecordsetData> keys)
 {
