@@ -618,6 +618,7 @@ private Q_SLOTS:
 
     // The shown order deleted by another clerk: a save of its edit says it is gone and writes
     // nothing, and the window then passes over it.
+    void shownOrderDeletedElsewhereIsReportedGone_data() { Test::addEngineRows(); }
     void shownOrderDeletedElsewhereIsReportedGone()
     {
         open();
