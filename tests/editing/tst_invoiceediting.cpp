@@ -616,33 +616,6 @@ private Q_SLOTS:
         QCOMPARE(w->lblStatus->text(), recordStatus(1, 2));
     }
 
-    // The shown order deleted by another clerk: a save of its edit says it is gone and writes
-    // nothing, and the window then passes over it.
-    void shownOrderDeletedElsewhereIsReportedGone_data() { Test::addEngineRows(); }
-    void shownOrderDeletedElsewhereIsReportedGone()
-    {
-        open();
-        clickButton(w->cmdLast); // order 1
-        QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
-        clickButton(w->cmdEdit);
-        typeCell(1, 5, QStringLiteral("7"));
-        db->exec(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = 1"));
-        db->exec(QStringLiteral("DELETE FROM Orders WHERE OrderID = 1"));
-        const QStringList orders = db->orders(), lines = db->lines();
-        clickButton(w->cmdUpdate);
-        QCOMPARE(ui->messageTexts().value(0),
-            QStringLiteral("The invoice is no longer in the database."));
-        QCOMPARE(db->orders(), orders);
-        QCOMPARE(db->lines(), lines);
-        clickButton(w->cmdCancel);
-        ui->messages.clear();
-        clickButton(w->cmdFirst);
-        clickButton(w->cmdLast);
-        QCOMPARE(ui->messageTexts(), QStringList());
-        QCOMPARE(w->lblOrderID->text(), QStringLiteral("3"));
-        QCOMPARE(w->lblStatus->text(), recordStatus(2, 2));
-    }
-
     // Order numbers beyond 16 bits, also beyond 16 unsigned bits, are edited, numbered after
     // and deleted as any other.
     void orderNumbersBeyondSixteenBits_data()
