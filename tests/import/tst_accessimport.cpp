@@ -814,56 +814,56 @@ private Q_SLOTS:
             = fakeReader(QStringLiteral("silent"), QStringLiteral("exec sleep 30"));
         QTemporaryDir target;
         SqliteImportWriter writer(target.filePath(QStringLiteral("w.db")), false);
-        AccessImport import(sourcePath());
-        import.setReaderProgram(reader);
+        AccessImport importer(sourcePath());
+        importer.setReaderProgram(reader);
         int waits = 0;
-        import.setWaiting([&waits]() { return ++waits < 3;
-    });
-    bool cancelled = false;
-    try {
-        import.run(writer);
-    } catch (const ImportCancelled &) {
-        cancelled = true;
+        importer.setWaiting([&waits]() { return ++waits < 3; });
+        bool cancelled = false;
+        try {
+            importer.run(writer);
+        } catch (const ImportCancelled &) {
+            cancelled = true;
+        }
+        QVERIFY(cancelled);
+        QCOMPARE(waits, 3);
+        QCOMPARE(filesIn(target.path()), QStringList());
     }
-    QVERIFY(cancelled);
-    QCOMPARE(waits, 3);
-    QCOMPARE(filesIn(target.path()), QStringList());
-}
 
     // The tool: per-table counts, a clear refusal of an existing file and of a damaged one.
     void commandLineTool()
-{
-    REQUIRE_SOURCE()
-    QTemporaryDir target;
-    const QString out = target.filePath(QStringLiteral("tool.db"));
-    int code = -1;
-    const QString printed
-        = runTool({ QStringLiteral("--from"), sourcePath(), QStringLiteral("--to"), out }, &code);
-    QCOMPARE(code, 0);
-    QVERIFY2(printed.contains(QStringLiteral("Orders: 830 rows\n")), qPrintable(printed));
-    QVERIFY2(printed.contains(QStringLiteral("Order Details: 2155 rows\n")), qPrintable(printed));
+    {
+        REQUIRE_SOURCE()
+        QTemporaryDir target;
+        const QString out = target.filePath(QStringLiteral("tool.db"));
+        int code = -1;
+        const QString printed = runTool(
+            { QStringLiteral("--from"), sourcePath(), QStringLiteral("--to"), out }, &code);
+        QCOMPARE(code, 0);
+        QVERIFY2(printed.contains(QStringLiteral("Orders: 830 rows\n")), qPrintable(printed));
+        QVERIFY2(
+            printed.contains(QStringLiteral("Order Details: 2155 rows\n")), qPrintable(printed));
 
-    QString errors;
-    runTool(
-        { QStringLiteral("--from"), sourcePath(), QStringLiteral("--to"), out }, &code, &errors);
-    QCOMPARE(code, 1);
-    QVERIFY2(errors.contains(QStringLiteral("already exists. Use --force to replace it.")),
-        qPrintable(errors));
-    runTool({ QStringLiteral("--from"), sourcePath(), QStringLiteral("--to"), out,
-                QStringLiteral("--force") },
-        &code);
-    QCOMPARE(code, 0);
+        QString errors;
+        runTool({ QStringLiteral("--from"), sourcePath(), QStringLiteral("--to"), out }, &code,
+            &errors);
+        QCOMPARE(code, 1);
+        QVERIFY2(errors.contains(QStringLiteral("already exists. Use --force to replace it.")),
+            qPrintable(errors));
+        runTool({ QStringLiteral("--from"), sourcePath(), QStringLiteral("--to"), out,
+                    QStringLiteral("--force") },
+            &code);
+        QCOMPARE(code, 0);
 
-    const QString damaged = damagedFile(QStringLiteral("tool-damaged.mdb"), QByteArray(5000, 'x'));
-    runTool({ QStringLiteral("--from"), damaged, QStringLiteral("--to"),
-                target.filePath(QStringLiteral("d.db")) },
-        &code, &errors);
-    QCOMPARE(code, 1);
-    QVERIFY2(errors.contains(QStringLiteral("cannot be imported")), qPrintable(errors));
-    QCOMPARE(filesIn(target.path()), QStringList { QStringLiteral("tool.db") });
-}
-}
-;
+        const QString damaged
+            = damagedFile(QStringLiteral("tool-damaged.mdb"), QByteArray(5000, 'x'));
+        runTool({ QStringLiteral("--from"), damaged, QStringLiteral("--to"),
+                    target.filePath(QStringLiteral("d.db")) },
+            &code, &errors);
+        QCOMPARE(code, 1);
+        QVERIFY2(errors.contains(QStringLiteral("cannot be imported")), qPrintable(errors));
+        QCOMPARE(filesIn(target.path()), QStringList { QStringLiteral("tool.db") });
+    }
+};
 
 QTEST_GUILESS_MAIN(tst_AccessImport)
 #include "tst_accessimport.moc"
