@@ -33,14 +33,6 @@ namespace Brellin {
 
 namespace {
 
-Connection &sharedConnection()
-{
-    const auto connection = ProcessState().Connection;
-    if (!connection || !connection->isOpen())
-        throw Failure(QStringLiteral("The connection is not open."));
-    return *connection;
-}
-
 // The leading number of a text the window wrote in the general number form, whatever the
 // system's decimal separator.
 double numberShown(const QString &text)

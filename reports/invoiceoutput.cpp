@@ -23,14 +23,6 @@ namespace Brellin {
 
 namespace {
 
-Connection &sharedConnection()
-{
-    const auto &connection = ProcessState().Connection;
-    if (!connection || !connection->isOpen())
-        throw Failure(QStringLiteral("The connection is not open."));
-    return *connection;
-}
-
 bool g_outputInProgress = false;
 
 // Marks an output as running for its lifetime.

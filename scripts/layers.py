@@ -21,9 +21,9 @@ from collections import defaultdict
 LAYERS = [
     "include",
     "platform/core",
-    "state",
     "editions",
     "platform/data",
+    "state",
     "platform/hosting",
     "platform/ui",
     "platform/report",

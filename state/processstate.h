@@ -29,4 +29,8 @@ struct ProcessStateRecord
 
 ProcessStateRecord &ProcessState();
 
+// The shared connection; throws a Failure "The connection is not open." when there is none or
+// it is closed.
+Connection &sharedConnection();
+
 } // namespace Brellin
