@@ -1117,6 +1117,75 @@ private Q_SLOTS:
             Failure, keys.find(FindCriterion::equals(QStringLiteral("NoSuchField"), 1)));
     }
 
+    // The keys taken after the set opened (in the background, on SQLite) are those of the
+    // moment it opened: an order added and one deleted by another clerk at once after do not
+    // change its count or its order, and its last order is the one it was.
+    void keySetTakesTheKeysOfOneMoment_data() { Test::addEngineRows(); }
+    void keySetTakesTheKeysOfOneMoment()
+    {
+        QFETCH(Engine, engine);
+        ManyOrders f(engine);
+        const std::vector<int> ids = orderIds(f.whole);
+        Recordset keys = f.keySet();
+        // VINET is the last customer in the browse order: a new order of it would be the last.
+        const int added = f.db.addOrder(QStringLiteral("VINET"), 1);
+        f.db.exec(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = ?"), { ids[200] });
+        f.db.exec(QStringLiteral("DELETE FROM Orders WHERE OrderID = ?"), { ids[200] });
+        keys.completeKeys();
+        QCOMPARE(keys.recordCount(), 303);
+        keys.moveLast();
+        QCOMPARE(keys.absolutePosition(), 303);
+        QCOMPARE(keys.value(QStringLiteral("OrderID")).toInt(), ids[302]);
+        QVERIFY(ids[302] != added);
+        keys.moveToBookmark(200);
+        keys.moveNext();
+        QCOMPARE(keys.absolutePosition(), 202);
+        keys.requery(f.connection);
+        QCOMPARE(keys.recordCount(), 303);
+        keys.moveLast();
+        QCOMPARE(keys.value(QStringLiteral("OrderID")).toInt(), added);
+    }
+
+    // A database whose customer key is held twice (no primary key) gives more keys than its
+    // count of orders: the keys hold once they are all taken, and the set moves over them.
+    void keySetWhoseCountDisagreesWithItsKeys()
+    {
+        TestDatabase db(TestDatabase::Empty);
+        db.exec(QStringLiteral(
+            "CREATE TABLE Customers (CustomerID TEXT, CompanyName TEXT, City TEXT, Phone TEXT)"));
+        db.exec(QStringLiteral("CREATE TABLE Employees (EmployeeID INTEGER PRIMARY KEY, FirstName "
+                               "TEXT, LastName TEXT)"));
+        db.exec(QStringLiteral(
+            "CREATE TABLE Products (ProductID INTEGER PRIMARY KEY, ProductName TEXT)"));
+        db.exec(QStringLiteral("CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY, CustomerID TEXT, "
+                               "EmployeeID INTEGER, OrderDate TEXT, RequiredDate TEXT, Freight "
+                               "REAL)"));
+        db.exec(QStringLiteral("CREATE INDEX OrdersCustomerID ON Orders(CustomerID)"));
+        db.exec(QStringLiteral("CREATE TABLE [Order Details] (OrderID INTEGER, ProductID INTEGER, "
+                               "UnitPrice REAL, Quantity INTEGER, Discount REAL)"));
+        db.exec(QStringLiteral(
+            "INSERT INTO Customers VALUES ('A', 'Alpha', '', ''), ('A', 'Alpha again', '', '')"));
+        db.exec(QStringLiteral("INSERT INTO Employees VALUES (1, 'Nancy', 'Davolio')"));
+        for (int i = 1; i <= 100; ++i)
+            db.exec(QStringLiteral("INSERT INTO Orders VALUES (?, 'A', 1, '1997-01-01', "
+                                   "'1997-02-01', 1)"),
+                { i });
+        Connection connection;
+        connection.open(db.path());
+        Recordset keys;
+        keys.open(connection, connection.dialect().browseKeySet());
+        keys.completeKeys();
+        QCOMPARE(keys.recordCount(), 200);
+        int shown = 0;
+        for (keys.moveFirst(); !keys.eof(); keys.moveNext()) {
+            QVERIFY(keys.value(QStringLiteral("OrderID")).toInt() >= 1);
+            ++shown;
+        }
+        QVERIFY(shown >= 100);
+        for (keys.moveLast(); !keys.bof(); keys.movePrevious())
+            QVERIFY(keys.value(QStringLiteral("OrderID")).toInt() <= 100);
+    }
+
     // Order keys that are not whole numbers (texts, numbers beyond 32 bits) are kept as they
     // are fetched, and the key set still agrees with the static set.
     void keySetOfOtherKeys()
