@@ -20,6 +20,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -210,12 +211,17 @@ void executedDirectly(const Connection &connection, const QString &statement)
 
 // --- The number rules as SQL functions, so that the statements that compute amounts round
 // as the windows do: Currency(x), LineAmount(price, quantity, discount) and
-// LineTotal(price, quantity, discount). A NULL argument gives NULL, as arithmetic does.
+// LineTotal(price, quantity, discount). A NULL argument gives NULL, as arithmetic does; so
+// does an infinite one, which no amount can come from: the number checks then refuse the
+// stored value itself, naming its field, instead of the statement failing with "Overflow".
 
-bool anyNull(int argc, sqlite3_value **argv)
+bool anyNullOrInfinite(int argc, sqlite3_value **argv)
 {
     for (int i = 0; i < argc; ++i) {
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return true;
+        if (sqlite3_value_type(argv[i]) == SQLITE_FLOAT
+            && !std::isfinite(sqlite3_value_double(argv[i])))
             return true;
     }
     return false;
@@ -224,7 +230,7 @@ bool anyNull(int argc, sqlite3_value **argv)
 template <typename Rule>
 void numberFunction(sqlite3_context *context, int argc, sqlite3_value **argv, Rule rule)
 {
-    if (anyNull(argc, argv)) {
+    if (anyNullOrInfinite(argc, argv)) {
         sqlite3_result_null(context);
         return;
     }

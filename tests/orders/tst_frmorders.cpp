@@ -341,6 +341,10 @@ private Q_SLOTS:
         QTest::newRow("an infinite freight")
             << "UPDATE Orders SET Freight = 1e999 WHERE OrderID = ?"
             << "The field Freight of the table Orders holds a value that is not a number.";
+        QTest::newRow("an infinite unit price")
+            << "UPDATE [Order Details] SET UnitPrice = 1e999 WHERE OrderID = ?"
+            << "The field UnitPrice of the table [Order Details] holds a value that is not a "
+               "number.";
     }
     void textBeyondTheOrdersReadFirstIsRefusedWhenReached()
     {

@@ -343,6 +343,10 @@ private Q_SLOTS:
         QTest::newRow("infinite freight stored as a number")
             << "UPDATE Orders SET Freight = 1e999 WHERE OrderID = 3" << order3
             << "The field Freight of the table Orders holds a value that is not a number.";
+        QTest::newRow("infinite quantity stored as a number")
+            << "UPDATE [Order Details] SET Quantity = -1e999 WHERE OrderID = 2" << alfreds
+            << "The field Quantity of the table [Order Details] holds a value that is not a "
+               "number.";
         QTest::newRow("another customer's freight")
             << "UPDATE Orders SET Freight = 'abc' WHERE OrderID = 1" << alfreds << "";
     }
