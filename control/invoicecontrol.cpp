@@ -2,7 +2,6 @@
 
 #include "about/aboutpictures.h"
 #include "about/aboutwindows.h"
-#include "state/processstate.h"
 #include "editions/control_edition.h"
 #include "orders/ordersentry.h"
 #include "pages/accessconversion.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/interaction.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
+#include "state/processstate.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -65,9 +65,9 @@ InvoiceFilePage::InvoiceFilePage(QWidget *parent) : PropertyPage(parent)
     connect(m_txtInvoiceDatabaseFile, &QLineEdit::textChanged, this, [this] { setChanged(true); });
     connect(m_txtInvoiceImage, &QLineEdit::textChanged, this, [this] { setChanged(true); });
     connect(m_cmdLoadInvFile, &QPushButton::clicked, this,
-            [this] { browse(BrowseKind::Database, m_txtInvoiceDatabaseFile); });
+        [this] { browse(BrowseKind::Database, m_txtInvoiceDatabaseFile); });
     connect(m_cmdLoadImage, &QPushButton::clicked, this,
-            [this] { browse(BrowseKind::Image, m_txtInvoiceImage); });
+        [this] { browse(BrowseKind::Image, m_txtInvoiceImage); });
 }
 
 QString InvoiceFilePage::caption() const
@@ -120,7 +120,7 @@ QString InvoiceFilePage::BrowseForFile()
             request.title = databaseDialogTitle();
             // The SQLite files that the component opens come first and are selected.
             request.filters = fileDialogFilters(sqliteDialogFilter())
-                              + fileDialogFilters(databaseDialogFilter());
+                + fileDialogFilters(databaseDialogFilter());
         }
         request.filterIndex = 0;
         request.directory = libraryFolder();

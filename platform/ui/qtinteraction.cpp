@@ -19,23 +19,33 @@ namespace {
 QList<QMessageBox::StandardButton> buttonsOf(MessageButtons buttons)
 {
     switch (buttons) {
-    case MessageButtons::Ok: return {QMessageBox::Ok};
-    case MessageButtons::OkCancel: return {QMessageBox::Ok, QMessageBox::Cancel};
-    case MessageButtons::YesNo: return {QMessageBox::Yes, QMessageBox::No};
-    case MessageButtons::YesNoCancel: return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
-    case MessageButtons::RetryCancel: return {QMessageBox::Retry, QMessageBox::Cancel};
+    case MessageButtons::Ok:
+        return { QMessageBox::Ok };
+    case MessageButtons::OkCancel:
+        return { QMessageBox::Ok, QMessageBox::Cancel };
+    case MessageButtons::YesNo:
+        return { QMessageBox::Yes, QMessageBox::No };
+    case MessageButtons::YesNoCancel:
+        return { QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel };
+    case MessageButtons::RetryCancel:
+        return { QMessageBox::Retry, QMessageBox::Cancel };
     }
-    return {QMessageBox::Ok};
+    return { QMessageBox::Ok };
 }
 
 QMessageBox::Icon iconOf(MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::None: return QMessageBox::NoIcon;
-    case MessageIcon::Critical: return QMessageBox::Critical;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::Warning: return QMessageBox::Warning;
-    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::None:
+        return QMessageBox::NoIcon;
+    case MessageIcon::Critical:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
     }
     return QMessageBox::NoIcon;
 }
@@ -43,19 +53,23 @@ QMessageBox::Icon iconOf(MessageIcon icon)
 MessageAnswer answerOf(int button)
 {
     switch (button) {
-    case QMessageBox::Cancel: return MessageAnswer::Cancel;
-    case QMessageBox::Yes: return MessageAnswer::Yes;
-    case QMessageBox::No: return MessageAnswer::No;
-    case QMessageBox::Retry: return MessageAnswer::Retry;
-    default: return MessageAnswer::Ok;
+    case QMessageBox::Cancel:
+        return MessageAnswer::Cancel;
+    case QMessageBox::Yes:
+        return MessageAnswer::Yes;
+    case QMessageBox::No:
+        return MessageAnswer::No;
+    case QMessageBox::Retry:
+        return MessageAnswer::Retry;
+    default:
+        return MessageAnswer::Ok;
     }
 }
 
 // Ends a local event loop when the watched window is hidden or closed.
-class CloseWatcher : public QObject
-{
+class CloseWatcher : public QObject {
 public:
-    explicit CloseWatcher(QEventLoop *loop) : m_loop(loop) {}
+    explicit CloseWatcher(QEventLoop *loop) : m_loop(loop) { }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -72,15 +86,14 @@ private:
 // A QProgressDialog, window-modal so that its value changes let Cancel be pressed; it neither
 // resets nor closes itself at the end, so wasCanceled() keeps its answer until the work is done.
 // A dialog gone with its window counts as cancelled.
-class DialogProgress final : public Progress
-{
+class DialogProgress final : public Progress {
 public:
     DialogProgress(QWidget *parent, const ProgressRequest &request)
         : m_dialog(new QProgressDialog(parent))
     {
         m_dialog->setObjectName(QStringLiteral("progressDialog"));
-        m_dialog->setWindowTitle(request.title.isEmpty() ? QApplication::applicationDisplayName()
-                                                         : request.title);
+        m_dialog->setWindowTitle(
+            request.title.isEmpty() ? QApplication::applicationDisplayName() : request.title);
         m_dialog->setLabelText(request.text);
         m_dialog->setWindowModality(Qt::WindowModal);
         m_dialog->setAutoReset(false);
@@ -132,8 +145,8 @@ MessageAnswer QtInteraction::message(QWidget *parent, const MessageRequest &requ
     box.setObjectName(QStringLiteral("messageBox"));
     // Texts join their lines with CR LF; Qt draws a lone CR as a blank.
     box.setText(QString(request.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    box.setWindowTitle(request.title.isEmpty() ? QApplication::applicationDisplayName()
-                                               : request.title);
+    box.setWindowTitle(
+        request.title.isEmpty() ? QApplication::applicationDisplayName() : request.title);
     box.setIcon(iconOf(request.icon));
     if (!request.detail.isEmpty())
         box.setDetailedText(request.detail);
@@ -149,13 +162,13 @@ MessageAnswer QtInteraction::message(QWidget *parent, const MessageRequest &requ
     return answerOf(box.standardButton(box.clickedButton()));
 }
 
-std::optional<QString> QtInteraction::prompt(QWidget *parent, const QString &text,
-                                             const QString &title, const QString &defaultText)
+std::optional<QString> QtInteraction::prompt(
+    QWidget *parent, const QString &text, const QString &title, const QString &defaultText)
 {
     bool ok = false;
-    const QString answer = QInputDialog::getText(
-        parent, title.isEmpty() ? QApplication::applicationDisplayName() : title, text,
-        QLineEdit::Normal, defaultText, &ok);
+    const QString answer = QInputDialog::getText(parent,
+        title.isEmpty() ? QApplication::applicationDisplayName() : title, text, QLineEdit::Normal,
+        defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return answer;
@@ -181,13 +194,13 @@ void QtInteraction::showModal(QWidget *window)
         guard->removeEventFilter(&watcher);
 }
 
-static std::optional<FileAnswer> runFileDialog(QWidget *parent, const FileRequest &request,
-                                               QFileDialog::AcceptMode mode)
+static std::optional<FileAnswer> runFileDialog(
+    QWidget *parent, const FileRequest &request, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, request.title, request.directory);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
+    dialog.setFileMode(
+        mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(request.filters);
     if (request.filterIndex >= 0 && request.filterIndex < request.filters.size())
         dialog.selectNameFilter(request.filters.at(request.filterIndex));
@@ -195,8 +208,8 @@ static std::optional<FileAnswer> runFileDialog(QWidget *parent, const FileReques
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return FileAnswer{dialog.selectedFiles().constFirst(),
-                      int(request.filters.indexOf(dialog.selectedNameFilter()))};
+    return FileAnswer { dialog.selectedFiles().constFirst(),
+        int(request.filters.indexOf(dialog.selectedNameFilter())) };
 }
 
 std::optional<FileAnswer> QtInteraction::openFile(QWidget *parent, const FileRequest &request)

@@ -6,11 +6,9 @@
 // can be added, saved, edited and deleted.
 
 #include "control/invoicecontrol.h"
-#include "state/invoicesettings.h"
-#include "state/processstate.h"
-#include "editions/edition.h"
 #include "control/sorvel.h"
 #include "control/tarvel.h"
+#include "editions/edition.h"
 #include "orders/frmfind.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"
@@ -20,6 +18,8 @@
 #include "reports/frmchoice.h"
 #include "reports/rptinvoice.h"
 #include "reports/rptorderinvoice.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "tests/support/editionrows.h"
 #include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"

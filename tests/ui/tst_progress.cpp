@@ -122,7 +122,8 @@ private Q_SLOTS:
         Test::ScriptedInteraction ui;
         ProgressScope::step(1, 2); // no running work: nothing
         {
-            const ProgressScope outer(nullptr, QStringLiteral("Report"), QStringLiteral("Exporting"));
+            const ProgressScope outer(
+                nullptr, QStringLiteral("Report"), QStringLiteral("Exporting"));
             QVERIFY(ui.progresses.isEmpty());
             {
                 const ProgressScope inner(nullptr, QString(), QStringLiteral("Laying out"));
@@ -137,8 +138,8 @@ private Q_SLOTS:
         const auto &p = ui.progresses.constFirst();
         QCOMPARE(p.request.text, QStringLiteral("Laying out"));
         QCOMPARE(p.request.title, QStringLiteral("Report"));
-        QCOMPARE(p.texts, QStringList{QStringLiteral("Exporting")});
-        QCOMPARE(p.values, (QList<int>{0, 2000, 0, 9}));
+        QCOMPARE(p.texts, QStringList { QStringLiteral("Exporting") });
+        QCOMPARE(p.values, (QList<int> { 0, 2000, 0, 9 }));
         QCOMPARE(p.maximum, 10);
         QVERIFY(p.closed);
         ProgressScope::step(1, 2); // the scope is gone: nothing
