@@ -8,13 +8,13 @@
 #include "frmfind.h"
 #include "frmrem.h"
 #include "linegridmodel.h"
+#include "orderbrowser.h"
 #include "ordersentry_p.h"
 #include "platform/core/failure.h"
 #include "platform/data/compatibility.h"
 #include "platform/data/connection.h"
 #include "platform/data/databaseaddress.h"
 #include "platform/data/datevalues.h"
-#include "platform/data/providertypes.h"
 #include "platform/data/sqldialect.h"
 #include "platform/ui/accessibletexts.h"
 #include "platform/ui/interaction.h"
@@ -651,23 +651,15 @@ void frmOrders::loadBrowseSet()
         const auto connection = ProcessState().Connection;
         if (!connection)
             throw Failure(QStringLiteral("The connection is not open."));
-        checkSchema(*connection);
-        // The orders are read a window at a time as the window moves; each window is held
-        // to the same number checks as the first, so that no text counts as 0 later on.
-        KeySetCommand browse = connection->dialect().browseKeySet();
-        browse.checkRows = [](const Recordset &rows) { checkNumbers(rows); };
-        rsBrowse->open(*connection, browse);
+        OrderBrowser::open(*rsBrowse, *connection);
         orderCount = rsBrowse->recordCount();
-        const int type = rsBrowse->fieldType(QStringLiteral("CustomerID"));
-        if (isNumericProviderType(type))
-            customerIdIsNumeric = True;
-        else if (isTextProviderType(type))
-            customerIdIsNumeric = False;
+        if (const auto numeric = OrderBrowser::customerIdIsNumeric(*rsBrowse))
+            customerIdIsNumeric = *numeric ? True : False;
         bindBrowseSet();
         formatLineGrid();
         showOrderTotals();
         // A database without orders is a business before its first invoice, not an empty order.
-        if (rsBrowse->hasCurrent() && rsBrowse->chapter().recordCount() == 0)
+        if (OrderBrowser(*rsBrowse).standsOnEmptyOrder())
             showMessage(this, kEmptyOrderNotice);
         enableOrderButtons();
     } catch (const std::exception &cause) {
@@ -680,14 +672,7 @@ void frmOrders::bindBrowseSet()
 {
     if (!rsBrowse || !rsBrowse->isOpen())
         throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
-    // The columns the labels and the grid show must be there.
-    for (const char16_t *name : {u"OrderID", u"CompanyName", u"SalesName", u"OrderDate", u"RequiredDate",
-                                 u"City", u"Phone", u"Freight", u"ChildCMD"}) {
-        if (!rsBrowse->hasField(QString::fromUtf16(name)))
-            throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
-    }
-    // Fields the window computes with must hold numbers: a text there would count as 0.
-    checkNumbers(*rsBrowse);
+    OrderBrowser::checkColumns(*rsBrowse);
     rsBrowse->setMoveObserver([this] { showCurrentOrder(); });
     showCurrentOrder();
 }
@@ -708,14 +693,16 @@ void frmOrders::releaseBrowseSet()
     rsBrowse.reset();
 }
 
-void frmOrders::moveToSavedPosition()
+OrderBrowser frmOrders::browser() const
 {
     if (!rsBrowse)
         throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
-    if (savedPosition > 0)
-        rsBrowse->moveToBookmark(savedPosition);
-    else
-        rsBrowse->moveFirst();
+    return OrderBrowser(*rsBrowse);
+}
+
+void frmOrders::moveToSavedPosition()
+{
+    browser().start(savedPosition);
 }
 
 // The binding: the header labels and the line grid show the current order of rsBrowse.
@@ -808,9 +795,7 @@ void frmOrders::loadProductList()
 void frmOrders::cmdFirst_Click()
 {
     try {
-        if (!rsBrowse)
-            throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
-        rsBrowse->moveFirst();
+        browser().first();
         afterMove();
     } catch (const Failure &failure) {
         reportFailure(failure);
@@ -820,9 +805,7 @@ void frmOrders::cmdFirst_Click()
 void frmOrders::cmdLast_Click()
 {
     try {
-        if (!rsBrowse)
-            throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
-        rsBrowse->moveLast();
+        browser().last();
         afterMove();
     } catch (const Failure &failure) {
         reportFailure(failure);
@@ -832,12 +815,7 @@ void frmOrders::cmdLast_Click()
 void frmOrders::cmdNext_Click()
 {
     try {
-        if (!rsBrowse)
-            throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
-        if (!rsBrowse->eof())
-            rsBrowse->moveNext();
-        if (rsBrowse->recordCount() > 0 && rsBrowse->eof())
-            rsBrowse->moveLast();
+        browser().next();
         afterMove();
     } catch (const Failure &failure) {
         reportFailure(failure);
@@ -847,12 +825,7 @@ void frmOrders::cmdNext_Click()
 void frmOrders::cmdPrevious_Click()
 {
     try {
-        if (!rsBrowse)
-            throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
-        if (!rsBrowse->bof())
-            rsBrowse->movePrevious();
-        if (rsBrowse->recordCount() > 0 && rsBrowse->bof())
-            rsBrowse->moveFirst();
+        browser().previous();
         afterMove();
     } catch (const Failure &failure) {
         reportFailure(failure);
@@ -863,14 +836,14 @@ void frmOrders::afterMove()
 {
     refreshStatus();
     showOrderTotals();
-    if (rsBrowse && rsBrowse->hasCurrent() && rsBrowse->chapter().recordCount() == 0)
+    if (rsBrowse && OrderBrowser(*rsBrowse).standsOnEmptyOrder())
         showMessage(this, kEmptyOrderNotice);
 }
 
 void frmOrders::refreshStatus()
 {
     const int position = rsBrowse ? rsBrowse->absolutePosition() : 0;
-    statusText = signedNumber(position) + OrdersEdition::statusSeparator() + signedNumber(orderCount);
+    statusText = OrderBrowser::recordStatus(position, orderCount);
     lblStatus->setText(statusText);
 }
 
@@ -883,19 +856,15 @@ void frmOrders::showOrderTotals()
         if (!connection)
             throw Failure(QStringLiteral("The connection is not open."));
         const OrderNumber orderId = toOrderNumberOrThrow(labelNumber(lblOrderID->text()));
-        Recordset totals;
-        totals.open(*connection, connection->dialect().orderTotalStatement(), {orderId});
-        const double freight = labelNumber(lblFreight->text());
-        if (totals.recordCount() == 0) {
-            // An order without lines costs its freight alone; the labels stay empty, and the
-            // total of the order shown before must not stand for this one.
-            ProcessState().OrderTotal = freight;
+        const OrderTotals totals
+            = OrderBrowser::totals(*connection, orderId, labelNumber(lblFreight->text()));
+        // An order without lines costs its freight alone; the labels stay empty, and the
+        // total of the order shown before must not stand for this one.
+        ProcessState().OrderTotal = totals.total;
+        if (!totals.subtotal)
             return;
-        }
-        const double subtotal = totals.value(QStringLiteral("OrderTotal")).toDouble();
-        lblSUbtotal->setText(generalNumber(subtotal));
-        lblTotal->setText(generalNumber(freight + subtotal));
-        ProcessState().OrderTotal = freight + subtotal;
+        lblSUbtotal->setText(generalNumber(*totals.subtotal));
+        lblTotal->setText(generalNumber(totals.total));
     } catch (const Failure &failure) {
         reportFailure(failure.description());
     }
@@ -1000,11 +969,9 @@ void frmOrders::findByOrderId()
         return;
     try {
         const OrderNumber orderId = toOrderNumberOrThrow(leadingNumber(*answer));
-        if (!rsBrowse)
-            throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
+        OrderBrowser orders = browser();
         savedPosition = rsBrowse->bookmark();
-        rsBrowse->moveFirst();
-        if (rsBrowse->find(FindCriterion::equals(QStringLiteral("OrderID"), qlonglong(orderId)))) {
+        if (orders.findOrder(orderId)) {
             refreshStatus();
             showOrderTotals();
             return;
@@ -1039,11 +1006,9 @@ void frmOrders::findByCustomerName()
     try {
         const QString pattern = *answer + u'%';
         ProcessState().CustomerName = pattern;
-        if (!rsBrowse)
-            throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
+        OrderBrowser orders = browser();
         savedPosition = rsBrowse->bookmark();
-        rsBrowse->moveFirst();
-        if (rsBrowse->find(FindCriterion::like(QStringLiteral("CompanyName"), pattern))) {
+        if (orders.findCustomer(pattern)) {
             refreshStatus();
             showOrderTotals();
             return;

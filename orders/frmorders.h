@@ -42,6 +42,7 @@ namespace Brellin {
 
 class Failure;
 class LineGridModel;
+class OrderBrowser;
 class LineEditor;
 
 // The orders window: browses, finds, adds, edits, deletes and outputs invoices.
@@ -237,6 +238,8 @@ protected:
 
 private:
     void createControls();
+    // The browsing of rsBrowse; throws Failure when the window holds no browse set.
+    OrderBrowser browser() const;
     void showCurrentOrder();
     void enableOrderButtons();
     void afterMove();
