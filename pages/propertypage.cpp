@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMetaProperty>
 #include <QStyle>
 
 namespace Brellin {
@@ -53,6 +54,21 @@ QObject *PropertyPage::firstControl() const
     return m_controls.isEmpty() ? nullptr : m_controls.first().data();
 }
 
+QStringList writableProperties(
+    const QObject *control, const std::function<bool(const QMetaProperty &)> &accepts)
+{
+    QStringList names;
+    if (!control)
+        return names;
+    const QMetaObject *meta = control->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (property.isWritable() && accepts(property))
+            names.append(QString::fromLatin1(property.name()));
+    }
+    return names;
+}
+
 void PropertyPage::writeProperty(QObject *control, const char *name, const QVariant &value) const
 {
     if (!control)
@@ -79,14 +95,15 @@ void PropertyPage::fitFontToCaptions()
     auto fits = [this](const QFont &candidate) {
         const QFontMetrics metrics(candidate);
         for (const QLabel *label : findChildren<QLabel *>()) {
-            if (!label->text().isEmpty() && metrics.horizontalAdvance(label->text()) > label->width())
+            if (!label->text().isEmpty()
+                && metrics.horizontalAdvance(label->text()) > label->width())
                 return false;
         }
         for (const QAbstractButton *button : findChildren<QAbstractButton *>()) {
             int room = button->width() - 8;
             if (qobject_cast<const QCheckBox *>(button))
                 room = button->width() - style()->pixelMetric(QStyle::PM_IndicatorWidth)
-                       - style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) - 2;
+                    - style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) - 2;
             if (!button->text().isEmpty() && metrics.horizontalAdvance(button->text()) > room)
                 return false;
         }

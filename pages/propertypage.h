@@ -7,19 +7,26 @@
 
 #include <functional>
 
+class QMetaProperty;
+
 namespace Brellin {
+
+// The names of the control's own writable properties that accepts takes, in declaration
+// order (what the colour and font pages list); empty without a control.
+QStringList writableProperties(
+    const QObject *control, const std::function<bool(const QMetaProperty &)> &accepts);
 
 // How a page writes a property of a control. By default through QObject::setProperty, so the
 // control's setter runs; a form designer passes its own writer so that the change is
 // recorded with the form (and still reaches the setter).
-using PropertyWriter = std::function<void(QObject *control, const char *name, const QVariant &value)>;
+using PropertyWriter
+    = std::function<void(QObject *control, const char *name, const QVariant &value)>;
 
 // A property page: a widget that edits some properties of the selected controls. The page
 // site sends it two notifications, selection changed (the page is shown or the selection
 // changes) and apply changes (OK or Apply while the page is marked changed), and reads the
 // changed mark that the page sets.
-class PropertyPage : public QWidget
-{
+class PropertyPage : public QWidget {
     Q_OBJECT
 
 public:

@@ -22,56 +22,65 @@ namespace {
 constexpr uint kSystemColour = 0x80000000u;
 
 // A colour of the palette list with its caption.
-struct NamedColour
-{
+struct NamedColour {
     const char *name;
     uint value;
 };
 
 // Explicit colours, 0x00BBGGRR.
-constexpr std::array<NamedColour, 16> kStandardColours {{
-    {"Black", 0x000000}, {"White", 0xFFFFFF}, {"Red", 0x0000FF}, {"Green", 0x00FF00},
-    {"Blue", 0xFF0000}, {"Yellow", 0x00FFFF}, {"Magenta", 0xFF00FF}, {"Cyan", 0xFFFF00},
-    {"Dark Red", 0x000080}, {"Dark Green", 0x008000}, {"Dark Blue", 0x800000},
-    {"Olive", 0x008080}, {"Purple", 0x800080}, {"Teal", 0x808000}, {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0},
-}};
+constexpr std::array<NamedColour, 16> kStandardColours { {
+    { "Black", 0x000000 },
+    { "White", 0xFFFFFF },
+    { "Red", 0x0000FF },
+    { "Green", 0x00FF00 },
+    { "Blue", 0xFF0000 },
+    { "Yellow", 0x00FFFF },
+    { "Magenta", 0xFF00FF },
+    { "Cyan", 0xFFFF00 },
+    { "Dark Red", 0x000080 },
+    { "Dark Green", 0x008000 },
+    { "Dark Blue", 0x800000 },
+    { "Olive", 0x008080 },
+    { "Purple", 0x800080 },
+    { "Teal", 0x808000 },
+    { "Gray", 0x808080 },
+    { "Silver", 0xC0C0C0 },
+} };
 
 // System colours by their index, with the palette role that shows them here.
-struct SystemColour
-{
+struct SystemColour {
     const char *name;
     QPalette::ColorGroup group;
     QPalette::ColorRole role;
 };
 
-constexpr std::array<SystemColour, 25> kSystemColours {{
-    {"Scroll Bars", QPalette::Active, QPalette::Button},
-    {"Desktop", QPalette::Active, QPalette::Dark},
-    {"Active Title Bar", QPalette::Active, QPalette::Highlight},
-    {"Inactive Title Bar", QPalette::Inactive, QPalette::Mid},
-    {"Menu Bar", QPalette::Active, QPalette::Window},
-    {"Window Background", QPalette::Active, QPalette::Base},
-    {"Window Frame", QPalette::Active, QPalette::Shadow},
-    {"Menu Text", QPalette::Active, QPalette::WindowText},
-    {"Window Text", QPalette::Active, QPalette::Text},
-    {"Active Title Bar Text", QPalette::Active, QPalette::HighlightedText},
-    {"Active Border", QPalette::Active, QPalette::Button},
-    {"Inactive Border", QPalette::Inactive, QPalette::Button},
-    {"Application Workspace", QPalette::Active, QPalette::Mid},
-    {"Highlight", QPalette::Active, QPalette::Highlight},
-    {"Highlight Text", QPalette::Active, QPalette::HighlightedText},
-    {"Button Face", QPalette::Active, QPalette::Button},
-    {"Button Shadow", QPalette::Active, QPalette::Dark},
-    {"Disabled Text", QPalette::Disabled, QPalette::Text},
-    {"Button Text", QPalette::Active, QPalette::ButtonText},
-    {"Inactive Title Bar Text", QPalette::Inactive, QPalette::Text},
-    {"Button Highlight", QPalette::Active, QPalette::Light},
-    {"Button Dark Shadow", QPalette::Active, QPalette::Shadow},
-    {"Button Light Shadow", QPalette::Active, QPalette::Midlight},
-    {"ToolTip Text", QPalette::Active, QPalette::ToolTipText},
-    {"ToolTip", QPalette::Active, QPalette::ToolTipBase},
-}};
+constexpr std::array<SystemColour, 25> kSystemColours { {
+    { "Scroll Bars", QPalette::Active, QPalette::Button },
+    { "Desktop", QPalette::Active, QPalette::Dark },
+    { "Active Title Bar", QPalette::Active, QPalette::Highlight },
+    { "Inactive Title Bar", QPalette::Inactive, QPalette::Mid },
+    { "Menu Bar", QPalette::Active, QPalette::Window },
+    { "Window Background", QPalette::Active, QPalette::Base },
+    { "Window Frame", QPalette::Active, QPalette::Shadow },
+    { "Menu Text", QPalette::Active, QPalette::WindowText },
+    { "Window Text", QPalette::Active, QPalette::Text },
+    { "Active Title Bar Text", QPalette::Active, QPalette::HighlightedText },
+    { "Active Border", QPalette::Active, QPalette::Button },
+    { "Inactive Border", QPalette::Inactive, QPalette::Button },
+    { "Application Workspace", QPalette::Active, QPalette::Mid },
+    { "Highlight", QPalette::Active, QPalette::Highlight },
+    { "Highlight Text", QPalette::Active, QPalette::HighlightedText },
+    { "Button Face", QPalette::Active, QPalette::Button },
+    { "Button Shadow", QPalette::Active, QPalette::Dark },
+    { "Disabled Text", QPalette::Disabled, QPalette::Text },
+    { "Button Text", QPalette::Active, QPalette::ButtonText },
+    { "Inactive Title Bar Text", QPalette::Inactive, QPalette::Text },
+    { "Button Highlight", QPalette::Active, QPalette::Light },
+    { "Button Dark Shadow", QPalette::Active, QPalette::Shadow },
+    { "Button Light Shadow", QPalette::Active, QPalette::Midlight },
+    { "ToolTip Text", QPalette::Active, QPalette::ToolTipText },
+    { "ToolTip", QPalette::Active, QPalette::ToolTipBase },
+} };
 
 QColor swatchColour(uint value)
 {
@@ -99,19 +108,11 @@ QIcon swatch(uint value)
 // The colour properties of a control (32-bit values named ...Color), in declaration order.
 QStringList colourProperties(const QObject *control)
 {
-    QStringList names;
-    if (!control)
-        return names;
-    const QMetaObject *meta = control->metaObject();
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        const QString name = QString::fromLatin1(property.name());
-        if (property.isWritable() && name.endsWith(QLatin1String("Color"))
+    return writableProperties(control, [](const QMetaProperty &property) {
+        return QLatin1String(property.name()).endsWith(QLatin1String("Color"))
             && (property.typeId() == QMetaType::UInt || property.typeId() == QMetaType::Int
-                || property.typeId() == QMetaType::LongLong))
-            names.append(name);
-    }
-    return names;
+                || property.typeId() == QMetaType::LongLong);
+    });
 }
 
 constexpr int kValueRole = Qt::UserRole + 1;
@@ -127,7 +128,8 @@ StandardColorPage::StandardColorPage(QWidget *parent) : PropertyPage(parent)
     m_lstProperties->setAccessibleName(QStringLiteral("Properties"));
     m_cmbColorSet = new QComboBox(this);
     m_cmbColorSet->setObjectName(QStringLiteral("cmbColorSet"));
-    m_cmbColorSet->addItems({QStringLiteral("Standard Colors"), QStringLiteral("Windows System Colors")});
+    m_cmbColorSet->addItems(
+        { QStringLiteral("Standard Colors"), QStringLiteral("Windows System Colors") });
     m_lstColors = new QListWidget(this);
     m_lstColors->setObjectName(QStringLiteral("lstColors"));
     m_lstColors->setAccessibleName(QStringLiteral("Colors"));
@@ -146,7 +148,8 @@ StandardColorPage::StandardColorPage(QWidget *parent) : PropertyPage(parent)
         fillPalette();
         showProperty();
     });
-    connect(m_lstProperties, &QListWidget::currentRowChanged, this, &StandardColorPage::showProperty);
+    connect(
+        m_lstProperties, &QListWidget::currentRowChanged, this, &StandardColorPage::showProperty);
     connect(m_lstColors, &QListWidget::currentItemChanged, this, &StandardColorPage::colourChosen);
     fillPalette();
 }
@@ -235,7 +238,8 @@ void StandardColorPage::applyChanges()
         if (m_original.value(it.key()) == it.value())
             continue;
         for (QObject *control : selectedControls())
-            writeProperty(control, it.key().toLatin1().constData(), QVariant::fromValue(it.value()));
+            writeProperty(
+                control, it.key().toLatin1().constData(), QVariant::fromValue(it.value()));
         m_original.insert(it.key(), it.value());
     }
 }

@@ -20,16 +20,8 @@ namespace {
 // The font properties of a control, in declaration order.
 QStringList fontProperties(const QObject *control)
 {
-    QStringList names;
-    if (!control)
-        return names;
-    const QMetaObject *meta = control->metaObject();
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (property.typeId() == QMetaType::QFont && property.isWritable())
-            names.append(QString::fromLatin1(property.name()));
-    }
-    return names;
+    return writableProperties(control,
+        [](const QMetaProperty &property) { return property.typeId() == QMetaType::QFont; });
 }
 
 } // namespace
@@ -45,7 +37,7 @@ StandardFontPage::StandardFontPage(QWidget *parent) : PropertyPage(parent)
     m_cmbSize = new QComboBox(this);
     m_cmbSize->setObjectName(QStringLiteral("cmbSize"));
     m_cmbSize->setEditable(true);
-    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
+    for (int size : { 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72 })
         m_cmbSize->addItem(QString::number(size));
     m_chkBold = new QCheckBox(QStringLiteral("Bold"), this);
     m_chkBold->setObjectName(QStringLiteral("chkBold"));
@@ -67,7 +59,7 @@ StandardFontPage::StandardFontPage(QWidget *parent) : PropertyPage(parent)
     form->addRow(QStringLiteral("Size:"), m_cmbSize);
     auto *effects = new QGroupBox(QStringLiteral("Effects"), this);
     auto *effectsLayout = new QHBoxLayout(effects);
-    for (QCheckBox *box : {m_chkBold, m_chkItalic, m_chkStrikethrough, m_chkUnderline})
+    for (QCheckBox *box : { m_chkBold, m_chkItalic, m_chkStrikethrough, m_chkUnderline })
         effectsLayout->addWidget(box);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -76,7 +68,7 @@ StandardFontPage::StandardFontPage(QWidget *parent) : PropertyPage(parent)
 
     connect(m_cmbFont, &QFontComboBox::currentFontChanged, this, &StandardFontPage::edited);
     connect(m_cmbSize, &QComboBox::currentTextChanged, this, &StandardFontPage::edited);
-    for (QCheckBox *box : {m_chkBold, m_chkItalic, m_chkStrikethrough, m_chkUnderline})
+    for (QCheckBox *box : { m_chkBold, m_chkItalic, m_chkStrikethrough, m_chkUnderline })
         connect(box, &QCheckBox::toggled, this, &StandardFontPage::edited);
     connect(m_cmbProperties, &QComboBox::currentTextChanged, this, [this](const QString &name) {
         if (QObject *control = firstControl(); control && !name.isEmpty())
@@ -96,7 +88,8 @@ void StandardFontPage::selectionChanged()
     m_cmbProperties->addItems(fontProperties(firstControl()));
     m_showing = false;
     if (QObject *control = firstControl(); control && m_cmbProperties->count() > 0)
-        showFont(control->property(m_cmbProperties->currentText().toLatin1().constData()).value<QFont>());
+        showFont(control->property(m_cmbProperties->currentText().toLatin1().constData())
+                     .value<QFont>());
     setChanged(false);
 }
 
