@@ -1,10 +1,12 @@
 #include "about/aboutwindows.h"
 #include "about/frmmoving.h"
+#include "editions/about_edition.h"
 #include "editions/edition.h"
 #include "editions/productinfo.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
 #include "tests/support/editionrows.h"
+#include "tests/support/layoutchecks.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QElapsedTimer>
@@ -142,40 +144,68 @@ private Q_SLOTS:
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     }
 
+    // The about box is built from the edition's layout: its size and each control's place.
     void aboutLayout_data()
     {
         QTest::addColumn<QString>("control");
-        QTest::addColumn<Twips>("arabic");
-        QTest::addColumn<Twips>("english");
-        QTest::newRow("Picture2") << "Picture2" << Twips {120, 120, 2640, 4575} << Twips {2640, 120, 2640, 4575};
-        QTest::newRow("lblDemo") << "lblDemo" << Twips {2880, 120, 2355, 285} << Twips {120, 120, 2355, 285};
-        QTest::newRow("Picture1") << "Picture1" << Twips {3840, 720, 510, 510} << Twips {1080, 720, 510, 510};
-        QTest::newRow("lblRem") << "lblRem" << Twips {2880, 1560, 2355, 1695} << Twips {120, 1560, 2355, 1455};
-        QTest::newRow("lblAbout") << "lblAbout" << Twips {2880, 3600, 2355, 525} << Twips {120, 3600, 2355, 525};
-        QTest::newRow("cmdOK") << "cmdOK" << Twips {4350, 4365, 855, 315} << Twips {120, 4365, 855, 315};
+        for (const char *control :
+            { "Picture2", "lblDemo", "Picture1", "lblRem", "lblAbout", "cmdOK" })
+            QTest::newRow(control) << QString::fromLatin1(control);
     }
 
     void aboutLayout()
     {
         QFETCH(QString, control);
-        QFETCH(Twips, arabic);
-        QFETCH(Twips, english);
+        const AboutEdition::AboutLayout &layout = AboutEdition::aboutLayout();
+        const Twips place = control == u"Picture2" ? layout.picture2
+            : control == u"lblDemo"                ? layout.lblDemo
+            : control == u"Picture1"               ? layout.picture1
+            : control == u"lblRem"                 ? layout.lblRem
+            : control == u"lblAbout"               ? layout.lblAbout
+                                                   : layout.cmdOK;
         Test::ScriptedInteraction scripted;
-        QRect place;
+        QRect shownPlace;
         QSize windowSize;
         bool found = false;
         scripted.modalScripts[QStringLiteral("frmAbout")] = [&](QWidget *w) {
             windowSize = w->size();
             if (auto *child = w->findChild<QWidget *>(control)) {
                 found = true;
-                place = child->geometry();
+                shownPlace = child->geometry();
             }
             w->close();
         };
         showAboutWindow();
         QVERIFY(found);
-        QCOMPARE(place, twipsToPixels(editionValue(arabic, english)));
-        QCOMPARE(windowSize, twipsToPixels(5370, 4845));
+        QCOMPARE(shownPlace, twipsToPixels(place));
+        QCOMPARE(windowSize, twipsToPixels(layout.width, layout.height));
+    }
+
+    // Every control of the about box and of the notice window lies inside its window, none
+    // covers another, and every caption fits its box.
+    void layoutHolds_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("frmAbout") << "frmAbout";
+        QTest::newRow("frmMyAbout") << "frmMyAbout";
+    }
+    void layoutHolds()
+    {
+        QFETCH(QString, window);
+        Test::ScriptedInteraction scripted;
+        QStringList faults;
+        bool shown = false;
+        scripted.modalScripts[window] = [&](QWidget *w) {
+            shown = true;
+            faults = Test::layoutFaults(w);
+            w->close();
+        };
+        if (window == u"frmAbout")
+            showAboutWindow();
+        else
+            showNoticeWindow();
+        QVERIFY(shown);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     void aboutIsCentredAndClosedByOk()
@@ -229,7 +259,7 @@ private Q_SLOTS:
                 auto *label = w->findChild<QLabel *>(QStringLiteral("Label1"));
                 auto *button = w->findChild<QPushButton *>(QStringLiteral("Command1"));
                 QVERIFY(label && button);
-                QCOMPARE(button->geometry(), twipsToPixels(Twips {1500, 1560, 855, 315}));
+                QCOMPARE(button->geometry(), twipsToPixels(AboutEdition::noticeLayout().command1));
                 QVERIFY(!button->icon().isNull()); // a picture that reads "OK"
                 QCOMPARE(button->accessibleName(), QStringLiteral("OK"));
                 texts.append(label->text());

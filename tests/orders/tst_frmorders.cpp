@@ -1,6 +1,8 @@
 #include "state/invoicesettings.h"
 #include "state/processstate.h"
 #include "editions/edition.h"
+#include "editions/frmfind_edition.h"
+#include "editions/frmorders_edition.h"
 #include "orders/frmfind.h"
 #include "orders/frmorders.h"
 #include "orders/frmrem.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/windowplacement.h"
 #include "tests/support/editionrows.h"
 #include "tests/support/enginerows.h"
+#include "tests/support/layoutchecks.h"
 #include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
@@ -515,9 +518,11 @@ private Q_SLOTS:
         QCOMPARE(dialog.windowTitle(), editionValue(QStringLiteral("بحث عن فاتورة..."), QStringLiteral("Find Invoice...")));
         QCOMPARE(dialog.layoutDirection(), editionValue(Qt::RightToLeft, Qt::LeftToRight));
         QCOMPARE(dialog.size(), twipsToPixels(3750, 1695));
+        const QStringList faults = Test::layoutFaults(&dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         QCOMPARE(dialog.option(1)->text(), editionValue(QStringLiteral("البحث عن الفاتورة بإسم العميل"),
                                                        QStringLiteral("Find invoice by customer name.")));
-        QCOMPARE(dialog.option(1)->geometry(), twipsToPixels(editionValue(Twips{360, 720, 3135, 255}, Twips{360, 720, 2775, 255})));
+        QCOMPARE(dialog.option(1)->geometry(), twipsToPixels(FindEdition::byCustomerPlace()));
         QCOMPARE(dialog.okButton()->text(), editionValue(QStringLiteral("موافــق"), QStringLiteral("OK")));
         // OK lies to the right of Cancel in the Arabic edition, to its left in the English one.
         QCOMPARE(dialog.okButton()->x() > dialog.cancelButton()->x(), editionIsRightToLeft());
@@ -528,13 +533,27 @@ private Q_SLOTS:
         QCOMPARE(ProcessState().FindChoice, std::int16_t(-1));
     }
 
+    // Every control of the design stands where the edition's design table places it, in the
+    // window or in its panel; the layout preparation then lays the display labels over the
+    // fields and lists they stand for.
     void designedPlaces()
     {
         frmOrders *w = open();
-        QCOMPARE(w->cmdFind->geometry(), twipsToPixels(editionValue(Twips{6720, 4440, 855, 315}, Twips{240, 4440, 855, 315})));
-        QCOMPARE(w->cmdFind->text(), editionValue(QStringLiteral("بحــــث"), QStringLiteral("&Find")));
-        QCOMPARE(w->cmdFirst->geometry(), twipsToPixels(editionValue(Twips{7155, 3660, 420, 315}, Twips{240, 3660, 420, 315})));
-        QCOMPARE(w->Picture1->geometry(), twipsToPixels(editionValue(Twips{240, 3660, 2415, 1095}, Twips{5160, 3660, 2415, 1095})));
+        const QStringList movedByThePreparation = { QStringLiteral("flxGrid"),
+            QStringLiteral("lblAutoNum"), QStringLiteral("txtFreight"), QStringLiteral("tmpCity"),
+            QStringLiteral("tmpPhone"), QStringLiteral("lblCustomerName"),
+            QStringLiteral("lblSalesName"), QStringLiteral("cmbProducts"),
+            QStringLiteral("txtCell"), QStringLiteral("Line1"), QStringLiteral("Line2") };
+        int placed = 0;
+        for (QWidget *control : w->findChildren<QWidget *>()) {
+            const QString name = control->objectName();
+            const Twips designed = OrdersEdition::place(name);
+            if (movedByThePreparation.contains(name) || designed.width <= 0)
+                continue;
+            QCOMPARE(control->geometry(), twipsToPixels(designed));
+            ++placed;
+        }
+        QCOMPARE(placed, 42);
         QCOMPARE(w->lblLabels[4]->text(), editionValue(QStringLiteral("أجرة الشحن"), QStringLiteral("Freight:")));
         QCOMPARE(w->lblLabels[4]->parentWidget(), w->Picture1);
         // The overlays of the layout preparation.
@@ -546,6 +565,32 @@ private Q_SLOTS:
         QCOMPARE(w->lblSalesName->geometry(), w->cmbEmployee->geometry());
         QCOMPARE(w->cmdUpdate->geometry(), w->cmdEdit->geometry());
         QCOMPARE(w->cmdDelRow->geometry(), w->cmdAdd->geometry());
+    }
+
+    // In browsing and in editing, every control shown lies inside the window or its panel,
+    // no two shown controls cover each other (the controls of the two modes share their
+    // places, and are never shown together), and every caption fits its box.
+    void layoutHoldsInBothModes_data()
+    {
+        QTest::addColumn<bool>("browse");
+        QTest::newRow("browsing") << true;
+        QTest::newRow("editing") << false;
+    }
+    void layoutHoldsInBothModes()
+    {
+        QFETCH(bool, browse);
+        frmOrders *w = open();
+        w->lblOrderID->setText(QStringLiteral("10248"));
+        w->lblCustomerName->setText(QStringLiteral("Vins et alcools Chevalier"));
+        w->setBrowseMode(browse ? True : False);
+        // The etched rule: a white line just above the grey one.
+        const QStringList faults
+            = Test::layoutFaults(w, { { QStringLiteral("Line1"), QStringLiteral("Line2") } });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        const QString face = QFontInfo(w->font()).family();
+        QVERIFY2(
+            QStringList({ "MS Sans Serif", "Liberation Sans", "Arimo", "Arial" }).contains(face),
+            qPrintable(face + QStringLiteral(": the shipped faces are not installed")));
     }
 
     // The captions fit their designed places in the designer's font (or a face of its widths),

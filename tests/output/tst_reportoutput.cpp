@@ -5,6 +5,7 @@
 #include "state/invoicesettings.h"
 #include "state/processstate.h"
 #include "editions/edition.h"
+#include "editions/frmchoice_edition.h"
 #include "orders/frmfind.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"
@@ -18,6 +19,7 @@
 #include "tests/support/editionrows.h"
 #include "tests/support/enginerows.h"
 #include "tests/support/laidouttexts.h"
+#include "tests/support/layoutchecks.h"
 #include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
@@ -155,10 +157,13 @@ private Q_SLOTS:
         QCOMPARE(dialog.Option1_0->text(), current[ar ? 0 : 1]);
         QCOMPARE(dialog.Option1_1->text(), customer[ar ? 0 : 1]);
         QVERIFY(dialog.Option1_0->isChecked());
-        QCOMPARE(dialog.Option1_0->geometry(), twipsToPixels(ar ? Twips{360, 240, 3135, 255} : Twips{240, 240, 3375, 255}));
-        QCOMPARE(dialog.Option1_1->geometry(), twipsToPixels(ar ? Twips{360, 720, 3135, 255} : Twips{240, 720, 3375, 255}));
-        QCOMPARE(dialog.cmdPrint->geometry(), twipsToPixels(ar ? Twips{1200, 1200, 855, 315} : Twips{1680, 1200, 855, 315}));
-        QCOMPARE(dialog.cmdCancel->geometry(), twipsToPixels(ar ? Twips{240, 1200, 855, 315} : Twips{2640, 1200, 855, 315}));
+        // Built from the edition's design; inside the dialog, apart, each caption in its box.
+        QCOMPARE(dialog.Option1_0->geometry(), twipsToPixels(ChoiceEdition::currentInvoicePlace()));
+        QCOMPARE(dialog.Option1_1->geometry(), twipsToPixels(ChoiceEdition::customerPlace()));
+        QCOMPARE(dialog.cmdPrint->geometry(), twipsToPixels(ChoiceEdition::okPlace()));
+        QCOMPARE(dialog.cmdCancel->geometry(), twipsToPixels(ChoiceEdition::cancelPlace()));
+        const QStringList faults = Test::layoutFaults(&dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         QCOMPARE(dialog.cmdPrint->text(), ar ? QString::fromUtf16(u"موافــق") : QStringLiteral("OK"));
         QCOMPARE(dialog.cmdCancel->text(), ar ? QString::fromUtf16(u"إلغــــاء") : QStringLiteral("Cancel"));
         // Each caption fits its designed place beside its circle.

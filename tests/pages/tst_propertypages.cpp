@@ -9,6 +9,7 @@
 #include "platform/hosting/controlserver.h"
 #include "platform/ui/twips.h"
 #include "tests/support/editionrows.h"
+#include "tests/support/layoutchecks.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include <QCheckBox>
@@ -189,6 +190,26 @@ private Q_SLOTS:
         else if (auto *button = qobject_cast<QAbstractButton *>(found))
             text = button->text();
         QCOMPARE(text, caption);
+    }
+
+    // Every control of a page lies inside it, none covers another, and every caption fits its
+    // box, in both editions.
+    void layoutHolds_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("InvoiceFile") << "InvoiceFile";
+        QTest::newRow("InvoiceOptions") << "InvoiceOptions";
+    }
+    void layoutHolds()
+    {
+        QFETCH(QString, page);
+        std::unique_ptr<PropertyPage> widget;
+        if (page == QLatin1String("InvoiceFile"))
+            widget = std::make_unique<InvoiceFilePage>();
+        else
+            widget = std::make_unique<InvoiceOptionsPage>();
+        const QStringList faults = Test::layoutFaults(widget.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // ----- InvoiceOptions ----------------------------------------------------------------
