@@ -1,18 +1,22 @@
 // bench_server: how the orders window's data performs on a PostgreSQL server database.
 //
-//   bench_server --database postgresql://... [--orders N] [--rounds R]
+//   bench_server --database postgresql://... [--small postgresql://...] [--orders N]
+//                [--rounds R] [--dir DIR]
 //
 // When the database holds no order tables yet, it first writes N demo orders into it
-// (default 100000, about a million lines). It then measures, in one run:
+// (default 100000, about a million lines); --small names a second server database that gets
+// the 830-order demo. It then measures, in one run:
 //   - the browse-set load (statements, fetch and shaping into client memory) against a plain
 //     fetch of the same rows through libpq, reading every value (aim: ratio <= 1.3);
-//   - the time from loading the orders window to its first paint (connect, browse set,
-//     lists, paint), as ViewInvoice loads it; with --small, against the same on an 830-order
-//     server database in the same run.
+//   - the time from ViewInvoice to the painted orders window (connect, the order numbers in
+//     browse order, the first window of orders, the lists, the about box answered at once,
+//     the paint) on the server database, against the same rows in a SQLite file written for
+//     the run (kept in DIR with --dir) and, with --small, against the 830-order server
+//     database; rounds interleaved, medians and their ratios printed.
 
 #include "apps/demodb/demogenerator.h"
-#include "state/invoicesettings.h"
-#include "state/processstate.h"
+#include "control/sorvel.h"
+#include "editions/edition.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"
 #include "platform/core/failure.h"
@@ -21,12 +25,16 @@
 #include "platform/data/recordset.h"
 #include "platform/data/sqldialect.h"
 #include "platform/ui/interaction.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QPointer>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <libpq-fe.h>
 
@@ -104,36 +112,38 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Loads and shows the orders window on the address as ViewInvoice does and waits for its
-// first paint; returns the milliseconds from the load to the painted window.
-double paintedWindow(const QString &address)
+// ViewInvoice on the control over the database until the orders window is painted; returns
+// the milliseconds it took. The window is unloaded again.
+double viewInvoiceToPaint(InvoiceControl &control, const QString &database)
 {
-    InvoiceSettings().InvoiceDatabaseFile = address;
-    class PaintWatch final : public QObject {
-    public:
-        bool painted = false;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted = true;
-            return false;
-        }
-    } watch;
+    control.setInvoiceDatabaseFile(database);
     QElapsedTimer t;
     t.start();
-    QWidget *window = loadOrdersWindow();
-    if (!window || isTrue(ProcessState().LoadFailed))
-        throw Failure(
-            QStringLiteral("the orders window did not load on ") + ServerAddress::shown(address));
-    window->installEventFilter(&watch);
-    window->show();
-    while (!watch.painted)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    control.ViewInvoice();
+    QWidget *window = ordersWindow();
+    if (!window || !window->isVisible() || isTrue(ProcessState().LoadFailed))
+        throw Failure(QStringLiteral("the orders window did not open over ")
+            + ServerAddress::shown(database));
+    window->repaint();
     const double ms = t.nsecsElapsed() / 1e6;
-    window->removeEventFilter(&watch);
     unloadOrdersWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ms;
+}
+
+// The SQLite file with the same demo rows as the server database: the same options give the
+// same rows.
+QString sqliteDatabase(const QString &dir, const Demo::GeneratorOptions &options)
+{
+    const QString path = QDir(dir).filePath(QStringLiteral("orders-%1.db").arg(options.orders));
+    if (QFileInfo::exists(path))
+        return path;
+    QElapsedTimer t;
+    t.start();
+    const auto counts = Demo::generateDemoDatabase(path, options);
+    std::printf("generated %d orders, %lld lines into %s in %.1f s\n", counts.orders, counts.lines,
+        qPrintable(path), t.elapsed() / 1000.0);
+    return path;
 }
 
 bool holdsOrders(Connection &connection)
@@ -161,7 +171,10 @@ int main(int argc, char *argv[])
         QStringLiteral("100000"));
     const QCommandLineOption roundsOption(QStringLiteral("rounds"),
         QStringLiteral("Rounds of each load."), QStringLiteral("r"), QStringLiteral("5"));
-    parser.addOptions({ databaseOption, smallOption, ordersOption, roundsOption });
+    const QCommandLineOption dirOption(QStringLiteral("dir"),
+        QStringLiteral("Folder of the SQLite file with the same rows (kept)."),
+        QStringLiteral("path"));
+    parser.addOptions({ databaseOption, smallOption, ordersOption, roundsOption, dirOption });
     parser.addHelpOption();
     parser.process(app);
 
@@ -173,9 +186,9 @@ int main(int argc, char *argv[])
 
         Connection connection;
         connection.open(address);
+        Demo::GeneratorOptions options;
+        options.orders = parser.value(ordersOption).toInt();
         if (!holdsOrders(connection)) {
-            Demo::GeneratorOptions options;
-            options.orders = parser.value(ordersOption).toInt();
             QElapsedTimer t;
             t.start();
             const auto counts = Demo::generateServerDatabase(address, options, false);
@@ -213,9 +226,18 @@ int main(int argc, char *argv[])
         std::printf("  ratio                %8.3f   (aim <= 1.3)\n", load / plain);
         connection.close();
 
-        SilentInteraction silent;
-        setInteraction(&silent);
-        std::vector<double> bigTimes, smallTimes;
+        // The same rows in a SQLite file: the server's figure against the file's.
+        {
+            Connection counting;
+            counting.open(address);
+            Recordset count;
+            count.open(counting, QStringLiteral(R"(SELECT count(*) AS n FROM "Orders")"));
+            options.orders = count.value(QStringLiteral("n")).toInt();
+        }
+        QTemporaryDir temporary;
+        const QString dir = parser.isSet(dirOption) ? parser.value(dirOption) : temporary.path();
+        QDir().mkpath(dir);
+        const QString file = sqliteDatabase(dir, options);
         const QString small = parser.value(smallOption);
         if (!small.isEmpty()) {
             Connection smallConnection;
@@ -223,16 +245,32 @@ int main(int argc, char *argv[])
             if (!holdsOrders(smallConnection))
                 Demo::generateServerDatabase(small, {}, false);
         }
-        for (int r = 0; r < 3; ++r) {
-            bigTimes.push_back(paintedWindow(address));
+
+        SilentInteraction silent;
+        setInteraction(&silent);
+        selectEdition(EditionId::English);
+        QWidget form;
+        Sorvel control(&form);
+        // Once unmeasured: the first window pays for what Qt sets up once per process.
+        viewInvoiceToPaint(control, file);
+        std::vector<double> serverTimes, fileTimes, smallTimes;
+        for (int r = 0; r < rounds; ++r) {
+            serverTimes.push_back(viewInvoiceToPaint(control, address));
+            fileTimes.push_back(viewInvoiceToPaint(control, file));
             if (!small.isEmpty())
-                smallTimes.push_back(paintedWindow(small));
+                smallTimes.push_back(viewInvoiceToPaint(control, small));
         }
-        std::printf(
-            "load to painted window %8.1f ms (%d orders, median of 3)\n", median(bigTimes), orders);
-        if (!small.isEmpty())
-            std::printf("  830 orders            %8.1f ms: ratio %.2f\n", median(smallTimes),
-                median(bigTimes) / median(smallTimes));
+        const double server = median(serverTimes);
+        const double local = median(fileTimes);
+        std::printf("ViewInvoice to the painted orders window, median of %d rounds\n", rounds);
+        std::printf("  server, %d orders   %8.1f ms\n", options.orders, server);
+        std::printf("  SQLite, same rows    %8.1f ms\n", local);
+        std::printf("  ratio server / file  %8.2f\n", server / local);
+        if (!small.isEmpty()) {
+            const double reference = median(smallTimes);
+            std::printf("  server, 830 orders   %8.1f ms\n", reference);
+            std::printf("  ratio %d / 830   %8.2f\n", options.orders, server / reference);
+        }
         std::printf("messages shown: %d\n", silent.messages);
         setInteraction(nullptr);
     } catch (const Failure &failure) {
