@@ -122,8 +122,11 @@ void HostForm::placeControl(QWidget *control, const QString &databasePath)
     }
     if (persist && !loaded) {
         persist->initNew();
-        if (!databasePath.isEmpty())
+        // A file by its full path; a server database's address (postgresql://...) as given.
+        if (databasePath.contains(QStringLiteral("://")))
             control->setProperty("InvoiceDatabaseFile", databasePath);
+        else if (!databasePath.isEmpty())
+            control->setProperty("InvoiceDatabaseFile", QFileInfo(databasePath).absoluteFilePath());
     }
     m_properties->setControl(control);
     connect(control, SIGNAL(propertyChanged(QString)), this, SLOT(onPropertyChanged(QString)));

@@ -19,7 +19,8 @@ public:
     // The surface the control is placed on (its container).
     QWidget *surface() const { return m_surface; }
     // Places the control: loads its properties from the form file, or initialises a new
-    // control (with the database path given, if any). Messages describe any problem.
+    // control (with the database given, if any: a file path, made absolute, or a server
+    // database's address). Messages describe any problem.
     void placeControl(QWidget *control, const QString &databasePath);
     bool save();
 

@@ -81,7 +81,9 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption arabic(QStringLiteral("arabic"), QStringLiteral("Use the Arabic edition (Tarvel) instead of the English one (Sorvel)."));
     const QCommandLineOption form(QStringLiteral("form"), QStringLiteral("The form file that keeps the control's properties."), QStringLiteral("path"));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database path given to a new control."), QStringLiteral("path"));
+    const QCommandLineOption database(QStringLiteral("database"),
+        QStringLiteral("Database given to a new control: a file path or a postgresql:// URI."),
+        QStringLiteral("path"));
     const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("The edition library to load."), QStringLiteral("path"));
     const QCommandLineOption doRegister(QStringLiteral("register"), QStringLiteral("Register the edition library in the control registry and quit."));
     const QCommandLineOption doUnregister(QStringLiteral("unregister"), QStringLiteral("Remove the edition library from the control registry and quit."));
@@ -131,10 +133,7 @@ int main(int argc, char *argv[])
     QWidget *control = server.createControl(edition.classId, window.surface());
     if (!control)
         return fail(server.errorString(), true);
-    QString databasePath = parser.value(database);
-    if (!databasePath.isEmpty())
-        databasePath = QFileInfo(databasePath).absoluteFilePath();
-    window.placeControl(control, databasePath);
+    window.placeControl(control, parser.value(database));
     window.show();
     if (parser.isSet(screenshot)) {
         // Once the form has painted: its picture, then the end without closing (and saving) it.

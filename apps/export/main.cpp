@@ -6,13 +6,14 @@
 #include "consoleinteraction.h"
 
 #include "control/invoicecontrol.h"
-#include "state/invoicesettings.h"
 #include "editions/edition.h"
 #include "platform/core/failure.h"
 #include "platform/core/hostfile.h"
+#include "platform/data/databaseaddress.h"
 #include "platform/hosting/formfile.h"
 #include "platform/report/report.h"
 #include "reports/invoiceexport.h"
+#include "state/invoicesettings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -71,7 +72,8 @@ struct Refusal {
 // The tool's options, in the order --help lists them.
 struct Options {
     const QCommandLineOption database { QStringLiteral("database"),
-        QStringLiteral("The order database file."), QStringLiteral("PATH") };
+        QStringLiteral("The order database file, or a postgresql:// URI."),
+        QStringLiteral("PATH") };
     const QCommandLineOption edition { QStringLiteral("edition"),
         QStringLiteral("en (English, default) or ar (Arabic)."), QStringLiteral("EDITION"),
         QStringLiteral("en") };
@@ -377,9 +379,12 @@ int main(int argc, char *argv[])
         settingsControl.load(savedSettings(parser, options));
         applyReportOptions(settingsControl, parser, options);
         applyTitleFontOptions(settingsControl, parser, options);
-        // The database named on the command line, not the one the settings were saved with.
-        settingsControl.setInvoiceDatabaseFile(
-            QFileInfo(parser.value(options.database)).absoluteFilePath());
+        // The database named on the command line, not the one the settings were saved with: a
+        // server database by its address as given, a file by its full path.
+        const QString database = parser.value(options.database);
+        settingsControl.setInvoiceDatabaseFile(ServerAddress::isServerAddress(database)
+                ? database
+                : QFileInfo(database).absoluteFilePath());
 
         refuseOutputOverInputs(parser, options);
         return writeInvoices(parser, options, format, paper);

@@ -23,7 +23,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -146,25 +148,50 @@ QString engineFault(const QSqlError &error, const QString &absolutePath)
     return errorText(error);
 }
 
+// The user the client library logs in as when the address names none: PGUSER, else the
+// login name.
+QString loginUser(const ServerAddress &address)
+{
+    if (!address.user().isEmpty())
+        return address.user();
+    if (const QString user = qEnvironmentVariable("PGUSER"); !user.isEmpty())
+        return user;
+    const passwd *entry = getpwuid(geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
+}
+
+// The server the client library goes to when the address names no host: PGHOST (and
+// PGPORT), else this computer's.
+QString serverShownName(const ServerAddress &address)
+{
+    const QString host = qEnvironmentVariable("PGHOST");
+    if (!address.host().isEmpty() || host.isEmpty())
+        return address.serverName();
+    const QString port
+        = address.port() > 0 ? QString::number(address.port()) : qEnvironmentVariable("PGPORT");
+    return host.startsWith(u'/') || port.isEmpty() ? host : host + u':' + port;
+}
+
 // What the server's client library said when the connection failed, told as the cause a
 // person can act on: the server is not there, the login was refused, or the database is not.
 QString serverOpenFailure(const ServerAddress &address, const QString &cause)
 {
+    const QString server = serverShownName(address);
     QString text;
     if (cause.contains(QStringLiteral("database \""))
         && cause.contains(QStringLiteral("does not exist")))
         text = QStringLiteral("The database server %1 has no database named \"%2\".")
-                   .arg(address.serverName(), address.database());
+                   .arg(server,
+                       address.database().isEmpty() ? loginUser(address) : address.database());
     else if (cause.contains(QStringLiteral("authentication failed"))
         || cause.contains(QStringLiteral("no password supplied"))
         || (cause.contains(QStringLiteral("role \""))
             && cause.contains(QStringLiteral("does not exist")))
         || cause.contains(QStringLiteral("pg_hba.conf")))
         text = QStringLiteral("The database server %1 refused the login of user \"%2\".")
-                   .arg(address.serverName(), address.user());
+                   .arg(server, loginUser(address));
     else
-        text
-            = QStringLiteral("The database server %1 cannot be reached.").arg(address.serverName());
+        text = QStringLiteral("The database server %1 cannot be reached.").arg(server);
     return text + u'\n' + cause;
 }
 

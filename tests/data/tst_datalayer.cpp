@@ -829,6 +829,29 @@ private Q_SLOTS:
         QVERIFY(!connection.isOpen());
     }
 
+    // An address without a user or a host is told with the user and the server the client
+    // library took from its environment.
+    void serverRefusalNamesTheUserAndServerTaken()
+    {
+        const QString folder
+            = ServerAddress::parse(Test::TestServer::uri(QStringLiteral("postgres"))).host();
+        qputenv("PGHOST", folder.toLocal8Bit());
+        qputenv("PGUSER", "clerk");
+        const auto restore = qScopeGuard([] {
+            qunsetenv("PGHOST");
+            qunsetenv("PGUSER");
+        });
+        Connection connection;
+        try {
+            connection.open(QStringLiteral("postgresql:///postgres"));
+            QFAIL("the connection should have been refused");
+        } catch (const Failure &failure) {
+            QVERIFY2(failure.description().startsWith(QStringLiteral("The database server ")
+                         + folder + QStringLiteral(" refused the login of user \"clerk\".")),
+                qPrintable(failure.description()));
+        }
+    }
+
     // A password with quotes, blanks and backslashes reaches the server as typed, and a
     // setting's value cannot smuggle further options in: it stays one value.
     void serverPasswordWithQuotes()

@@ -158,6 +158,19 @@ private Q_SLOTS:
             QVERIFY(form.save());
         }
         QCOMPARE(contents(formPath), saved);
+
+        // A new control takes a file by its full path, a server database's address as given.
+        for (const auto &[given, taken] :
+            { std::pair { QStringLiteral("demo.db"),
+                  QDir::current().absoluteFilePath(QStringLiteral("demo.db")) },
+                std::pair { QStringLiteral("postgresql://clerk@db.example/orders?sslmode=require"),
+                    QStringLiteral("postgresql://clerk@db.example/orders?sslmode=require") } }) {
+            HostForm form(className, m_dir.filePath(className + QStringLiteral("/new.frm")));
+            QWidget *control = server.createControl(classId.constData(), form.surface());
+            form.placeControl(control, given);
+            QCOMPARE(control->property("InvoiceDatabaseFile").toString(), taken);
+            form.setWindowModified(false);
+        }
     }
 
     // A class the library does not serve is told with the library's path as it is, also when

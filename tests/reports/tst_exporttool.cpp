@@ -2,7 +2,9 @@
 // formats, and its answers to bad input.
 
 #include "platform/hosting/formfile.h"
+#include "tests/support/enginerows.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,16 +63,18 @@ QString saveSettingsForm(const QString &dir, const QList<std::pair<QString, QStr
 
 } // namespace
 
-// The export tool: one invoice or all invoices of a customer from a database file to a file,
-// with the settings it is given, and its refusals of bad input.
+// The export tool: one invoice or all invoices of a customer from a database file, or from a
+// server database in the rows ending in "postgresql", to a file, with the settings it is
+// given, and its refusals of bad input.
 class TestExportTool : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void oneOrderToText_data() { Test::addEngineRows(); }
     void oneOrderToText()
     {
-        Test::TestDatabase db;
+        Test::TestDatabase db(Test::TestDatabase::WithSchema, Test::tagEngine());
         db.addStandardRows();
         const QString out = db.dir() + QStringLiteral("/order.txt");
         const Run r = run({QStringLiteral("--database"), db.path(), QStringLiteral("--edition"), QStringLiteral("en"),
@@ -107,15 +111,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("edition");
         QTest::addColumn<QString>("format");
-        QTest::newRow("en html") << QStringLiteral("en") << QStringLiteral("html");
-        QTest::newRow("ar pdf") << QStringLiteral("ar") << QStringLiteral("pdf");
+        for (Test::Engine engine : { Test::Engine::Sqlite, Test::Engine::PostgreSQL }) {
+            QTest::addRow("en html %s", Test::engineName(engine))
+                << QStringLiteral("en") << QStringLiteral("html");
+            QTest::addRow("ar pdf %s", Test::engineName(engine))
+                << QStringLiteral("ar") << QStringLiteral("pdf");
+        }
     }
 
     void customerWithSettingsFromAFormFile()
     {
         QFETCH(QString, edition);
         QFETCH(QString, format);
-        Test::TestDatabase db;
+        Test::TestDatabase db(Test::TestDatabase::WithSchema, Test::tagEngine());
         db.addStandardRows();
         const QString form = saveSettingsForm(db.dir(), {{QStringLiteral("InvoicesNumber"), QStringLiteral("Count")},
                                                          {QStringLiteral("InvoiceDatabaseFile"), QStringLiteral("/elsewhere/other.db")}});
@@ -383,6 +391,21 @@ private Q_SLOTS:
                            QStringLiteral("1"), QStringLiteral("--output"), dir.filePath(QStringLiteral("x.pdf"))});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.db"))));
+    }
+
+    // A server database that is not there is told by its cause, without the password.
+    void missingServerDatabase()
+    {
+        QTemporaryDir dir;
+        const Run r = run(
+            { QStringLiteral("--database"), Test::TestServer::uri(QStringLiteral("no_such_orders")),
+                QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--output"),
+                dir.filePath(QStringLiteral("x.pdf")) });
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("has no database named \"no_such_orders\"")),
+            qPrintable(r.err));
+        QVERIFY(!r.err.contains(Test::TestServer::password()));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.pdf"))));
     }
 };
 
