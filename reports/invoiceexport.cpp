@@ -4,12 +4,13 @@
 #include "rptinvoice.h"
 #include "rptorderinvoice.h"
 
-#include "state/processstate.h"
 #include "platform/core/failure.h"
 #include "platform/core/numberrules.h"
 #include "platform/data/connection.h"
+#include "platform/data/databaseaddress.h"
 #include "platform/data/providertypes.h"
 #include "platform/data/sqldialect.h"
+#include "state/processstate.h"
 
 #include <limits>
 
@@ -70,14 +71,14 @@ InvoiceReport &prepareCustomerInvoices(Connection &connection, const QString &co
 namespace {
 
 // The database of a run without a window: a file that cannot be opened is named with the
-// cause the connection tells.
+// cause the connection tells; a server address is named with its password masked.
 void openDatabase(Connection &connection, const QString &databaseFile)
 {
     try {
         connection.open(databaseFile);
     } catch (const Failure &failure) {
-        throw Failure(
-            QStringLiteral("The database '") + databaseFile + QStringLiteral("' cannot be opened."),
+        throw Failure(QStringLiteral("The database '") + ServerAddress::shown(databaseFile)
+                + QStringLiteral("' cannot be opened."),
             failure.detail().isEmpty() ? failure.description()
                                        : failure.description() + u'\n' + failure.detail());
     }

@@ -405,6 +405,7 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(QStringLiteral("has no database named \"no_such_orders\"")),
             qPrintable(r.err));
         QVERIFY(!r.err.contains(Test::TestServer::password()));
+        QVERIFY2(r.err.contains(QStringLiteral(":****@")), qPrintable(r.err));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.pdf"))));
     }
 };
