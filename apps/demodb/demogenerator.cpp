@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace Brellin::Demo {
@@ -479,6 +480,20 @@ GeneratedCounts generateServerDatabase(
     return counts;
 }
 
+namespace {
+
+bool flushedToDisk(const QByteArray &file)
+{
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool flushed = ::fsync(fd) == 0;
+    ::close(fd);
+    return flushed;
+}
+
+} // namespace
+
 GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions &options)
 {
     if (options.orders < 0)
@@ -528,10 +543,16 @@ GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions
         }
         cleanUp();
     }
-    // One step from the complete file to the target: an existing file is replaced at once,
-    // never removed first; without replacing, a file that appeared meanwhile is kept.
+    // The rows were written without waiting for the disk: they reach it before the file
+    // takes the target's name, so that a crash cannot leave a short file in the old one's place.
     const QByteArray from = QFile::encodeName(partial);
     const QByteArray to = QFile::encodeName(path);
+    if (!flushedToDisk(from)) {
+        QFile::remove(partial);
+        throw Failure(QStringLiteral("Cannot write the file: ") + path);
+    }
+    // One step from the complete file to the target: an existing file is replaced at once,
+    // never removed first; without replacing, a file that appeared meanwhile is kept.
     bool moved = false;
     if (options.replaceExisting)
         moved = ::rename(from.constData(), to.constData()) == 0;
