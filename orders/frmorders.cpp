@@ -9,6 +9,7 @@
 #include "frmrem.h"
 #include "linegridmodel.h"
 #include "orderbrowser.h"
+#include "orderoutput.h"
 #include "ordersentry_p.h"
 #include "platform/core/failure.h"
 #include "platform/data/compatibility.h"
@@ -57,11 +58,6 @@ QString pathMessage(const QString &path)
 {
     return u'\'' + path + QStringLiteral("'file is not valid path.\nMake sure that the path name is spelled correctly.");
 }
-
-const QString kReplacedBeforeOutput
-    = QStringLiteral("The database file was replaced, moved or deleted after the window read its "
-                     "orders, so nothing was "
-                     "output. The window has read the database path again.");
 
 const QString kEmptyOrderNotice = QStringLiteral("Empty Order, use [Edit] to edit this order.");
 const QString kQuoteMessage = QStringLiteral("Search not support single quotes (') or double quotes(\").");
@@ -494,6 +490,31 @@ void frmOrders::cmdClose_Click()
     close();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Output
+
+void frmOrders::cmdPreview_Click()
+{
+    runOutput(OrderOutput::Kind::Preview);
+}
+
+void frmOrders::cmdPrint_Click()
+{
+    runOutput(OrderOutput::Kind::Print);
+}
+
+void frmOrders::cmdExport_Click()
+{
+    runOutput(OrderOutput::Kind::Export);
+}
+
+void frmOrders::runOutput(OrderOutput::Kind kind)
+{
+    const OrderOutput output(
+        this, [this] { return followReplacedFile(); }, [this] { openConnection(); });
+    output.run(kind, lblOrderID->text(), lblCustomerName->text(), isTrue(customerIdIsNumeric));
+}
+
 void frmOrders::reportFailure(const QString &description)
 {
     showMessage(this, description);
@@ -631,13 +652,6 @@ bool frmOrders::followReplacedFile()
         refreshStatus();
     }
     return true;
-}
-
-void frmOrders::reconnectForOutput()
-{
-    if (followReplacedFile())
-        throw Failure(kReplacedBeforeOutput);
-    openConnection();
 }
 
 void frmOrders::loadBrowseSet()

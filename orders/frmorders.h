@@ -3,19 +3,21 @@
 // The orders window frmOrders: one order (invoice) at a time with its header, its lines, its
 // totals and a row of buttons, over the shared connection ProcessState().Connection.
 //
-// Its handlers and procedures live in three files:
+// Its handlers and procedures live in two files:
 //   frmorders.cpp          creation, load and unload, prepareLayout, setBrowseMode, the
 //                          keyboard shortcuts and the close refusal; connecting and the
 //                          browse set and lists; moving, refreshStatus, showOrderTotals,
-//                          formatLineGrid, requeryBrowseSet, the auto-fill tip; find.
+//                          formatLineGrid, requeryBrowseSet, the auto-fill tip; find; the
+//                          output buttons.
 //   frmorders_editing.cpp  add, edit, save, cancel, delete an invoice or a line, the header
 //                          inputs and every event of the line editor (flxGrid, txtCell,
 //                          cmbProducts, mnuInvoice, cmbCustomer, txtFreight).
-//   frmorders_output.cpp   preview, print and export (cmdPreview, cmdPrint, cmdExport).
+// The moves, finds and totals themselves are OrderBrowser's; the outputs are OrderOutput's.
 //
 // The window's state and controls are public members: they are the window's own, shared by
-// its three files, and tests read them as the user would see them.
+// its two files, and tests read them as the user would see them.
 
+#include "orderoutput.h"
 #include "platform/core/numberrules.h"
 #include "platform/data/recordset.h"
 
@@ -65,9 +67,6 @@ public:
     // connects anew and shows the orders and lists of what the path names now. True when it
     // did; loadBrowseSet and requeryBrowseSet begin with it.
     bool followReplacedFile();
-    // The connect step of an output: a replaced file is followed as above and the output is
-    // refused with a message, so it never prints from another file than the window shows.
-    void reconnectForOutput();
     void loadBrowseSet();
     void loadCustomerList();
     void loadEmployeeList();
@@ -145,7 +144,7 @@ public:
     void showPickedCustomer();
     void freightChanged();
 
-    // ---- Output (frmorders_output.cpp)
+    // ---- Output (frmorders.cpp, through OrderOutput)
     void cmdPreview_Click();
     void cmdPrint_Click();
     void cmdExport_Click();
@@ -238,6 +237,7 @@ protected:
 
 private:
     void createControls();
+    void runOutput(OrderOutput::Kind kind);
     // The browsing of rsBrowse; throws Failure when the window holds no browse set.
     OrderBrowser browser() const;
     void showCurrentOrder();
