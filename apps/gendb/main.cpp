@@ -12,6 +12,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 #include <unistd.h>
 
@@ -42,6 +44,94 @@ void removePartialFileOnSignal(const QString &partial)
         std::signal(signalNumber, removePartialFileAndStop);
 }
 
+// The command line of the tool.
+struct GendbOptions {
+    QCommandLineOption output { QStringLiteral("output"),
+        QStringLiteral("The database file to write, or a postgresql:// URI (required)."),
+        QStringLiteral("path") };
+    QCommandLineOption orders { QStringLiteral("orders"),
+        QStringLiteral("Number of orders (default 830)."), QStringLiteral("n"),
+        QStringLiteral("830") };
+    QCommandLineOption lines { QStringLiteral("lines-per-order"),
+        QStringLiteral("Average lines per order (default: 2.6, growing "
+                       "to 10 for 100000 orders)."),
+        QStringLiteral("average") };
+    QCommandLineOption arabic { QStringLiteral("arabic"),
+        QStringLiteral("Arabic customer, employee and product names.") };
+    QCommandLineOption seed { QStringLiteral("seed"),
+        QStringLiteral("Seed of the order data (default 1)."), QStringLiteral("s"),
+        QStringLiteral("1") };
+    QCommandLineOption force { QStringLiteral("force"),
+        QStringLiteral("Replace the output file if it exists.") };
+};
+
+// The generator's options from the command line; an unusable value is reported and gives
+// nothing.
+std::optional<Demo::GeneratorOptions> generatorOptions(
+    const QCommandLineParser &parser, const GendbOptions &cli)
+{
+    Demo::GeneratorOptions options;
+    bool ok = false;
+    options.orders = parser.value(cli.orders).toInt(&ok);
+    if (!ok || options.orders < 0) {
+        printError(QStringLiteral("--orders needs a whole number of 0 or more."));
+        return std::nullopt;
+    }
+    if (parser.isSet(cli.lines)) {
+        options.linesPerOrder = parser.value(cli.lines).toDouble(&ok);
+        if (!ok || options.linesPerOrder < 1.0 || options.linesPerOrder > 77.0) {
+            printError(QStringLiteral("--lines-per-order needs a number from 1 to 77."));
+            return std::nullopt;
+        }
+    }
+    options.seed = parser.value(cli.seed).toULongLong(&ok);
+    if (!ok) {
+        printError(QStringLiteral("--seed needs a whole number of 0 or more."));
+        return std::nullopt;
+    }
+    options.arabicNames = parser.isSet(cli.arabic);
+    return options;
+}
+
+// Writes the database by the given step and prints what it holds and how long it took; the
+// exit status.
+int generate(const QString &shownName, const std::function<Demo::GeneratedCounts()> &write)
+{
+    try {
+        QElapsedTimer clock;
+        clock.start();
+        const Demo::GeneratedCounts counts = write();
+        std::printf("%s: %d customers, %d employees, %d products, %d orders, %lld lines (%.1f s)\n",
+            qPrintable(shownName), counts.customers, counts.employees, counts.products,
+            counts.orders, counts.lines, double(clock.elapsed()) / 1000.0);
+    } catch (const Failure &failure) {
+        printError(failure.description());
+        return 1;
+    }
+    return 0;
+}
+
+// Writes a database file; an existing one is replaced only with --force, and stays until the
+// new one is complete.
+int generateFile(const QString &path, Demo::GeneratorOptions options, bool force)
+{
+    const QFileInfo target(path);
+    if (target.exists()) {
+        if (!force) {
+            printError(path + QStringLiteral(" exists; use --force to replace it."));
+            return 1;
+        }
+        if (target.isDir()) {
+            printError(
+                QStringLiteral("cannot replace ") + path + QStringLiteral(": it is a folder."));
+            return 1;
+        }
+    }
+    options.replaceExisting = force;
+    removePartialFileOnSignal(Demo::demoPartialPath(path));
+    return generate(path, [&] { return Demo::generateDemoDatabase(path, options); });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -55,100 +145,27 @@ int main(int argc, char *argv[])
         "a postgresql:// URI) with the tables Orders, Customers, Employees, Products and "
         "[Order Details]."));
     parser.addHelpOption();
-    const QCommandLineOption output(QStringLiteral("output"),
-        QStringLiteral("The database file to write, or a postgresql:// URI (required)."),
-        QStringLiteral("path"));
-    const QCommandLineOption orders(QStringLiteral("orders"),
-                                    QStringLiteral("Number of orders (default 830)."),
-                                    QStringLiteral("n"), QStringLiteral("830"));
-    const QCommandLineOption lines(QStringLiteral("lines-per-order"),
-                                   QStringLiteral("Average lines per order (default: 2.6, growing "
-                                                  "to 10 for 100000 orders)."),
-                                   QStringLiteral("average"));
-    const QCommandLineOption arabic(QStringLiteral("arabic"),
-                                    QStringLiteral("Arabic customer, employee and product names."));
-    const QCommandLineOption seed(QStringLiteral("seed"),
-                                  QStringLiteral("Seed of the order data (default 1)."),
-                                  QStringLiteral("s"), QStringLiteral("1"));
-    const QCommandLineOption force(QStringLiteral("force"),
-                                   QStringLiteral("Replace the output file if it exists."));
-    parser.addOptions({output, orders, lines, arabic, seed, force});
+    const GendbOptions cli;
+    parser.addOptions({ cli.output, cli.orders, cli.lines, cli.arabic, cli.seed, cli.force });
     parser.process(app);
 
     if (!parser.positionalArguments().isEmpty()) {
         printError(QStringLiteral("unexpected argument: ") + parser.positionalArguments().first());
         return 2;
     }
-    const QString path = parser.value(output);
+    const QString path = parser.value(cli.output);
     if (path.isEmpty()) {
         printError(QStringLiteral("--output PATH is required."));
         return 2;
     }
-
-    Demo::GeneratorOptions options;
-    bool ok = false;
-    options.orders = parser.value(orders).toInt(&ok);
-    if (!ok || options.orders < 0) {
-        printError(QStringLiteral("--orders needs a whole number of 0 or more."));
+    const std::optional<Demo::GeneratorOptions> options = generatorOptions(parser, cli);
+    if (!options)
         return 2;
-    }
-    if (parser.isSet(lines)) {
-        options.linesPerOrder = parser.value(lines).toDouble(&ok);
-        if (!ok || options.linesPerOrder < 1.0 || options.linesPerOrder > 77.0) {
-            printError(QStringLiteral("--lines-per-order needs a number from 1 to 77."));
-            return 2;
-        }
-    }
-    options.seed = parser.value(seed).toULongLong(&ok);
-    if (!ok) {
-        printError(QStringLiteral("--seed needs a whole number of 0 or more."));
-        return 2;
-    }
-    options.arabicNames = parser.isSet(arabic);
 
+    const bool force = parser.isSet(cli.force);
     if (ServerAddress::isServerAddress(path)) {
-        try {
-            QElapsedTimer clock;
-            clock.start();
-            const Demo::GeneratedCounts counts
-                = Demo::generateServerDatabase(path, options, parser.isSet(force));
-            std::printf(
-                "%s: %d customers, %d employees, %d products, %d orders, %lld lines (%.1f s)\n",
-                qPrintable(ServerAddress::shown(path)), counts.customers, counts.employees,
-                counts.products, counts.orders, counts.lines, double(clock.elapsed()) / 1000.0);
-        } catch (const Failure &failure) {
-            printError(failure.description());
-            return 1;
-        }
-        return 0;
+        return generate(ServerAddress::shown(path),
+            [&] { return Demo::generateServerDatabase(path, *options, force); });
     }
-
-    const QFileInfo target(path);
-    if (target.exists()) {
-        if (!parser.isSet(force)) {
-            printError(path + QStringLiteral(" exists; use --force to replace it."));
-            return 1;
-        }
-        if (target.isDir()) {
-            printError(
-                QStringLiteral("cannot replace ") + path + QStringLiteral(": it is a folder."));
-            return 1;
-        }
-    }
-    // The old file stays until the new one is complete and takes its place.
-    options.replaceExisting = parser.isSet(force);
-    removePartialFileOnSignal(Demo::demoPartialPath(path));
-
-    try {
-        QElapsedTimer clock;
-        clock.start();
-        const Demo::GeneratedCounts counts = Demo::generateDemoDatabase(path, options);
-        std::printf("%s: %d customers, %d employees, %d products, %d orders, %lld lines (%.1f s)\n",
-                    qPrintable(path), counts.customers, counts.employees, counts.products,
-                    counts.orders, counts.lines, double(clock.elapsed()) / 1000.0);
-    } catch (const Failure &failure) {
-        printError(failure.description());
-        return 1;
-    }
-    return 0;
+    return generateFile(path, *options, force);
 }
