@@ -716,7 +716,13 @@ OrderBrowser frmOrders::browser() const
 
 void frmOrders::moveToSavedPosition()
 {
-    browser().start(savedPosition);
+    browser().start(savedPosition, savedOrderId);
+}
+
+void frmOrders::savePosition()
+{
+    savedPosition = rsBrowse->bookmark();
+    savedOrderId = rsBrowse->value(QStringLiteral("OrderID"));
 }
 
 // The binding: the header labels and the line grid show the current order of rsBrowse.

@@ -94,8 +94,13 @@ public:
     void unbindLineGrid();
     // Unbinds datGrid, then closes and releases rsBrowse (the add and edit flows).
     void releaseBrowseSet();
-    // rsBrowse to savedPosition when it is greater than 0, else to its first order.
+    // rsBrowse back to the order shown when editing began: savedPosition when that order
+    // is still there, else the same order at its new place (another user deleted an order
+    // before it), else the place it had (it was deleted itself: the order after it, or the
+    // last). The first order when savedPosition is 0.
     void moveToSavedPosition();
+    // savedPosition and savedOrderId for the order rsBrowse shows (0 and null without one).
+    void savePosition();
     // True when rsBrowse stands on an order; false before the first invoice of a database
     // and after its last one was deleted.
     bool showsAnOrder() const;
@@ -164,6 +169,7 @@ public:
     QString defaultProductName;
     QString statusText;
     Recordset::Bookmark savedPosition = 0;
+    QVariant savedOrderId; // the order number shown at savedPosition
     // editing: the line editor's own state (cellOldText, pickedProductName, productKeyActive,
     // leftRow, currentRow) is kept by lineEditor, which handles the line editor's events.
     // Saving and deleting

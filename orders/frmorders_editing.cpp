@@ -219,7 +219,12 @@ void frmOrders::cmdAdd_Click()
         // Without a shown order (the first invoice of a database) the new one starts with the
         // first sales person and customer of the lists.
         const bool shown = showsAnOrder();
-        savedPosition = shown ? rsBrowse->bookmark() : 0;
+        if (shown) {
+            savePosition();
+        } else {
+            savedPosition = 0;
+            savedOrderId = QVariant();
+        }
         selectText(cmbEmployee,
             shown ? rsBrowse->value(QStringLiteral("SalesName")).toString()
                   : cmbEmployee->itemText(0));
@@ -250,7 +255,7 @@ void frmOrders::cmdEdit_Click()
     try {
         if (!rsBrowse)
             throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
-        savedPosition = rsBrowse->bookmark();
+        savePosition();
         selectText(cmbEmployee, rsBrowse->value(QStringLiteral("SalesName")).toString());
         selectText(cmbCustomer, rsBrowse->value(QStringLiteral("CompanyName")).toString());
         tmpCity->setText(lblCity->text());

@@ -7,6 +7,8 @@
 #include "platform/data/providertypes.h"
 #include "platform/data/sqldialect.h"
 
+#include <algorithm>
+
 namespace Brellin {
 
 OrderBrowser::OrderBrowser(Recordset &orders) : m_orders(orders) { }
@@ -67,12 +69,20 @@ void OrderBrowser::previous()
         m_orders.moveFirst();
 }
 
-void OrderBrowser::start(Recordset::Bookmark saved)
+void OrderBrowser::start(Recordset::Bookmark saved, const QVariant &savedOrderId)
 {
-    if (saved > 0)
-        m_orders.moveToBookmark(saved);
-    else
+    const int count = m_orders.recordCount();
+    if (saved <= 0 || count == 0) {
         m_orders.moveFirst();
+        return;
+    }
+    const Recordset::Bookmark place = std::min(saved, count);
+    m_orders.moveToBookmark(place);
+    if (!savedOrderId.isValid() || m_orders.value(QStringLiteral("OrderID")) == savedOrderId)
+        return;
+    m_orders.moveFirst();
+    if (!m_orders.find(FindCriterion::equals(QStringLiteral("OrderID"), savedOrderId)))
+        m_orders.moveToBookmark(place);
 }
 
 bool OrderBrowser::standsOnEmptyOrder() const

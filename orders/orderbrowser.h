@@ -43,8 +43,11 @@ public:
     void next();
     // To the order before; before the first one it stays on the first.
     void previous();
-    // To the order of a bookmark when it is greater than 0, else to the first order.
-    void start(Recordset::Bookmark saved);
+    // Back to a saved place: the first order when saved is 0, else the order of savedOrderId
+    // (a null one: whichever order stands there) at saved when it still stands there, at
+    // its new place when an order before it was deleted since, and the order now at saved
+    // (the last one when saved is past the end) when it was deleted itself.
+    void start(Recordset::Bookmark saved, const QVariant &savedOrderId = QVariant());
 
     // True when the browse set stands on an order without lines.
     bool standsOnEmptyOrder() const;

@@ -421,6 +421,39 @@ private Q_SLOTS:
         QCOMPARE(w->lineGridModel->rowCount(), 3);
     }
 
+    // Another user deletes an order while this window edits the last one: leaving the edit
+    // returns to the edited order at its new place, or, when it was the edited order itself,
+    // to the place it had, which is now past the end.
+    void leavingTheEditAfterAnotherUserDeletedAnOrder_data()
+    {
+        QTest::addColumn<int>("deleted"); // the order number deleted by the other user
+        QTest::addColumn<bool>("save");   // Save, else Cancel
+        QTest::newRow("an order before it, cancel") << 2 << false;
+        QTest::newRow("an order before it, save") << 2 << true;
+        QTest::newRow("the edited order, cancel") << 1 << false;
+    }
+    void leavingTheEditAfterAnotherUserDeletedAnOrder()
+    {
+        QFETCH(int, deleted);
+        QFETCH(bool, save);
+        open();
+        clickButton(w->cmdLast); // order 1, at 3 of 3
+        clickButton(w->cmdEdit);
+        typeCell(1, 5, QStringLiteral("7"));
+        // The fixture's own connection is the other user.
+        db->exec(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = ?"), { deleted });
+        db->exec(QStringLiteral("DELETE FROM Orders WHERE OrderID = ?"), { deleted });
+
+        clickButton(save ? w->cmdUpdate : w->cmdCancel);
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
+        QVERIFY(inBrowseMode());
+        QCOMPARE(w->lblStatus->text(), recordStatus(2, 2));
+        // The edited order, or the last order when the edited one is gone.
+        QCOMPARE(w->lblOrderID->text(), deleted == 1 ? QStringLiteral("3") : QStringLiteral("1"));
+        if (save)
+            QCOMPARE(db->linesOf(1).first(), QStringLiteral("11|14|7|0"));
+    }
+
     void pickedCustomerShowsCityAndPhoneAndIsSaved_data() { Test::addEngineRows(); }
     void pickedCustomerShowsCityAndPhoneAndIsSaved()
     {
