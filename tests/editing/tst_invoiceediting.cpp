@@ -176,6 +176,11 @@ private:
         QSqlDatabase::removeDatabase(name);
         return content;
     }
+    // What db holds, compared exactly: the file's content, or the server database's.
+    QStringList storedContent() const
+    {
+        return db->engine() == Engine::PostgreSQL ? serverContentOf(*db) : contentOf(db->path());
+    }
     // Every table of the server database with each value as the server writes it (NULL
     // apart), in key order, and the columns with their types.
     static QStringList serverContentOf(TestDatabase &database)
@@ -955,29 +960,27 @@ private Q_SLOTS:
         db = std::make_unique<TestDatabase>(TestDatabase::Empty, Test::tagEngine());
         for (const QString &statement : statements)
             db->exec(statement);
-        const auto content = [this] {
-            return db->engine() == Engine::PostgreSQL ? serverContentOf(*db)
-                                                      : contentOf(db->path());
-        };
-        const QStringList before = content();
+        const QStringList before = storedContent();
         const QByteArray dumpBefore = dumpOf(db->path());
         openWindow();
         editAndSaveEveryOrder();
         QCOMPARE(ui->messageTexts(), QStringList());
-        QCOMPARE(content(), before);
+        QCOMPARE(storedContent(), before);
         QCOMPARE(dumpOf(db->path()), dumpBefore);
     }
 
-    // The same on whole databases as they are met: a SQLite copy of the Access order database
-    // made by the importer, and a generated one.
+    // The same on whole databases as they are met: a copy of the Access order database made by
+    // the importer, and a generated one, as a SQLite file and on the server.
     void unchangedSaveLeavesWholeDatabases_data()
     {
         QTest::addColumn<QStringList>("command");
-        QTest::newRow("converted Access database")
-            << QStringList { QStringLiteral(IMPORT_TOOL), QStringLiteral("--from"),
-                   QStringLiteral(ACCESS_ORDER_DATABASE), QStringLiteral("--to") };
-        QTest::newRow("generated database")
-            << QStringList { QStringLiteral(GENDB_TOOL), QStringLiteral("--output") };
+        for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
+            QTest::addRow("converted Access database %s", Test::engineName(engine))
+                << QStringList { QStringLiteral(IMPORT_TOOL), QStringLiteral("--from"),
+                       QStringLiteral(ACCESS_ORDER_DATABASE), QStringLiteral("--to") };
+            QTest::addRow("generated database %s", Test::engineName(engine))
+                << QStringList { QStringLiteral(GENDB_TOOL), QStringLiteral("--output") };
+        }
     }
     void unchangedSaveLeavesWholeDatabases()
     {
@@ -985,15 +988,17 @@ private Q_SLOTS:
         if (command.contains(QStringLiteral(ACCESS_ORDER_DATABASE))
             && !QFile::exists(QStringLiteral(ACCESS_ORDER_DATABASE)))
             QSKIP("The Access order database is not there.");
-        db = std::make_unique<TestDatabase>(TestDatabase::Empty);
-        db->close();
-        QFile::remove(db->path());
+        db = std::make_unique<TestDatabase>(TestDatabase::Empty, Test::tagEngine());
+        if (db->engine() == Engine::Sqlite) {
+            db->close();
+            QFile::remove(db->path());
+        }
         QProcess tool;
         tool.start(command.takeFirst(), command << db->path());
         QVERIFY(tool.waitForFinished(120000));
         QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
             tool.readAllStandardError().constData());
-        const QStringList before = contentOf(db->path());
+        const QStringList before = storedContent();
         const QByteArray dumpBefore = dumpOf(db->path());
         openWindow();
         QVERIFY(w->orderCount >= 830);
@@ -1002,7 +1007,7 @@ private Q_SLOTS:
         QStringList said = ui->messageTexts();
         said.removeAll(QStringLiteral("Empty Order, use [Edit] to edit this order."));
         QCOMPARE(said, QStringList());
-        QCOMPARE(contentOf(db->path()), before);
+        QCOMPARE(storedContent(), before);
         QCOMPARE(dumpOf(db->path()), dumpBefore);
     }
 
