@@ -77,6 +77,45 @@ void setTextColour(QWidget *w, const QColor &colour)
     w->setPalette(p);
 }
 
+// A control under its design name, at its designed place.
+void placeByDesign(QWidget *w, const char16_t *name)
+{
+    w->setObjectName(QString::fromUtf16(name));
+    placeInTwips(w, OrdersEdition::place(QString::fromUtf16(name)));
+}
+
+// A caption of the design, standing at the window's reading edge.
+QLabel *designedLabel(QWidget *parent, const char16_t *name)
+{
+    auto *l = new QLabel(parent);
+    placeByDesign(l, name);
+    l->setText(OrdersEdition::caption(QString::fromUtf16(name)));
+    l->setAlignment(OrdersEdition::textAlignment() | Qt::AlignVCenter);
+    return l;
+}
+
+// A boxed label showing a value; white where the value is the user's to change.
+QLabel *valueLabel(QWidget *parent, const char16_t *name, bool white)
+{
+    QLabel *l = designedLabel(parent, name);
+    l->setFrameShape(QFrame::Box);
+    l->setLineWidth(1);
+    if (white)
+        setBackground(l, kWhite);
+    return l;
+}
+
+// A button of the design with its caption; it does not become the default button when it
+// has the focus.
+QPushButton *designedButton(QWidget *window, const char16_t *name)
+{
+    auto *b = new QPushButton(window);
+    placeByDesign(b, name);
+    b->setText(OrdersEdition::caption(QString::fromUtf16(name)));
+    b->setAutoDefault(false);
+    return b;
+}
+
 // The text a bound label shows for a value: numbers in the general number form, dates in
 // the short date form with a four-digit year, texts as they are, nothing for NULL.
 QString labelText(const QVariant &value, bool isDate)
@@ -156,70 +195,62 @@ frmOrders::~frmOrders()
 
 void frmOrders::createControls()
 {
-    auto place = [](QWidget *w, const char16_t *name) {
-        w->setObjectName(QString::fromUtf16(name));
-        placeInTwips(w, OrdersEdition::place(QString::fromUtf16(name)));
-    };
-    auto label = [&](QWidget *parent, const char16_t *name) {
-        auto *l = new QLabel(parent);
-        place(l, name);
-        l->setText(OrdersEdition::caption(QString::fromUtf16(name)));
-        l->setAlignment(OrdersEdition::textAlignment() | Qt::AlignVCenter);
-        return l;
-    };
-    auto valueLabel = [&](QWidget *parent, const char16_t *name, bool white) {
-        QLabel *l = label(parent, name);
-        l->setFrameShape(QFrame::Box);
-        l->setLineWidth(1);
-        if (white)
-            setBackground(l, kWhite);
-        return l;
-    };
-    auto button = [&](const char16_t *name) {
-        auto *b = new QPushButton(this);
-        place(b, name);
-        b->setText(OrdersEdition::caption(QString::fromUtf16(name)));
-        b->setAutoDefault(false);
-        return b;
-    };
+    createHeaderPanel();
+    createTotalsPanel();
+    createOrderFields();
+    createLineControls();
+    createButtons();
+    createRules();
+    createInvoiceMenu();
+    connectButtons();
+}
 
-    // Header panel.
+// The customer's name, city and phone on a grey panel.
+void frmOrders::createHeaderPanel()
+{
     Picture2 = new QFrame(this);
-    place(Picture2, u"Picture2");
+    placeByDesign(Picture2, u"Picture2");
     setBackground(Picture2, kPanelGrey);
-    lblLabels[2] = label(Picture2, u"lblLabels(2)");
-    lblLabels[6] = label(Picture2, u"lblLabels(6)");
-    lblLabels[7] = label(Picture2, u"lblLabels(7)");
+    lblLabels[2] = designedLabel(Picture2, u"lblLabels(2)");
+    lblLabels[6] = designedLabel(Picture2, u"lblLabels(6)");
+    lblLabels[7] = designedLabel(Picture2, u"lblLabels(7)");
     cmbCustomer = new QComboBox(Picture2);
-    place(cmbCustomer, u"cmbCustomer");
+    placeByDesign(cmbCustomer, u"cmbCustomer");
     lblCustomerName = valueLabel(Picture2, u"lblCustomerName", true);
     lblCity = valueLabel(Picture2, u"lblCity", false);
     tmpCity = valueLabel(Picture2, u"tmpCity", false);
     lblPhone = valueLabel(Picture2, u"lblPhone", false);
     tmpPhone = valueLabel(Picture2, u"tmpPhone", false);
+}
 
-    // Totals panel.
+// Subtotal, freight and total on a grey panel.
+void frmOrders::createTotalsPanel()
+{
     Picture1 = new QFrame(this);
-    place(Picture1, u"Picture1");
+    placeByDesign(Picture1, u"Picture1");
     setBackground(Picture1, kPanelGrey);
-    lblLabels[4] = label(Picture1, u"lblLabels(4)");
-    lblLabels[8] = label(Picture1, u"lblLabels(8)");
-    lblLabels[9] = label(Picture1, u"lblLabels(9)");
+    lblLabels[4] = designedLabel(Picture1, u"lblLabels(4)");
+    lblLabels[8] = designedLabel(Picture1, u"lblLabels(8)");
+    lblLabels[9] = designedLabel(Picture1, u"lblLabels(9)");
     txtFreight = new QLineEdit(Picture1);
-    place(txtFreight, u"txtFreight");
+    placeByDesign(txtFreight, u"txtFreight");
     txtFreight->setAlignment(OrdersEdition::textAlignment());
     lblFreight = valueLabel(Picture1, u"lblFreight", true);
     lblSUbtotal = valueLabel(Picture1, u"lblSUbtotal", false);
     lblTotal = valueLabel(Picture1, u"lblTotal", false);
     for (int i : {2, 6, 7, 4, 8, 9})
         setTextColour(lblLabels[std::size_t(i)], kNavy);
+}
 
-    // Window.
-    lblLabels[0] = label(this, u"lblLabels(0)");
-    lblLabels[1] = label(this, u"lblLabels(1)");
-    lblLabels[3] = label(this, u"lblLabels(3)");
-    lblLabels[5] = label(this, u"lblLabels(5)");
-    Label1 = label(this, u"Label1");
+// The order's number, status, salesman and dates, each as a display label and as the field
+// or list that edits it.
+void frmOrders::createOrderFields()
+{
+    lblLabels[0] = designedLabel(this, u"lblLabels(0)");
+    lblLabels[1] = designedLabel(this, u"lblLabels(1)");
+    lblLabels[3] = designedLabel(this, u"lblLabels(3)");
+    lblLabels[5] = designedLabel(this, u"lblLabels(5)");
+    Label1 = designedLabel(this, u"Label1");
     lblStatus = valueLabel(this, u"lblStatus", true);
     lblStatus->setAlignment(Qt::AlignCenter);
     lblOrderID = valueLabel(this, u"lblOrderID", false);
@@ -229,19 +260,23 @@ void frmOrders::createControls()
     lblRequiredDate = valueLabel(this, u"lblRequiredDate", true);
     lblSalesName = valueLabel(this, u"lblSalesName", true);
     cmbEmployee = new QComboBox(this);
-    place(cmbEmployee, u"cmbEmployee");
+    placeByDesign(cmbEmployee, u"cmbEmployee");
     OrdDate = new QDateEdit(this);
-    place(OrdDate, u"OrdDate");
+    placeByDesign(OrdDate, u"OrdDate");
     WantedDate = new QDateEdit(this);
-    place(WantedDate, u"WantedDate");
+    placeByDesign(WantedDate, u"WantedDate");
     for (QDateEdit *d : {OrdDate, WantedDate}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(displayDateFormat());
         d->setAlignment(OrdersEdition::textAlignment());
     }
+}
 
+// The grid of the order's lines and the line editor's product list and cell editor.
+void frmOrders::createLineControls()
+{
     datGrid = new QTableView(this);
-    place(datGrid, u"datGrid");
+    placeByDesign(datGrid, u"datGrid");
     datGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     datGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     datGrid->setTabKeyNavigation(false);
@@ -252,36 +287,42 @@ void frmOrders::createControls()
     datGrid->verticalHeader()->setMinimumSectionSize(1);
 
     cmbProducts = new QComboBox(this);
-    place(cmbProducts, u"cmbProducts");
+    placeByDesign(cmbProducts, u"cmbProducts");
     txtCell = new QLineEdit(this);
-    place(txtCell, u"txtCell");
+    placeByDesign(txtCell, u"txtCell");
     txtCell->setFrame(false);
     txtCell->setAlignment(OrdersEdition::textAlignment());
+}
 
-    cmdAdd = button(u"cmdAdd");
-    cmdEdit = button(u"cmdEdit");
-    cmdDelInvoice = button(u"cmdDelInvoice");
-    cmdUpdate = button(u"cmdUpdate");
-    cmdCancel = button(u"cmdCancel");
-    cmdDelRow = button(u"cmdDelRow");
+void frmOrders::createButtons()
+{
+    cmdAdd = designedButton(this, u"cmdAdd");
+    cmdEdit = designedButton(this, u"cmdEdit");
+    cmdDelInvoice = designedButton(this, u"cmdDelInvoice");
+    cmdUpdate = designedButton(this, u"cmdUpdate");
+    cmdCancel = designedButton(this, u"cmdCancel");
+    cmdDelRow = designedButton(this, u"cmdDelRow");
     cmdUpdate->hide();
     cmdCancel->hide();
-    cmdPreview = button(u"cmdPreview");
-    cmdPrint = button(u"cmdPrint");
-    cmdExport = button(u"cmdExport");
-    cmdFind = button(u"cmdFind");
-    cmdClose = button(u"cmdClose");
-    cmdFirst = button(u"cmdFirst");
-    cmdPrevious = button(u"cmdPrevious");
-    cmdNext = button(u"cmdNext");
-    cmdLast = button(u"cmdLast");
+    cmdPreview = designedButton(this, u"cmdPreview");
+    cmdPrint = designedButton(this, u"cmdPrint");
+    cmdExport = designedButton(this, u"cmdExport");
+    cmdFind = designedButton(this, u"cmdFind");
+    cmdClose = designedButton(this, u"cmdClose");
+    cmdFirst = designedButton(this, u"cmdFirst");
+    cmdPrevious = designedButton(this, u"cmdPrevious");
+    cmdNext = designedButton(this, u"cmdNext");
+    cmdLast = designedButton(this, u"cmdLast");
     // Pictures that point the way the orders run in the window's reading direction.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     cmdFirst->setIcon(style()->standardIcon(rtl ? QStyle::SP_MediaSkipForward : QStyle::SP_MediaSkipBackward));
     cmdPrevious->setIcon(style()->standardIcon(rtl ? QStyle::SP_MediaSeekForward : QStyle::SP_MediaSeekBackward));
     cmdNext->setIcon(style()->standardIcon(rtl ? QStyle::SP_MediaSeekBackward : QStyle::SP_MediaSeekForward));
     cmdLast->setIcon(style()->standardIcon(rtl ? QStyle::SP_MediaSkipBackward : QStyle::SP_MediaSkipForward));
+}
 
+void frmOrders::createRules()
+{
     // The etched rule: a grey line with a white one two pixels wide just above it.
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));
@@ -297,7 +338,10 @@ void frmOrders::createControls()
         Line2->setGeometry(twipsToPixelsX(t.left), twipsToPixelsY(t.top) - 1, twipsToPixelsX(t.width) + 1, 2);
         setBackground(Line2, kWhite);
     }
+}
 
+void frmOrders::createInvoiceMenu()
+{
     // The line editor's context menu; its entries are handled with the line editor.
     mnuInvoice = new QMenu(this);
     mnuInvoice->setObjectName(QStringLiteral("mnuInvoice"));
@@ -308,7 +352,10 @@ void frmOrders::createControls()
     mnuInvoice->addSeparator();
     mnuDelRow = mnuInvoice->addAction(QStringLiteral("Delete Row"));
     mnuDelRow->setObjectName(QStringLiteral("mnuDelRow"));
+}
 
+void frmOrders::connectButtons()
+{
     connect(cmdFirst, &QPushButton::clicked, this, &frmOrders::cmdFirst_Click);
     connect(cmdPrevious, &QPushButton::clicked, this, &frmOrders::cmdPrevious_Click);
     connect(cmdNext, &QPushButton::clicked, this, &frmOrders::cmdNext_Click);

@@ -242,7 +242,16 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // The window as its edition's design table lays it out, in the designed stacking order.
     void createControls();
+    void createHeaderPanel();
+    void createTotalsPanel();
+    void createOrderFields();
+    void createLineControls();
+    void createButtons();
+    void createRules();
+    void createInvoiceMenu();
+    void connectButtons();
     void runOutput(OrderOutput::Kind kind);
     // The browsing of rsBrowse; throws Failure when the window holds no browse set.
     OrderBrowser browser() const;
