@@ -9,6 +9,7 @@ lines; --top N the N longest (default 20)."""
 
 import argparse
 import re
+import signal
 import subprocess
 import sys
 
@@ -101,6 +102,7 @@ def functions(path):
 
 
 def main():
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # quiet when piped into head
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--lines", type=int, default=0)
     parser.add_argument("--top", type=int, default=20)
