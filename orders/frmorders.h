@@ -14,8 +14,9 @@
 //                          cmbProducts, mnuInvoice, cmbCustomer, txtFreight).
 // The moves, finds and totals themselves are OrderBrowser's; the outputs are OrderOutput's.
 //
-// The window's state and controls are public members: they are the window's own, shared by
-// its two files, and tests read them as the user would see them.
+// Its controls and the state it shows are public: tests and the screenshots tool read them as
+// the user would see them, and click its buttons through the cmd..._Click handlers. Its
+// procedures and the rest of its state are private.
 
 #include "orderoutput.h"
 #include "platform/core/numberrules.h"
@@ -60,130 +61,56 @@ public:
     // ProcessState().LoadFailed True; the caller then discards the window instead of showing it.
     void load();
 
-    // ---- Connection, browse set and lists (frmorders.cpp)
+    // Connects to the database of the settings anew (a failure is told and sets
+    // ProcessState().LoadFailed).
     void openConnection();
-    // When the database path no longer names the file the window's rows came from (another
-    // file put in its place by a restore or a sync tool, or the file moved away or deleted):
-    // connects anew and shows the orders and lists of what the path names now. True when it
-    // did; loadBrowseSet and requeryBrowseSet begin with it.
-    bool followReplacedFile();
-    void loadBrowseSet();
-    void loadCustomerList();
-    void loadEmployeeList();
-    void loadProductList();
-
-    // ---- Lifecycle and modes (frmorders.cpp)
-    void prepareLayout();
     // True: browse mode; False: edit mode.
     void setBrowseMode(Truth browse);
+    // Reads the orders again, on the order shown before where it is still there.
+    void requeryBrowseSet();
+    // Shows the totals of the shown order.
+    void showOrderTotals();
 
-    // ---- Browsing (frmorders.cpp)
+    // The buttons' clicks, as the user gives them.
     void cmdFirst_Click();
     void cmdPrevious_Click();
     void cmdNext_Click();
     void cmdLast_Click();
     void cmdClose_Click();
-    void refreshStatus();
-    void showOrderTotals();
-    void formatLineGrid();
-    void requeryBrowseSet();
-    void showAutoFillTip();
-    // The header labels and datGrid follow rsBrowse from here on (loadBrowseSet does it).
-    void bindBrowseSet();
-    // datGrid no longer shows the lines; the header labels keep their texts.
-    void unbindLineGrid();
-    // Unbinds datGrid, then closes and releases rsBrowse (the add and edit flows).
-    void releaseBrowseSet();
-    // rsBrowse back to the order shown when editing began: savedPosition when that order
-    // is still there, else the same order at its new place (another user deleted an order
-    // before it), else the place it had (it was deleted itself: the order after it, or the
-    // last). The first order when savedPosition is 0.
-    void moveToSavedPosition();
-    // savedPosition and savedOrderId for the order rsBrowse shows (0 and null without one).
-    void savePosition();
-    // True when rsBrowse stands on an order; false before the first invoice of a database
-    // and after its last one was deleted.
-    bool showsAnOrder() const;
-
-    // The browse grid as the line editor copies it: number of lines of the shown order,
-    // the texts a line shows (columns 0 to 6), a column's heading and width in twips.
-    int browseLineCount() const;
-    QStringList browseLineTexts(int line) const;
-    QString browseHeading(int column) const;
-    int browseColumnWidth(int column) const;
-
-    // ---- Find (frmorders.cpp)
     void cmdFind_Click();
-    void findByOrderId();
-    void findByCustomerName();
-    void showReachedOrder();
-
-    // ---- Editing (frmorders_editing.cpp)
-    // Creates flxGrid (and whatever drives the line editor) and connects the events of the
-    // line editor and the header inputs; called once while the window is created, after every
-    // other control exists.
-    void createLineEditor();
-    // The line editor's part of prepareLayout: flxGrid has already taken datGrid's place;
-    // its least row height becomes cmbProducts' height and columns become resizable.
-    void prepareLineEditorLayout();
-    // Events of the editing controls that the window watches (flxGrid, txtCell, cmbProducts,
-    // cmbCustomer, txtFreight and what createLineEditor installs); true when consumed.
-    bool editingEvent(QObject *watched, QEvent *event);
     void cmdAdd_Click();
     void cmdEdit_Click();
     void cmdUpdate_Click();
     void cmdCancel_Click();
     void cmdDelInvoice_Click();
     void cmdDelRow_Click();
-    void saveCurrentInvoice();
-    void cancelEditing();
-    void deleteShownInvoice();
-    void deleteCurrentRow();
-    // After another user changed or deleted the invoice: leaves edit mode (when in it) and
-    // shows the orders as stored now, on the order of that number while it is there.
-    void reloadOrder(const QVariant &orderId);
-    // editing: the steps of the entry flows and of the save, and the header inputs
-    void saveOriginalHeader();
-    void validateLines();
-    void collectHeaderValues();
-    void showPickedCustomer();
-    void freightChanged();
-
-    // ---- Output (frmorders.cpp, through OrderOutput)
     void cmdPreview_Click();
     void cmdPrint_Click();
     void cmdExport_Click();
+    // The customer step of Find, after its dialog.
+    void findByCustomerName();
 
-    // ---- The window's state
+    // The browse grid as the line editor copies it: the texts a line shows (columns 0 to 6)
+    // and a column's width in twips.
+    QStringList browseLineTexts(int line) const;
+    int browseColumnWidth(int column) const;
+
+    // ---- The state the window shows, read by tests as the user would see it
     Truth isAdding = False;
     Truth isEditing = False;
     std::shared_ptr<Recordset> rsBrowse;
     std::int32_t orderCount = 0;
     Truth customerIdIsNumeric = False;
-    std::shared_ptr<Recordset> rsCustomerList;
-    std::shared_ptr<Recordset> rsEmployeeList;
-    std::shared_ptr<Recordset> rsProductList;
-    std::shared_ptr<Recordset> rsCustomerLookup;
-    std::shared_ptr<Recordset> rsEmployeeLookup;
-    std::shared_ptr<Recordset> rsProductLookup;
     QString defaultProductName;
     QString statusText;
-    Recordset::Bookmark savedPosition = 0;
-    QVariant savedOrderId; // the order number shown at savedPosition
-    // editing: the line editor's own state (cellOldText, pickedProductName, productKeyActive,
-    // leftRow, currentRow) is kept by lineEditor, which handles the line editor's events.
-    // Saving and deleting
-    Truth inputValid = False;
+    // The shown invoice as loaded for editing.
     OrderNumber currentOrderId = 0;
-    QString newCustomerId;
-    std::int16_t newEmployeeId = 0;
     QString origOrderDate;
     QString origRequiredDate;
     QString origFreight;
     QString origCustomerId;
     std::int16_t origEmployeeId = 0;
     std::int16_t origLineLast = -1;
-    LineEditor *lineEditor = nullptr;
 
     // ---- Controls (objectName = member name)
     QLabel *lblOrderID = nullptr;
@@ -235,6 +162,89 @@ public:
     QAction *mnuCancel = nullptr;
     QAction *mnuDelRow = nullptr;
     LineGridModel *lineGridModel = nullptr; // datGrid's model
+
+private:
+    // ---- Connection, browse set and lists (frmorders.cpp)
+    // When the database path no longer names the file the window's rows came from (another
+    // file put in its place by a restore or a sync tool, or the file moved away or deleted):
+    // connects anew and shows the orders and lists of what the path names now. True when it
+    // did; loadBrowseSet and requeryBrowseSet begin with it.
+    bool followReplacedFile();
+    void loadBrowseSet();
+    void loadCustomerList();
+    void loadEmployeeList();
+    void loadProductList();
+
+    // ---- Lifecycle and browsing (frmorders.cpp)
+    void prepareLayout();
+    void refreshStatus();
+    void formatLineGrid();
+    void showAutoFillTip();
+    // The header labels and datGrid follow rsBrowse from here on (loadBrowseSet does it).
+    void bindBrowseSet();
+    // datGrid no longer shows the lines; the header labels keep their texts.
+    void unbindLineGrid();
+    // Unbinds datGrid, then closes and releases rsBrowse (the add and edit flows).
+    void releaseBrowseSet();
+    // rsBrowse back to the order shown when editing began: savedPosition when that order
+    // is still there, else the same order at its new place (another user deleted an order
+    // before it), else the place it had (it was deleted itself: the order after it, or the
+    // last). The first order when savedPosition is 0.
+    void moveToSavedPosition();
+    // savedPosition and savedOrderId for the order rsBrowse shows (0 and null without one).
+    void savePosition();
+    // True when rsBrowse stands on an order; false before the first invoice of a database
+    // and after its last one was deleted.
+    bool showsAnOrder() const;
+    // The number of lines of the shown order and a column's heading in the browse grid.
+    int browseLineCount() const;
+    QString browseHeading(int column) const;
+
+    // ---- Find (frmorders.cpp)
+    void findByOrderId();
+    void showReachedOrder();
+
+    // ---- Editing (frmorders_editing.cpp)
+    // Creates flxGrid (and whatever drives the line editor) and connects the events of the
+    // line editor and the header inputs; called once while the window is created, after every
+    // other control exists.
+    void createLineEditor();
+    // The line editor's part of prepareLayout: flxGrid has already taken datGrid's place;
+    // its least row height becomes cmbProducts' height and columns become resizable.
+    void prepareLineEditorLayout();
+    // Events of the editing controls that the window watches (flxGrid, txtCell, cmbProducts,
+    // cmbCustomer, txtFreight and what createLineEditor installs); true when consumed.
+    bool editingEvent(QObject *watched, QEvent *event);
+    void saveCurrentInvoice();
+    void cancelEditing();
+    void deleteShownInvoice();
+    void deleteCurrentRow();
+    // After another user changed or deleted the invoice: leaves edit mode (when in it) and
+    // shows the orders as stored now, on the order of that number while it is there.
+    void reloadOrder(const QVariant &orderId);
+    // editing: the steps of the entry flows and of the save, and the header inputs
+    void saveOriginalHeader();
+    void validateLines();
+    void collectHeaderValues();
+    void showPickedCustomer();
+    void freightChanged();
+
+    // ---- The window's own state
+    std::shared_ptr<Recordset> rsCustomerList;
+    std::shared_ptr<Recordset> rsEmployeeList;
+    std::shared_ptr<Recordset> rsProductList;
+    std::shared_ptr<Recordset> rsCustomerLookup;
+    std::shared_ptr<Recordset> rsEmployeeLookup;
+    std::shared_ptr<Recordset> rsProductLookup;
+    Recordset::Bookmark savedPosition = 0;
+    QVariant savedOrderId; // the order number shown at savedPosition
+    // The line editor's own state (cellOldText, pickedProductName, productKeyActive, leftRow,
+    // currentRow) is kept by lineEditor, which handles the line editor's events.
+    LineEditor *lineEditor = nullptr;
+    // Saving and deleting
+    Truth inputValid = False;
+    QString newCustomerId;
+    std::int16_t newEmployeeId = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
