@@ -64,10 +64,10 @@ QPixmap requiredTablesPicture(QSize size)
     painter.setFont(bold);
     painter.setPen(Qt::black);
     painter.drawText(QRectF(headings.left(), headings.top(), split, lineHeight), Qt::AlignCenter,
-                     tableNameHeading());
-    painter.drawText(QRectF(headings.left() + split, headings.top(), frame.width() - split,
-                            lineHeight),
-                     Qt::AlignCenter, fieldNameHeading());
+        tableNameHeading());
+    painter.drawText(
+        QRectF(headings.left() + split, headings.top(), frame.width() - split, lineHeight),
+        Qt::AlignCenter, fieldNameHeading());
     painter.setFont(font);
 
     // One block per table: its name on the left, a field per line on the right.
@@ -78,17 +78,17 @@ QPixmap requiredTablesPicture(QSize size)
         painter.drawLine(QPointF(frame.left(), top), QPointF(frame.right(), top));
         painter.setPen(Qt::black);
         painter.drawText(QRectF(frame.left() + 2, top, split - 4, blockHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, table.table);
+            Qt::AlignLeft | Qt::AlignVCenter, table.table);
         for (int i = 0; i < table.fields.size(); ++i) {
             painter.drawText(QRectF(frame.left() + split + 3, top + i * lineHeight,
-                                    frame.width() - split - 5, lineHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter, table.fields.at(i));
+                                 frame.width() - split - 5, lineHeight),
+                Qt::AlignLeft | Qt::AlignVCenter, table.fields.at(i));
         }
         top += blockHeight;
     }
     painter.setPen(gridColour);
-    painter.drawLine(QPointF(frame.left() + split, frame.top()),
-                     QPointF(frame.left() + split, frame.bottom()));
+    painter.drawLine(
+        QPointF(frame.left() + split, frame.top()), QPointF(frame.left() + split, frame.bottom()));
     painter.setPen(Qt::black);
     painter.drawRect(frame);
     return pixmap;

@@ -16,8 +16,7 @@ namespace {
 // returns, so that each window exists at most once and the next showing starts afresh. It
 // belongs to the window the user is working in (the host's form), so that it stays in front
 // of it and out of the task bar.
-template <typename Window>
-void showOnce(QPointer<Window> &instance)
+template <typename Window> void showOnce(QPointer<Window> &instance)
 {
     if (!instance)
         instance = new Window(QApplication::activeWindow());

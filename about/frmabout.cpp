@@ -87,7 +87,8 @@ FrmAbout::FrmAbout(QWidget *parent)
     centerOnScreen(this);
     m_lblDemo->setText(demoText());
     const QStringList remark = remarkLines();
-    m_lblRem->setFont(fontFittingLines(font(), int(remark.size()), m_lblRem->contentsRect().height()));
+    m_lblRem->setFont(
+        fontFittingLines(font(), int(remark.size()), m_lblRem->contentsRect().height()));
     m_lblRem->setText(remark.join(QLatin1Char('\n')));
     m_lblAbout->setText(makerLines().join(QLatin1Char('\n')));
 }

@@ -9,8 +9,7 @@ namespace Brellin {
 
 // frmAbout: the about window. Presents the product, the tables and fields that a database
 // must have, and the maker; its OK button closes it.
-class FrmAbout : public QWidget
-{
+class FrmAbout : public QWidget {
     Q_OBJECT
 
 public:

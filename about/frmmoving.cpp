@@ -22,17 +22,17 @@ namespace Brellin {
 namespace {
 
 constexpr int kTickMilliseconds = 30;
-constexpr int kStepTwips = 30;             // moved per tick
-constexpr int kStartAboveBottom = 900;     // the top edge starts this far above the screen's bottom
+constexpr int kStepTwips = 30; // moved per tick
+constexpr int kStartAboveBottom = 900; // the top edge starts this far above the screen's bottom
 constexpr int kBottomMargin = 480;
 constexpr double kRestSeconds = 2.0;
-constexpr double kRestSlice = 0.02;        // how often the rest looks whether the window closed
+constexpr double kRestSlice = 0.02; // how often the rest looks whether the window closed
 
 } // namespace
 
 FrmMoving::FrmMoving(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     using namespace AboutEdition;
     setObjectName(QStringLiteral("frmMoving"));

@@ -10,8 +10,7 @@ namespace Brellin {
 // frmMoving: the credits shown after every report output. It rises from the bottom right
 // corner of the screen on its timer, rests, sinks again and closes; its close button ends
 // it at any moment.
-class FrmMoving : public QWidget
-{
+class FrmMoving : public QWidget {
     Q_OBJECT
 
 public:
@@ -34,8 +33,8 @@ private:
     void rest(double seconds);
 
     QTimer *m_timer1;
-    QPixmap m_canvas;    // the persistent drawing, shown on every repaint
-    int m_top = 0;       // the window's top in twips of the screen
+    QPixmap m_canvas; // the persistent drawing, shown on every repaint
+    int m_top = 0; // the window's top in twips of the screen
     bool m_rising = true;
     bool m_closed = false;
     bool m_inTick = false;

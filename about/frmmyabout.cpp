@@ -37,8 +37,8 @@ FrmMyAbout::FrmMyAbout(QWidget *parent)
     m_label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_label1->setAutoFillBackground(false);
     QPalette labelPalette = m_label1->palette();
-    labelPalette.setColor(QPalette::WindowText,
-                          QPalette().color(QPalette::Active, QPalette::WindowText));
+    labelPalette.setColor(
+        QPalette::WindowText, QPalette().color(QPalette::Active, QPalette::WindowText));
     m_label1->setPalette(labelPalette);
 
     m_command1 = new QPushButton(this);

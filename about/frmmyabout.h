@@ -9,8 +9,7 @@ namespace Brellin {
 
 // frmMyAbout: the notice shown before every report output. Its one button first replaces
 // the usage notice by the credits, then closes the window.
-class FrmMyAbout : public QWidget
-{
+class FrmMyAbout : public QWidget {
     Q_OBJECT
 
 public:

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "brellin/propertybag.h"
-#include "state/invoicesettings.h"
 #include "editions/controlproperties.h"
 #include "platform/core/numberrules.h"
 #include "platform/hosting/controlserver.h"
+#include "state/invoicesettings.h"
 
 #include <QFont>
 #include <QString>

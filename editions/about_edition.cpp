@@ -19,34 +19,36 @@ QStringList lines(std::initializer_list<const char16_t *> texts)
 const AboutLayout &aboutLayout()
 {
     static const AboutLayout arabic {
-        5370, 4845,
-        {120, 120, 2640, 4575},
-        {2880, 120, 2355, 285},
-        {3840, 720, 510, 510},
-        {2880, 1560, 2355, 1695},
-        {2880, 3600, 2355, 525},
-        {4350, 4365, 855, 315},
+        5370,
+        4845,
+        { 120, 120, 2640, 4575 },
+        { 2880, 120, 2355, 285 },
+        { 3840, 720, 510, 510 },
+        { 2880, 1560, 2355, 1695 },
+        { 2880, 3600, 2355, 525 },
+        { 4350, 4365, 855, 315 },
     };
     static const AboutLayout english {
-        5370, 4845,
-        {2640, 120, 2640, 4575},
-        {120, 120, 2355, 285},
-        {1080, 720, 510, 510},
-        {120, 1560, 2355, 1455},
-        {120, 3600, 2355, 525},
-        {120, 4365, 855, 315},
+        5370,
+        4845,
+        { 2640, 120, 2640, 4575 },
+        { 120, 120, 2355, 285 },
+        { 1080, 720, 510, 510 },
+        { 120, 1560, 2355, 1455 },
+        { 120, 3600, 2355, 525 },
+        { 120, 4365, 855, 315 },
     };
     return editionValue(arabic, english);
 }
 
 QString aboutTitle()
 {
-    return EditionText {u"حول Brellin...", u"About Brellin"}.value();
+    return EditionText { u"حول Brellin...", u"About Brellin" }.value();
 }
 
 QString demoText()
 {
-    return EditionText {u"<< تصميم وعرض الفاتورة >>", u"<< Create and view Invoice >>"}.value();
+    return EditionText { u"<< تصميم وعرض الفاتورة >>", u"<< Create and view Invoice >>" }.value();
 }
 
 QStringList remarkLines()
@@ -78,10 +80,10 @@ QStringList makerLines()
     const ProductInfo &info = productInfo();
     // Arabic: "prepared by" and the maker's name, the contact address below it.
     // English: one line, the address in parentheses after two spaces.
-    const QStringList arabic {QStringLiteral("إعداد ") + QString::fromUtf16(info.makerName.arabic),
-                              info.contactAddress};
-    const QStringList english {QStringLiteral("By: ") + QString::fromUtf16(info.makerName.english)
-                               + QStringLiteral("  (") + info.contactAddress + QLatin1Char(')')};
+    const QStringList arabic { QStringLiteral("إعداد ") + QString::fromUtf16(info.makerName.arabic),
+        info.contactAddress };
+    const QStringList english { QStringLiteral("By: ") + QString::fromUtf16(info.makerName.english)
+        + QStringLiteral("  (") + info.contactAddress + QLatin1Char(')') };
     return editionValue(arabic, english);
 }
 
@@ -103,24 +105,28 @@ QString fieldNameHeading()
 QList<RequiredTable> requiredTables()
 {
     return {
-        {QStringLiteral("Orders"),
-         {QStringLiteral("OrderID"), QStringLiteral("CustomerID"), QStringLiteral("EmployeeID"),
-          QStringLiteral("OrderDate"), QStringLiteral("RequiredDate"), QStringLiteral("Freight")}},
-        {QStringLiteral("Customers"),
-         {QStringLiteral("CustomerID"), QStringLiteral("CompanyName"), QStringLiteral("City"),
-          QStringLiteral("Phone")}},
-        {QStringLiteral("Employees"),
-         {QStringLiteral("EmployeeID"), QStringLiteral("FirstName"), QStringLiteral("LastName")}},
-        {QStringLiteral("Products"), {QStringLiteral("ProductID"), QStringLiteral("ProductName")}},
-        {QStringLiteral("[Order Details]"),
-         {QStringLiteral("OrderID"), QStringLiteral("ProductID"), QStringLiteral("UnitPrice"),
-          QStringLiteral("Quantity"), QStringLiteral("Discount")}},
+        { QStringLiteral("Orders"),
+            { QStringLiteral("OrderID"), QStringLiteral("CustomerID"), QStringLiteral("EmployeeID"),
+                QStringLiteral("OrderDate"), QStringLiteral("RequiredDate"),
+                QStringLiteral("Freight") } },
+        { QStringLiteral("Customers"),
+            { QStringLiteral("CustomerID"), QStringLiteral("CompanyName"), QStringLiteral("City"),
+                QStringLiteral("Phone") } },
+        { QStringLiteral("Employees"),
+            { QStringLiteral("EmployeeID"), QStringLiteral("FirstName"),
+                QStringLiteral("LastName") } },
+        { QStringLiteral("Products"),
+            { QStringLiteral("ProductID"), QStringLiteral("ProductName") } },
+        { QStringLiteral("[Order Details]"),
+            { QStringLiteral("OrderID"), QStringLiteral("ProductID"), QStringLiteral("UnitPrice"),
+                QStringLiteral("Quantity"), QStringLiteral("Discount") } },
     };
 }
 
 const NoticeLayout &noticeLayout()
 {
-    static const NoticeLayout layout {3855, 2040, {1890, 90, 75, 195}, {1500, 1560, 855, 315}};
+    static const NoticeLayout layout { 3855, 2040, { 1890, 90, 75, 195 },
+        { 1500, 1560, 855, 315 } };
     return layout;
 }
 
@@ -145,13 +151,13 @@ QStringList noticeLines()
 QStringList creditLines()
 {
     const ProductInfo &info = productInfo();
-    return {EditionText {u"هذا المنتج من إعداد", u"This product by:"}.value(),
-            info.makerName.value(), info.contactAddress};
+    return { EditionText { u"هذا المنتج من إعداد", u"This product by:" }.value(),
+        info.makerName.value(), info.contactAddress };
 }
 
 const MovingLayout &movingLayout()
 {
-    static const MovingLayout layout {3525, 1590};
+    static const MovingLayout layout { 3525, 1590 };
     return layout;
 }
 
@@ -163,9 +169,9 @@ QString movingTitle()
 QStringList movingLines()
 {
     const ProductInfo &info = productInfo();
-    return {QStringLiteral("I hope my ActiveX is useful,"),
-            QStringLiteral("please use it in your own projects."), QStringLiteral("Thanks,"),
-            QString::fromUtf16(info.makerName.english), info.contactAddress};
+    return { QStringLiteral("I hope my ActiveX is useful,"),
+        QStringLiteral("please use it in your own projects."), QStringLiteral("Thanks,"),
+        QString::fromUtf16(info.makerName.english), info.contactAddress };
 }
 
 } // namespace Brellin::AboutEdition

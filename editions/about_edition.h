@@ -17,13 +17,12 @@ namespace Brellin::AboutEdition {
 // --- frmAbout ---------------------------------------------------------------------------
 
 // The about box frmAbout: its size and the places of its controls, in twips.
-struct AboutLayout
-{
+struct AboutLayout {
     int width = 0;
     int height = 0;
-    Twips picture2;  // table of the required tables and fields
+    Twips picture2; // table of the required tables and fields
     Twips lblDemo;
-    Twips picture1;  // the control's icon
+    Twips picture1; // the control's icon
     Twips lblRem;
     Twips lblAbout;
     Twips cmdOK;
@@ -37,12 +36,11 @@ QStringList remarkLines();
 QStringList makerLines();
 QString okCaption();
 
-constexpr std::uint32_t demoColor = 0x00000040;    // dark red
-constexpr std::uint32_t remarkColor = 0x00400000;  // dark blue
+constexpr std::uint32_t demoColor = 0x00000040; // dark red
+constexpr std::uint32_t remarkColor = 0x00400000; // dark blue
 
 // One row of the table picture: a table the database must have and its fields.
-struct RequiredTable
-{
+struct RequiredTable {
     QString table;
     QStringList fields;
 };
@@ -53,11 +51,10 @@ QList<RequiredTable> requiredTables();
 // --- frmMyAbout -------------------------------------------------------------------------
 
 // The notice and credits window frmMyAbout: its size and the places of its controls.
-struct NoticeLayout
-{
+struct NoticeLayout {
     int width = 0;
     int height = 0;
-    Twips label1;    // designed place; the label sizes itself to its text
+    Twips label1; // designed place; the label sizes itself to its text
     Twips command1;
 };
 
@@ -70,8 +67,7 @@ constexpr std::uint32_t noticeForeColor = 0x00400000;
 // --- frmMoving --------------------------------------------------------------------------
 
 // The moving credits window frmMoving: its size in twips.
-struct MovingLayout
-{
+struct MovingLayout {
     int width = 0;
     int height = 0;
 };

@@ -15,8 +15,7 @@ EditionId currentEdition();
 void selectEdition(EditionId edition);
 
 // The edition's value among the two given.
-template <typename T>
-const T &editionValue(const T &arabic, const T &english)
+template <typename T> const T &editionValue(const T &arabic, const T &english)
 {
     return currentEdition() == EditionId::Arabic ? arabic : english;
 }
@@ -26,8 +25,7 @@ QString editionTag();
 bool editionIsRightToLeft();
 
 // A designed place in twips: left, top, width, height.
-struct Twips
-{
+struct Twips {
     int left = 0;
     int top = 0;
     int width = 0;
@@ -37,16 +35,14 @@ struct Twips
 };
 
 // A designed place that differs by edition.
-struct EditionTwips
-{
+struct EditionTwips {
     Twips arabic;
     Twips english;
     const Twips &value() const { return editionValue(arabic, english); }
 };
 
 // A text that differs by edition.
-struct EditionText
-{
+struct EditionText {
     const char16_t *arabic;
     const char16_t *english;
     QString value() const { return QString::fromUtf16(editionValue(arabic, english)); }

@@ -11,10 +11,10 @@ QString windowCaption();
 constexpr int kWindowWidth = 3750;
 constexpr int kWindowHeight = 1695;
 
-Twips byOrderPlace();    // Option1(0)
+Twips byOrderPlace(); // Option1(0)
 Twips byCustomerPlace(); // Option1(1)
-Twips okPlace();         // cmdFind
-Twips cancelPlace();     // cmdCancel
+Twips okPlace(); // cmdFind
+Twips cancelPlace(); // cmdCancel
 QString byOrderCaption();
 QString byCustomerCaption();
 QString okCaption();

@@ -6,7 +6,7 @@ namespace Brellin::TipEdition {
 
 QString text()
 {
-    return EditionText{u"إدخال هذا الحقل يتم آليا", u"This field is auto fill."}.value();
+    return EditionText { u"إدخال هذا الحقل يتم آليا", u"This field is auto fill." }.value();
 }
 
 } // namespace Brellin::TipEdition

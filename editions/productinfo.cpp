@@ -6,7 +6,7 @@ const ProductInfo &productInfo()
 {
     static const ProductInfo info {
         QStringLiteral("Brellin"),
-        {u"برلين للبرمجيات", u"Brellin Software"},
+        { u"برلين للبرمجيات", u"Brellin Software" },
         QStringLiteral("info@brellin.example"),
         {
             QStringLiteral("يمكنك استخدام هذه الأداة"),

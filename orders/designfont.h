@@ -11,10 +11,10 @@ namespace Brellin {
 // Naskh face narrow enough for the Arabic captions, else from Tahoma, else from the system.
 inline QFont designedFont(QFont font)
 {
-    QStringList families{QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                         QStringLiteral("Arimo"), QStringLiteral("Arial"),
-                         QStringLiteral("Noto Naskh Arabic"), QStringLiteral("Tahoma")};
-    families.append(font.families().isEmpty() ? QStringList{font.family()} : font.families());
+    QStringList families { QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+        QStringLiteral("Arimo"), QStringLiteral("Arial"), QStringLiteral("Noto Naskh Arabic"),
+        QStringLiteral("Tahoma") };
+    families.append(font.families().isEmpty() ? QStringList { font.family() } : font.families());
     font.setFamilies(families);
     font.setPointSize(8);
     return font;

@@ -23,7 +23,8 @@ bool isFocusChangeOfTheGrid(const QFocusEvent *event)
 {
     // Opening a pop-up menu or a message box, or switching windows, does not move the focus
     // away from the grid as far as the window is concerned.
-    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+    return event->reason() != Qt::PopupFocusReason
+        && event->reason() != Qt::ActiveWindowFocusReason;
 }
 
 } // namespace
@@ -44,7 +45,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QFrame(parent)
     m_table->setTabKeyNavigation(false);
     m_table->setWordWrap(false);
     m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    for (QHeaderView *header : {m_table->horizontalHeader(), m_table->verticalHeader()}) {
+    for (QHeaderView *header : { m_table->horizontalHeader(), m_table->verticalHeader() }) {
         header->setSectionsClickable(false);
         header->setHighlightSections(false);
         header->setStretchLastSection(false);
@@ -59,11 +60,11 @@ FlexGrid::FlexGrid(QWidget *parent) : QFrame(parent)
     connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, &FlexGrid::scrolled);
     connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, this, &FlexGrid::scrolled);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int logical, int, int newSize) {
-                const int col = logical + 1;
-                if (col < m_colWidths.size() && twipsToPixelsX(m_colWidths[col]) != newSize)
-                    m_colWidths[col] = pixelsToTwipsX(newSize);
-            });
+        [this](int logical, int, int newSize) {
+            const int col = logical + 1;
+            if (col < m_colWidths.size() && twipsToPixelsX(m_colWidths[col]) != newSize)
+                m_colWidths[col] = pixelsToTwipsX(newSize);
+        });
 
     setCols(2);
     setRows(2);
@@ -85,7 +86,8 @@ void FlexGrid::setRows(int rows)
     ensureMarkerItems();
     if (m_rowHeightMin > 0) {
         for (int r = 0; r < m_table->rowCount(); ++r)
-            m_table->setRowHeight(r, std::max(m_table->rowHeight(r), twipsToPixelsY(m_rowHeightMin)));
+            m_table->setRowHeight(
+                r, std::max(m_table->rowHeight(r), twipsToPixelsY(m_rowHeightMin)));
     }
     m_row = std::clamp(m_row, 1, std::max(1, this->rows() - 1));
     syncCurrentIndex();
@@ -168,7 +170,7 @@ QString FlexGrid::textMatrix(int row, int col) const
     if (row == 0 && col == 0)
         return m_corner;
     const QTableWidgetItem *item = row == 0 ? m_table->horizontalHeaderItem(col - 1)
-                                 : col == 0 ? m_table->verticalHeaderItem(row - 1)
+        : col == 0                          ? m_table->verticalHeaderItem(row - 1)
                                             : m_table->item(row - 1, col - 1);
     return item ? item->text() : QString();
 }
@@ -298,8 +300,8 @@ void FlexGrid::resetCurrentCell()
 void FlexGrid::setAllowUserResizing(bool allow)
 {
     m_allowResizing = allow;
-    m_table->horizontalHeader()->setSectionResizeMode(allow ? QHeaderView::Interactive
-                                                            : QHeaderView::Fixed);
+    m_table->horizontalHeader()->setSectionResizeMode(
+        allow ? QHeaderView::Interactive : QHeaderView::Fixed);
 }
 
 void FlexGrid::trackMouse(QObject *watched, const QPoint &pos)
@@ -326,17 +328,35 @@ bool FlexGrid::handleKey(QKeyEvent *event)
     if (key == 0 || key == Qt::Key_Tab)
         return true;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const int page = std::max(1, m_table->viewport()->height() / std::max(1, m_table->rowHeight(0)));
+    const int page
+        = std::max(1, m_table->viewport()->height() / std::max(1, m_table->rowHeight(0)));
     switch (key) {
-    case Qt::Key_Up: moveTo(m_row - 1, m_col); break;
-    case Qt::Key_Down: moveTo(m_row + 1, m_col); break;
-    case Qt::Key_Left: moveTo(m_row, m_col - 1); break;
-    case Qt::Key_Right: moveTo(m_row, m_col + 1); break;
-    case Qt::Key_PageUp: moveTo(m_row - page, m_col); break;
-    case Qt::Key_PageDown: moveTo(m_row + page, m_col); break;
-    case Qt::Key_Home: moveTo(ctrl ? 1 : m_row, 1); break;
-    case Qt::Key_End: moveTo(ctrl ? rows() - 1 : m_row, cols() - 1); break;
-    default: break;
+    case Qt::Key_Up:
+        moveTo(m_row - 1, m_col);
+        break;
+    case Qt::Key_Down:
+        moveTo(m_row + 1, m_col);
+        break;
+    case Qt::Key_Left:
+        moveTo(m_row, m_col - 1);
+        break;
+    case Qt::Key_Right:
+        moveTo(m_row, m_col + 1);
+        break;
+    case Qt::Key_PageUp:
+        moveTo(m_row - page, m_col);
+        break;
+    case Qt::Key_PageDown:
+        moveTo(m_row + page, m_col);
+        break;
+    case Qt::Key_Home:
+        moveTo(ctrl ? 1 : m_row, 1);
+        break;
+    case Qt::Key_End:
+        moveTo(ctrl ? rows() - 1 : m_row, cols() - 1);
+        break;
+    default:
+        break;
     }
     const QString text = event->text();
     if (key == event->key() && !text.isEmpty() && text.at(0) != QChar(0x7f))
@@ -348,7 +368,7 @@ bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
 {
     const bool onCells = watched == m_table->viewport();
     const bool onHeaders = watched == m_table->horizontalHeader()->viewport()
-                        || watched == m_table->verticalHeader()->viewport();
+        || watched == m_table->verticalHeader()->viewport();
     switch (event->type()) {
     case QEvent::KeyPress:
         if (watched == m_table)

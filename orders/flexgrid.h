@@ -18,8 +18,7 @@ namespace Brellin {
 // Every change of the current cell, whether made by the user or by code setting row() or
 // col(), raises leaveCell() while the old cell is still current and rowColChange() once the
 // new one is. The current cell never lies in the fixed row or column.
-class FlexGrid : public QFrame
-{
+class FlexGrid : public QFrame {
     Q_OBJECT
 
 public:

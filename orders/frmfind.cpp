@@ -1,11 +1,11 @@
 #include "frmfind.h"
 
 #include "designfont.h"
-#include "state/processstate.h"
 #include "editions/edition.h"
 #include "editions/frmfind_edition.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
+#include "state/processstate.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,8 +13,9 @@
 namespace Brellin {
 
 frmFind::frmFind(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmFind"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -9,8 +9,7 @@ namespace Brellin {
 
 // frmFind: asks whether to find an invoice by its order number or by its customer's name.
 // OK sets ProcessState().FindChoice to 1 or 2; Cancel (or the close box) leaves it as it was.
-class frmFind : public QDialog
-{
+class frmFind : public QDialog {
     Q_OBJECT
 
 public:

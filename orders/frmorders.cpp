@@ -1,7 +1,5 @@
 #include "frmorders.h"
 
-#include "state/invoicesettings.h"
-#include "state/processstate.h"
 #include "designfont.h"
 #include "editions/edition.h"
 #include "editions/frmorders_edition.h"
@@ -24,6 +22,8 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
 #include "reports/invoiceoutput.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,11 +56,14 @@ const QColor kGrey(0x80, 0x80, 0x80);
 
 QString pathMessage(const QString &path)
 {
-    return u'\'' + path + QStringLiteral("'file is not valid path.\nMake sure that the path name is spelled correctly.");
+    return u'\'' + path
+        + QStringLiteral(
+            "'file is not valid path.\nMake sure that the path name is spelled correctly.");
 }
 
 const QString kEmptyOrderNotice = QStringLiteral("Empty Order, use [Edit] to edit this order.");
-const QString kQuoteMessage = QStringLiteral("Search not support single quotes (') or double quotes(\").");
+const QString kQuoteMessage
+    = QStringLiteral("Search not support single quotes (') or double quotes(\").");
 
 void setBackground(QWidget *w, const QColor &colour)
 {
@@ -157,7 +160,8 @@ double labelNumber(const QString &text)
 
 bool exactlyCtrl(Qt::KeyboardModifiers modifiers)
 {
-    const auto relevant = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const auto relevant = modifiers
+        & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     return relevant == Qt::ControlModifier;
 }
 
@@ -168,8 +172,9 @@ bool exactlyCtrl(Qt::KeyboardModifiers modifiers)
 
 // A fixed frame with a close box only, kept out of the task bar (a tool window).
 frmOrders::frmOrders(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent,
+        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
 {
     interaction().setPointer(Pointer::Busy);
     setObjectName(QStringLiteral("frmOrders"));
@@ -238,7 +243,7 @@ void frmOrders::createTotalsPanel()
     lblFreight = valueLabel(Picture1, u"lblFreight", true);
     lblSUbtotal = valueLabel(Picture1, u"lblSUbtotal", false);
     lblTotal = valueLabel(Picture1, u"lblTotal", false);
-    for (int i : {2, 6, 7, 4, 8, 9})
+    for (int i : { 2, 6, 7, 4, 8, 9 })
         setTextColour(lblLabels[std::size_t(i)], kNavy);
 }
 
@@ -265,7 +270,7 @@ void frmOrders::createOrderFields()
     placeByDesign(OrdDate, u"OrdDate");
     WantedDate = new QDateEdit(this);
     placeByDesign(WantedDate, u"WantedDate");
-    for (QDateEdit *d : {OrdDate, WantedDate}) {
+    for (QDateEdit *d : { OrdDate, WantedDate }) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(displayDateFormat());
         d->setAlignment(OrdersEdition::textAlignment());
@@ -315,10 +320,14 @@ void frmOrders::createButtons()
     cmdLast = designedButton(this, u"cmdLast");
     // Pictures that point the way the orders run in the window's reading direction.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    cmdFirst->setIcon(style()->standardIcon(rtl ? QStyle::SP_MediaSkipForward : QStyle::SP_MediaSkipBackward));
-    cmdPrevious->setIcon(style()->standardIcon(rtl ? QStyle::SP_MediaSeekForward : QStyle::SP_MediaSeekBackward));
-    cmdNext->setIcon(style()->standardIcon(rtl ? QStyle::SP_MediaSeekBackward : QStyle::SP_MediaSeekForward));
-    cmdLast->setIcon(style()->standardIcon(rtl ? QStyle::SP_MediaSkipBackward : QStyle::SP_MediaSkipForward));
+    cmdFirst->setIcon(
+        style()->standardIcon(rtl ? QStyle::SP_MediaSkipForward : QStyle::SP_MediaSkipBackward));
+    cmdPrevious->setIcon(
+        style()->standardIcon(rtl ? QStyle::SP_MediaSeekForward : QStyle::SP_MediaSeekBackward));
+    cmdNext->setIcon(
+        style()->standardIcon(rtl ? QStyle::SP_MediaSeekBackward : QStyle::SP_MediaSeekForward));
+    cmdLast->setIcon(
+        style()->standardIcon(rtl ? QStyle::SP_MediaSkipBackward : QStyle::SP_MediaSkipForward));
 }
 
 void frmOrders::createRules()
@@ -328,14 +337,16 @@ void frmOrders::createRules()
     Line1->setObjectName(QStringLiteral("Line1"));
     {
         const Twips t = OrdersEdition::place(u"Line1");
-        Line1->setGeometry(twipsToPixelsX(t.left), twipsToPixelsY(t.top), twipsToPixelsX(t.width) + 1, 1);
+        Line1->setGeometry(
+            twipsToPixelsX(t.left), twipsToPixelsY(t.top), twipsToPixelsX(t.width) + 1, 1);
         setBackground(Line1, kGrey);
     }
     Line2 = new QFrame(this);
     Line2->setObjectName(QStringLiteral("Line2"));
     {
         const Twips t = OrdersEdition::place(u"Line2");
-        Line2->setGeometry(twipsToPixelsX(t.left), twipsToPixelsY(t.top) - 1, twipsToPixelsX(t.width) + 1, 2);
+        Line2->setGeometry(
+            twipsToPixelsX(t.left), twipsToPixelsY(t.top) - 1, twipsToPixelsX(t.width) + 1, 2);
         setBackground(Line2, kWhite);
     }
 }
@@ -463,12 +474,12 @@ void frmOrders::setBrowseMode(Truth browse)
     OrdDate->setVisible(!b);
     lblRequiredDate->setVisible(b);
     WantedDate->setVisible(!b);
-    for (QPushButton *button : {cmdAdd, cmdEdit, cmdDelInvoice})
+    for (QPushButton *button : { cmdAdd, cmdEdit, cmdDelInvoice })
         button->setVisible(b);
-    for (QPushButton *button : {cmdUpdate, cmdCancel, cmdDelRow})
+    for (QPushButton *button : { cmdUpdate, cmdCancel, cmdDelRow })
         button->setVisible(!b);
-    for (QPushButton *button : {cmdPreview, cmdExport, cmdPrint, cmdClose, cmdFind,
-                                cmdNext, cmdFirst, cmdLast, cmdPrevious})
+    for (QPushButton *button : { cmdPreview, cmdExport, cmdPrint, cmdClose, cmdFind, cmdNext,
+             cmdFirst, cmdLast, cmdPrevious })
         button->setEnabled(b);
     if (b)
         enableOrderButtons();
@@ -588,8 +599,8 @@ bool frmOrders::eventFilter(QObject *watched, QEvent *event)
         // A key an inner control leaves unhandled travels on to its parents; the window acts
         // on it once, when it reaches its first receiver.
         const bool travelling = event == m_lastKeyEvent && m_lastKeyReceiver
-                                && m_lastKeyReceiver != watched && m_lastKeyReceiver->isWidgetType()
-                                && widget->isAncestorOf(static_cast<const QWidget *>(m_lastKeyReceiver));
+            && m_lastKeyReceiver != watched && m_lastKeyReceiver->isWidgetType()
+            && widget->isAncestorOf(static_cast<const QWidget *>(m_lastKeyReceiver));
         m_lastKeyEvent = event;
         if (!travelling) {
             m_lastKeyReceiver = watched;
@@ -606,7 +617,8 @@ bool frmOrders::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseButtonRelease: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton || !widget->rect().contains(mouse->position().toPoint()))
+        if (mouse->button() != Qt::LeftButton
+            || !widget->rect().contains(mouse->position().toPoint()))
             break;
         const bool editing = isTrue(isAdding) || isTrue(isEditing);
         if ((editing && (widget == lblAutoNum || widget == lblSUbtotal || widget == lblTotal))
@@ -621,10 +633,10 @@ bool frmOrders::eventFilter(QObject *watched, QEvent *event)
     }
 
     // The editing controls' own events.
-    if (flxGrid && (widget == flxGrid || flxGrid->isAncestorOf(widget) || widget == txtCell
-                    || widget == cmbProducts || cmbProducts->isAncestorOf(widget)
-                    || widget == cmbCustomer || cmbCustomer->isAncestorOf(widget)
-                    || widget == txtFreight)) {
+    if (flxGrid
+        && (widget == flxGrid || flxGrid->isAncestorOf(widget) || widget == txtCell
+            || widget == cmbProducts || cmbProducts->isAncestorOf(widget) || widget == cmbCustomer
+            || cmbCustomer->isAncestorOf(widget) || widget == txtFreight)) {
         return editingEvent(watched, event);
     }
     return false;
@@ -1031,7 +1043,7 @@ void frmOrders::findByOrderId()
 {
     interaction().setPointer(Pointer::Default);
     const auto answer = interaction().prompt(this, QStringLiteral("Enter Order ID:"),
-                                             QStringLiteral("Search for Invoice..."), QString());
+        QStringLiteral("Search for Invoice..."), QString());
     if (!answer || answer->isEmpty())
         return;
     try {
@@ -1063,7 +1075,7 @@ void frmOrders::findByCustomerName()
 {
     interaction().setPointer(Pointer::Default);
     const auto answer = interaction().prompt(this, QStringLiteral("Enter customer name:"),
-                                             QStringLiteral("Search for Invoice..."), QString());
+        QStringLiteral("Search for Invoice..."), QString());
     if (!answer || answer->isEmpty())
         return;
     if (answer->contains(u'\'') || answer->contains(u'"')) {

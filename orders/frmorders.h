@@ -49,8 +49,7 @@ class OrderBrowser;
 class LineEditor;
 
 // The orders window: browses, finds, adds, edits, deletes and outputs invoices.
-class frmOrders : public QWidget
-{
+class frmOrders : public QWidget {
     Q_OBJECT
 
 public:
@@ -135,7 +134,7 @@ public:
     QLabel *lblTotal = nullptr;
     QLabel *lblStatus = nullptr;
     QLabel *Label1 = nullptr;
-    std::array<QLabel *, 10> lblLabels{}; // lblLabels(0) .. lblLabels(9)
+    std::array<QLabel *, 10> lblLabels {}; // lblLabels(0) .. lblLabels(9)
     QTableView *datGrid = nullptr;
     QWidget *flxGrid = nullptr; // created by createLineEditor()
     QComboBox *cmbProducts = nullptr;

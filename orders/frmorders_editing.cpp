@@ -1,6 +1,5 @@
 #include "frmorders.h"
 
-#include "state/processstate.h"
 #include "editions/frmorders_edition.h"
 #include "orders/editedinvoice.h"
 #include "orders/flexgrid.h"
@@ -13,6 +12,7 @@
 #include "platform/data/sqldialect.h"
 #include "platform/ui/interaction.h"
 #include "platform/ui/twips.h"
+#include "state/processstate.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -97,8 +97,8 @@ void selectText(QComboBox *list, const QString &text)
 
 // Opens a lookup on the shared connection and returns it on its first row; throws the given
 // description when nothing has that name.
-Recordset &lookUp(std::shared_ptr<Recordset> &lookup, const QString &statement, const QVariantList &values,
-                  const QString &notFound)
+Recordset &lookUp(std::shared_ptr<Recordset> &lookup, const QString &statement,
+    const QVariantList &values, const QString &notFound)
 {
     if (!lookup)
         lookup = std::make_shared<Recordset>();
@@ -132,8 +132,9 @@ void frmOrders::createLineEditor()
     lineEditor->isEditingActive = [this] { return isTrue(isAdding) || isTrue(isEditing); };
     lineEditor->showAutoFillTip = [this] { showAutoFillTip(); };
     lineEditor->findProductId = [this](const QString &name) -> qlonglong {
-        Recordset &product = lookUp(rsProductLookup, sharedConnection().dialect().productLookupStatement(), {name},
-                                    QStringLiteral("There is no product named \"%1\".").arg(name));
+        Recordset &product
+            = lookUp(rsProductLookup, sharedConnection().dialect().productLookupStatement(),
+                { name }, QStringLiteral("There is no product named \"%1\".").arg(name));
         const qlonglong id = product.value(QStringLiteral("ProductID")).toLongLong();
         product.close();
         return id;
@@ -148,8 +149,8 @@ void frmOrders::createLineEditor()
     for (QDateEdit *picker : { OrdDate, WantedDate })
         picker->setSpecialValueText(QStringLiteral(" "));
     // Pasted or dropped text keeps to what the keys may enter: digits and one point.
-    txtFreight->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")),
-                                                             txtFreight));
+    txtFreight->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), txtFreight));
 }
 
 void frmOrders::prepareLineEditorLayout()
@@ -168,7 +169,7 @@ bool frmOrders::editingEvent(QObject *watched, QEvent *event)
             return false;
         const QChar c = text.at(0);
         const bool accepted = (c >= u'0' && c <= u'9') || c == u'\b'
-                           || (c == u'.' && !txtFreight->text().contains(u'.'));
+            || (c == u'.' && !txtFreight->text().contains(u'.'));
         return !accepted;
     }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()
@@ -186,8 +187,9 @@ void frmOrders::showPickedCustomer()
         return;
     try {
         const QString name = cmbCustomer->currentText();
-        Recordset &customer = lookUp(rsCustomerLookup, sharedConnection().dialect().customerLookupStatement(), {name},
-                                     QStringLiteral("There is no customer named \"%1\".").arg(name));
+        Recordset &customer
+            = lookUp(rsCustomerLookup, sharedConnection().dialect().customerLookupStatement(),
+                { name }, QStringLiteral("There is no customer named \"%1\".").arg(name));
         tmpCity->setText(customer.value(QStringLiteral("City")).toString());
         tmpPhone->setText(customer.value(QStringLiteral("Phone")).toString());
         customer.close();
@@ -289,7 +291,7 @@ void frmOrders::cmdEdit_Click()
 
         QList<BrowseColumn> columns;
         for (int k = 0; k < LineGridModel::kColumns; ++k)
-            columns.append({browseHeading(k), browseColumnWidth(k)});
+            columns.append({ browseHeading(k), browseColumnWidth(k) });
         QList<QStringList> lines;
         QList<EditedLine> stored;
         Recordset storedLines = rsBrowse->chapter();

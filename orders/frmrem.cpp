@@ -28,8 +28,7 @@ frmRem *frmRem::current()
     return g_tip;
 }
 
-frmRem::frmRem(QWidget *ordersWindow)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
+frmRem::frmRem(QWidget *ordersWindow) : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmRem"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -7,8 +7,7 @@ namespace Brellin {
 // frmRem, the auto-fill tip: a small window without caption that tells the user, while an
 // invoice is edited, that the field just clicked is filled in automatically. It places
 // itself centred on the orders window, 60 twips below its top edge.
-class frmRem : public QWidget
-{
+class frmRem : public QWidget {
     Q_OBJECT
 
 public:

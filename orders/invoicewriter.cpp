@@ -21,8 +21,7 @@ namespace {
 enum class DateForm { IsoDate, IsoDateTime, JulianDay, UnixTime };
 
 // How a date column holds its dates, so a written date keeps the column's form.
-struct DateColumnForm
-{
+struct DateColumnForm {
     DateForm form = DateForm::IsoDate;
     QString timeText; // for IsoDateTime: what follows the date, e.g. " 00:00:00" or "T00:00:00.000"
 };
@@ -83,10 +82,10 @@ DateColumnForm columnForm(Connection &connection, const QString &column)
 
 QVariantList headerValues(Connection &connection, const InvoiceHeader &header)
 {
-    return {header.customerId, int(header.employeeId),
-            dateValue(header.orderDate, columnForm(connection, QStringLiteral("OrderDate"))),
-            dateValue(header.requiredDate, columnForm(connection, QStringLiteral("RequiredDate"))),
-            header.freight};
+    return { header.customerId, int(header.employeeId),
+        dateValue(header.orderDate, columnForm(connection, QStringLiteral("OrderDate"))),
+        dateValue(header.requiredDate, columnForm(connection, QStringLiteral("RequiredDate"))),
+        header.freight };
 }
 
 void deleteLines(Connection &connection, OrderNumber orderId)
@@ -200,8 +199,8 @@ OrderNumber InvoiceWriter::insertInvoice(
     const InvoiceHeader &header, const QList<InvoiceLine> &lines)
 {
     Transaction transaction(m_connection);
-    const QVariant assigned = m_connection.insert(m_connection.dialect().insertOrderStatement(),
-                                                  headerValues(m_connection, header));
+    const QVariant assigned = m_connection.insert(
+        m_connection.dialect().insertOrderStatement(), headerValues(m_connection, header));
     if (!assigned.isValid())
         throw Failure(QStringLiteral("The database assigned no number to the new order."));
     // A number beyond the range of order numbers fails here and nothing is kept.

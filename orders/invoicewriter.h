@@ -15,9 +15,8 @@ class Connection;
 class EditedInvoice;
 
 // The header of an invoice as it is written to Orders.
-struct InvoiceHeader
-{
-    QString customerId;          // as text; the database converts it to the key's type
+struct InvoiceHeader {
+    QString customerId; // as text; the database converts it to the key's type
     std::int16_t employeeId = 0;
     QDate orderDate;
     QDate requiredDate;
@@ -25,8 +24,7 @@ struct InvoiceHeader
 };
 
 // One line of an invoice as it is written to [Order Details].
-struct InvoiceLine
-{
+struct InvoiceLine {
     double productId = 0.0;
     double unitPrice = 0.0;
     double quantity = 0.0;
@@ -64,8 +62,7 @@ private:
 // clerks writing one order thus take turns, and the second one is told.
 // Dates are written in the form the date column already holds (ISO 8601 text when it holds
 // none).
-class InvoiceWriter
-{
+class InvoiceWriter {
 public:
     explicit InvoiceWriter(Connection &connection);
 

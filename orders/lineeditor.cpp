@@ -33,10 +33,9 @@ constexpr int kDiscountCol = 6;
 constexpr int kAmountCol = 7;
 
 // Layout of the grid for a new invoice (twips), and its headings; English in both editions.
-constexpr int kNewInvoiceWidths[] = {300, 15, 840, 2310, 840, 780, 780, 1320};
-const char16_t *const kNewInvoiceHeadings[] = {u"", u"", u"Product ID", u"Product Name",
-                                               u"Unit Price", u"Quantity", u"Discount",
-                                               u"Extended Price"};
+constexpr int kNewInvoiceWidths[] = { 300, 15, 840, 2310, 840, 780, 780, 1320 };
+const char16_t *const kNewInvoiceHeadings[] = { u"", u"", u"Product ID", u"Product Name",
+    u"Unit Price", u"Quantity", u"Discount", u"Extended Price" };
 
 const QString kMarker = QStringLiteral(">>");
 
@@ -95,8 +94,8 @@ QString withDecimalPoint(const QString &text)
 
 } // namespace
 
-LineEditor::LineEditor(QWidget *window, FlexGrid *grid, QLineEdit *cellEditor, QComboBox *productList,
-                       QMenu *menu)
+LineEditor::LineEditor(
+    QWidget *window, FlexGrid *grid, QLineEdit *cellEditor, QComboBox *productList, QMenu *menu)
     : QObject(window), m_window(window), m_grid(grid), m_cell(cellEditor), m_products(productList),
       m_menu(menu)
 {
@@ -147,7 +146,8 @@ LineEditor::LineEditor(QWidget *window, FlexGrid *grid, QLineEdit *cellEditor, Q
     connect(m_grid, &FlexGrid::leaveCell, this, whenIntact([this] { onGridLeaveCell(); }));
     connect(m_grid, &FlexGrid::rowColChange, this, whenIntact([this] { onGridRowColChange(); }));
     connect(m_grid, &FlexGrid::scrolled, this, whenIntact([this] { onGridScrolled(); }));
-    connect(m_grid, &FlexGrid::mouseUp, this, whenIntact([this](Qt::MouseButton b) { onGridMouseUp(b); }));
+    connect(m_grid, &FlexGrid::mouseUp, this,
+        whenIntact([this](Qt::MouseButton b) { onGridMouseUp(b); }));
 
     // Pasted or dropped text keeps to the characters the keys may enter in the column.
     m_cell->setValidator(new CellTextValidator(m_cell, [this] { return m_grid->col(); }));
@@ -159,7 +159,8 @@ LineEditor::LineEditor(QWidget *window, FlexGrid *grid, QLineEdit *cellEditor, Q
     m_menuAlive = m_menu;
     m_cell->installEventFilter(this);
     m_products->installEventFilter(this);
-    connect(m_products, &QComboBox::activated, this, whenIntact([this](int) { onProductListClick(); }));
+    connect(
+        m_products, &QComboBox::activated, this, whenIntact([this](int) { onProductListClick(); }));
 }
 
 LineEditor::~LineEditor()
@@ -185,7 +186,7 @@ void LineEditor::detach()
         if (watched)
             watched->removeEventFilter(this);
     }
-    for (QObject *sender : {m_gridAlive.data(), m_productsAlive.data()}) {
+    for (QObject *sender : { m_gridAlive.data(), m_productsAlive.data() }) {
         if (sender)
             disconnect(sender, nullptr, this, nullptr);
     }
@@ -224,7 +225,8 @@ void LineEditor::prepareNewLineGrid()
     m_invoice.lines = { EditedLine() };
 }
 
-OriginalLines LineEditor::loadLinesForEdit(const QList<BrowseColumn> &columns, const QList<QStringList> &lines)
+OriginalLines LineEditor::loadLinesForEdit(
+    const QList<BrowseColumn> &columns, const QList<QStringList> &lines)
 {
     // The numbers the texts spell stand for the stored values.
     QList<EditedLine> stored;
@@ -269,7 +271,7 @@ OriginalLines LineEditor::loadLinesForEdit(
     m_invoice.removedLines.clear();
     for (int i = 0; i < n; ++i) {
         QStringList texts = lines[i];
-        for (int col : {kProductIdCol, kUnitPriceCol, kQuantityCol, kDiscountCol, kAmountCol}) {
+        for (int col : { kProductIdCol, kUnitPriceCol, kQuantityCol, kDiscountCol, kAmountCol }) {
             if (col - 1 < texts.size())
                 texts[col - 1] = withDecimalPoint(texts[col - 1]);
         }
@@ -320,7 +322,7 @@ void LineEditor::markCurrentRow(int row)
 QPoint LineEditor::gridOriginInTwips() const
 {
     const QPoint origin = m_grid->mapTo(m_cell->parentWidget(), QPoint(0, 0));
-    return {pixelsToTwipsX(origin.x()), pixelsToTwipsY(origin.y())};
+    return { pixelsToTwipsX(origin.x()), pixelsToTwipsY(origin.y()) };
 }
 
 void LineEditor::openNumberEditor()
@@ -335,8 +337,9 @@ void LineEditor::openNumberEditor()
     m_cell->setCursorPosition(int(text.size()));
     m_cell->cursorBackward(true, int(text.size()));
     const QPoint origin = gridOriginInTwips();
-    placeInTwips(m_cell, {origin.x() + m_grid->cellLeft(), origin.y() + m_grid->cellTop(),
-                          m_grid->cellWidth() - 15, m_grid->cellHeight() - 15});
+    placeInTwips(m_cell,
+        { origin.x() + m_grid->cellLeft(), origin.y() + m_grid->cellTop(), m_grid->cellWidth() - 15,
+            m_grid->cellHeight() - 15 });
     m_cell->show();
     m_cell->raise();
     m_cell->setFocus();
@@ -349,8 +352,9 @@ void LineEditor::openProductList()
     m_listProductId = m_grid->textMatrix(m_listRow, kProductIdCol);
     m_listProductName = m_grid->textMatrix(m_listRow, kProductNameCol);
     const QPoint origin = gridOriginInTwips();
-    placeInTwips(m_products, {origin.x() + m_grid->cellLeft(), origin.y() + m_grid->cellTop() - 15,
-                              m_grid->cellWidth() - 15, pixelsToTwipsY(m_products->height())});
+    placeInTwips(m_products,
+        { origin.x() + m_grid->cellLeft(), origin.y() + m_grid->cellTop() - 15,
+            m_grid->cellWidth() - 15, pixelsToTwipsY(m_products->height()) });
     m_products->show();
     m_products->raise();
     m_products->setFocus();
@@ -455,7 +459,8 @@ bool LineEditor::onCellEditorKey(QKeyEvent *event)
         return false;
     bool usedUp = true;
     const int length = int(m_cell->text().size());
-    const int selStart = m_cell->hasSelectedText() ? m_cell->selectionStart() : m_cell->cursorPosition();
+    const int selStart
+        = m_cell->hasSelectedText() ? m_cell->selectionStart() : m_cell->cursorPosition();
     const int selLength = int(m_cell->selectedText().size());
     switch (key) {
     case Qt::Key_Escape:
@@ -646,12 +651,14 @@ void LineEditor::dropEmptyRowLeft()
 void LineEditor::onGridScrolled()
 {
     const QPoint origin = gridOriginInTwips();
-    const bool cellVisible = m_grid->rowIsVisible(m_grid->row()) && m_grid->colIsVisible(m_grid->col());
-    for (QWidget *editor : {static_cast<QWidget *>(m_cell), static_cast<QWidget *>(m_products)}) {
+    const bool cellVisible
+        = m_grid->rowIsVisible(m_grid->row()) && m_grid->colIsVisible(m_grid->col());
+    for (QWidget *editor : { static_cast<QWidget *>(m_cell), static_cast<QWidget *>(m_products) }) {
         if (editor->isHidden())
             continue;
         if (cellVisible) {
-            const QPoint place = twipsToPixels({origin.x() + m_grid->cellLeft(), origin.y() + m_grid->cellTop(), 0, 0})
+            const QPoint place = twipsToPixels(
+                { origin.x() + m_grid->cellLeft(), origin.y() + m_grid->cellTop(), 0, 0 })
                                      .topLeft();
             editor->move(place);
         } else {
@@ -667,7 +674,8 @@ void LineEditor::onGridMouseUp(Qt::MouseButton button)
     const QPoint origin = gridOriginInTwips();
     const double x = origin.x() + m_grid->colWidth(kMarkerCol);
     const double y = origin.y() + double(m_grid->rowHeight(m_currentRow)) * (m_currentRow + 1) + 30;
-    const QPoint place = twipsToPixels({int(std::lround(x)), int(std::lround(y)), 0, 0}).topLeft();
+    const QPoint place
+        = twipsToPixels({ int(std::lround(x)), int(std::lround(y)), 0, 0 }).topLeft();
     m_menu->popup(m_cell->parentWidget()->mapToGlobal(place));
 }
 

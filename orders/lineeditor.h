@@ -23,15 +23,13 @@ namespace Brellin {
 class FlexGrid;
 
 // A column of the browse grid as the line editor copies it for an edited invoice.
-struct BrowseColumn
-{
+struct BrowseColumn {
     QString heading;
     int width = 0; // twips
 };
 
 // The lines of an edited order as they were before editing.
-struct OriginalLines
-{
+struct OriginalLines {
     QList<std::int16_t> productIds;
     QList<double> unitPrices;
     QList<double> quantities;
@@ -55,14 +53,13 @@ struct OriginalLines
 // It talks to the window through a few hooks: whether the window is adding or editing, how a
 // product number is found by name, the auto-fill tip, the labels it keeps current, and the
 // signals by which its menu and a failed lookup ask the window to save or to cancel.
-class LineEditor : public QObject
-{
+class LineEditor : public QObject {
     Q_OBJECT
 
 public:
     // The editors and the grid must share the window; the menu is created when not given.
     LineEditor(QWidget *window, FlexGrid *grid, QLineEdit *cellEditor, QComboBox *productList,
-               QMenu *menu = nullptr);
+        QMenu *menu = nullptr);
     ~LineEditor() override;
 
     // True while the window is adding or editing an invoice.
@@ -87,7 +84,8 @@ public:
     OriginalLines loadLinesForEdit(const QList<BrowseColumn> &columns,
         const QList<QStringList> &lines, QList<EditedLine> stored);
     // As above, the stored values being the numbers the texts spell.
-    OriginalLines loadLinesForEdit(const QList<BrowseColumn> &columns, const QList<QStringList> &lines);
+    OriginalLines loadLinesForEdit(
+        const QList<BrowseColumn> &columns, const QList<QStringList> &lines);
     // The invoice being edited, with the grid's texts taken in.
     EditedInvoice &invoice();
     // Where editing begins: the grid has the focus, the current cell is row 1, column 2, and

@@ -47,7 +47,8 @@ int LineGridModel::columnCount(const QModelIndex &parent) const
 
 QString LineGridModel::text(int row, int column) const
 {
-    if (!m_lines.isOpen() || row < 0 || row >= m_lines.recordCount() || column < 0 || column >= kColumns)
+    if (!m_lines.isOpen() || row < 0 || row >= m_lines.recordCount() || column < 0
+        || column >= kColumns)
         return {};
     m_lines.moveToBookmark(row + 1);
     const QVariant v = m_lines.value(column);
@@ -76,7 +77,8 @@ QVariant LineGridModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole)
         return text(index.row(), index.column());
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter | (index.column() == kNameColumn ? Qt::AlignLeading : Qt::AlignTrailing));
+        return QVariant::fromValue(Qt::AlignVCenter
+            | (index.column() == kNameColumn ? Qt::AlignLeading : Qt::AlignTrailing));
     return {};
 }
 

@@ -10,8 +10,7 @@ namespace Brellin {
 // browse set's chapter (OrderID, ProductID, ProductName, UnitPrice, Quantity, Discount,
 // Amount) with the edition's headings, numbers in the general number form and the discount
 // in the "Percent" format (0.05 reads 5%).
-class LineGridModel : public QAbstractTableModel
-{
+class LineGridModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
@@ -29,7 +28,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
     mutable Recordset m_lines;

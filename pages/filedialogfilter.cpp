@@ -18,7 +18,7 @@ QStringList fileDialogFilters(const QString &filter)
         for (QString &pattern : patterns)
             pattern = pattern.trimmed();
         entries.append(description + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
-                       + QLatin1Char(')'));
+            + QLatin1Char(')'));
     }
     return entries;
 }

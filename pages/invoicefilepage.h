@@ -11,8 +11,7 @@ namespace Brellin {
 // InvoiceFile: the property page of the two paths, the database that the orders window opens
 // (InvoiceDatabaseFile) and the logo picture of the reports (InvoiceImage), each with a
 // Browse button.
-class InvoiceFilePage final : public PropertyPage
-{
+class InvoiceFilePage final : public PropertyPage {
     Q_OBJECT
 
 public:

@@ -16,8 +16,8 @@
 
 namespace Brellin {
 
-PropertyPageSite::PropertyPageSite(const QList<QObject *> &controls, const PropertyWriter &writer,
-                                   QWidget *parent)
+PropertyPageSite::PropertyPageSite(
+    const QList<QObject *> &controls, const PropertyWriter &writer, QWidget *parent)
     : QWidget(parent, Qt::Dialog), m_controls(controls)
 {
     using namespace PagesEdition;
@@ -29,8 +29,8 @@ PropertyPageSite::PropertyPageSite(const QList<QObject *> &controls, const Prope
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabPages"));
     m_tabs->setAccessibleName(siteTitle());
-    m_pages = {new InvoiceFilePage, new InvoiceOptionsPage, new StandardFontPage,
-               new StandardColorPage};
+    m_pages = { new InvoiceFilePage, new InvoiceOptionsPage, new StandardFontPage,
+        new StandardColorPage };
     for (PropertyPage *page : m_pages) {
         page->setPropertyWriter(writer);
         m_tabs->addTab(page, page->caption());
@@ -115,7 +115,7 @@ void PropertyPageSite::reject()
 namespace {
 
 void showSite(const QList<QObject *> &controls, QWidget *parent, const PropertyWriter &writer,
-              const QString &firstPage)
+    const QString &firstPage)
 {
     if (controls.isEmpty() || !controls.first())
         return;
@@ -133,12 +133,14 @@ void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent)
     showSite(controls, parent, {}, {});
 }
 
-void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, const PropertyWriter &writer)
+void showPropertyPageSite(
+    const QList<QObject *> &controls, QWidget *parent, const PropertyWriter &writer)
 {
     showSite(controls, parent, writer, {});
 }
 
-void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, const QString &firstPage)
+void showPropertyPageSite(
+    const QList<QObject *> &controls, QWidget *parent, const QString &firstPage)
 {
     showSite(controls, parent, {}, firstPage);
 }

@@ -18,20 +18,22 @@ namespace Brellin {
 void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent);
 // The same, writing every applied value through the given writer (a form designer records
 // the change with its form that way).
-void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, const PropertyWriter &writer);
+void showPropertyPageSite(
+    const QList<QObject *> &controls, QWidget *parent, const PropertyWriter &writer);
 // The same, opened on the page of that objectName ("InvoiceFile", "InvoiceOptions", ...): the
 // page a property's browse button in a host's property list opens.
-void showPropertyPageSite(const QList<QObject *> &controls, QWidget *parent, const QString &firstPage);
+void showPropertyPageSite(
+    const QList<QObject *> &controls, QWidget *parent, const QString &firstPage);
 
 // The window that holds the control's pages in their order, one tab each. Every page is told
 // the selection when the site opens; OK and Apply apply every page that is marked changed,
 // Cancel and the title-bar close button leave the controls as they are.
-class PropertyPageSite : public QWidget
-{
+class PropertyPageSite : public QWidget {
     Q_OBJECT
 
 public:
-    PropertyPageSite(const QList<QObject *> &controls, const PropertyWriter &writer, QWidget *parent = nullptr);
+    PropertyPageSite(
+        const QList<QObject *> &controls, const PropertyWriter &writer, QWidget *parent = nullptr);
 
     QList<PropertyPage *> pages() const { return m_pages; }
     PropertyPage *page(const QString &objectName) const;

@@ -40,7 +40,7 @@ QPixmap sampleInvoicePicture(QSize size)
     painter.setFont(font);
     painter.setPen(QColor(0x00, 0x00, 0x80));
     painter.drawText(QRectF(sheet.left(), sheet.top() + h * 0.03, sheet.width(), h * 0.09),
-                     Qt::AlignCenter, texts.title);
+        Qt::AlignCenter, texts.title);
     // The logo box.
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x80, 0x00, 0x00));
@@ -52,14 +52,14 @@ QPixmap sampleInvoicePicture(QSize size)
     painter.setPen(Qt::black);
     const qreal textHeight = h * 0.07;
     painter.drawText(place(w * 0.07, h * 0.24, w * 0.5, textHeight), leading | Qt::AlignVCenter,
-                     texts.customerCaption + QLatin1Char(' ') + texts.customer);
+        texts.customerCaption + QLatin1Char(' ') + texts.customer);
     painter.drawText(place(w * 0.6, h * 0.24, w * 0.33, textHeight), trailing | Qt::AlignVCenter,
-                     texts.dateCaption + QLatin1Char(' ') + texts.date);
+        texts.dateCaption + QLatin1Char(' ') + texts.date);
 
     // The headline row on its background, then the lines.
     const qreal tableLeft = w * 0.07;
     const qreal tableWidth = w * 0.86;
-    const QList<qreal> columnShares {0.46, 0.16, 0.18, 0.2};
+    const QList<qreal> columnShares { 0.46, 0.16, 0.18, 0.2 };
     qreal top = h * 0.36;
     painter.fillRect(place(tableLeft, top, tableWidth, textHeight), QColor(0xd4, 0xd0, 0xc8));
     auto drawRow = [&](const QList<QString> &cells, qreal rowTop) {
@@ -67,7 +67,7 @@ QPixmap sampleInvoicePicture(QSize size)
         for (int c = 0; c < cells.size() && c < columnShares.size(); ++c) {
             const qreal width = tableWidth * columnShares.at(c);
             painter.drawText(place(x + 3, rowTop, width - 6, textHeight),
-                             (c == 0 ? leading : trailing) | Qt::AlignVCenter, cells.at(c));
+                (c == 0 ? leading : trailing) | Qt::AlignVCenter, cells.at(c));
             x += width;
         }
     };
@@ -77,7 +77,7 @@ QPixmap sampleInvoicePicture(QSize size)
         drawRow(line, top);
         painter.setPen(QColor(0xc0, 0xc0, 0xc0));
         painter.drawLine(QPointF(tableLeft, top + textHeight * 1.1),
-                         QPointF(tableLeft + tableWidth, top + textHeight * 1.1));
+            QPointF(tableLeft + tableWidth, top + textHeight * 1.1));
         painter.setPen(Qt::black);
     }
     top += textHeight * 1.5;
@@ -85,7 +85,7 @@ QPixmap sampleInvoicePicture(QSize size)
     painter.setFont(font);
     painter.setPen(QColor(0x80, 0x00, 0x00));
     painter.drawText(place(tableLeft, top, tableWidth - 3, textHeight), trailing | Qt::AlignVCenter,
-                     texts.totalCaption + QLatin1Char(' ') + texts.total);
+        texts.totalCaption + QLatin1Char(' ') + texts.total);
     return pixmap;
 }
 

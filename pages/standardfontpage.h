@@ -14,8 +14,7 @@ namespace Brellin {
 // StandardFont: the standard font page. Edits the font properties of the selected controls
 // (the control has one, TitleFont): face, size, bold, italic, strikethrough, underline, with
 // a sample of the result.
-class StandardFontPage final : public PropertyPage
-{
+class StandardFontPage final : public PropertyPage {
     Q_OBJECT
 
 public:
@@ -42,7 +41,7 @@ private:
     QCheckBox *m_chkStrikethrough;
     QCheckBox *m_chkUnderline;
     QLabel *m_lblSample;
-    QFont m_font;           // the font being edited
+    QFont m_font; // the font being edited
     bool m_showing = false; // editors being filled, not edited
 };
 

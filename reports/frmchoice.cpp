@@ -1,11 +1,11 @@
 #include "frmchoice.h"
 
-#include "state/processstate.h"
 #include "editions/edition.h"
 #include "editions/frmchoice_edition.h"
 #include "platform/ui/interaction.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
+#include "state/processstate.h"
 
 #include <QPushButton>
 #include <QRadioButton>

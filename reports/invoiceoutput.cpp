@@ -7,12 +7,12 @@
 #include "rptorderinvoice.h"
 
 #include "about/aboutwindows.h"
-#include "state/processstate.h"
 #include "platform/core/failure.h"
 #include "platform/core/numberrules.h"
 #include "platform/data/connection.h"
 #include "platform/ui/interaction.h"
 #include "platform/ui/progressscope.h"
+#include "state/processstate.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #include "invoicereport.h"
 
-#include "state/invoicesettings.h"
 #include "platform/ui/interaction.h"
+#include "state/invoicesettings.h"
 
 #include <exception>
 

@@ -2,13 +2,13 @@
 
 #include "invoicereport.h"
 
-#include "state/invoicesettings.h"
-#include "state/processstate.h"
 #include "editions/rptcommon_edition.h"
 #include "platform/core/failure.h"
 #include "platform/core/numberrules.h"
 #include "platform/report/report.h"
 #include "platform/report/reportlayout.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 
 #include <QDate>
 
@@ -131,8 +131,8 @@ void applyTitleFont(Report &report)
 void bindProductLines(Report &report, const QString &dataMember)
 {
     const std::pair<const char *, const char *> bindings[] = { { "prdID", "ProductID" },
-        { "prdName", "ProductName" }, { "prdUnitPrice", "UnitPrice" }, { "prdQuantity", "Quantity" },
-        { "prdDiscount", "Discount" }, { "prdAmount", "Amount" } };
+        { "prdName", "ProductName" }, { "prdUnitPrice", "UnitPrice" },
+        { "prdQuantity", "Quantity" }, { "prdDiscount", "Discount" }, { "prdAmount", "Amount" } };
     const QString detail = QStringLiteral("Section1");
     for (const auto &[control, field] : bindings)
         report.control(detail, QString::fromLatin1(control)).DataMember = dataMember;

@@ -2,8 +2,8 @@
 
 #include "reportstyling.h"
 
-#include "state/invoicesettings.h"
 #include "editions/rptinvoice_edition.h"
+#include "state/invoicesettings.h"
 
 #include <memory>
 

@@ -2,10 +2,10 @@
 
 #include "reportstyling.h"
 
-#include "state/invoicesettings.h"
-#include "state/processstate.h"
 #include "editions/rptorderinvoice_edition.h"
 #include "platform/core/numberrules.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 
 #include <memory>
 

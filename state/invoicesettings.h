@@ -16,8 +16,7 @@ using OleColor = std::uint32_t;
 // The process-wide mirror of the control's style and file properties. The control writes it;
 // the orders window reads the database path from it and the reports read every style value
 // from it. One instance per loaded edition library.
-struct InvoiceSettingsRecord
-{
+struct InvoiceSettingsRecord {
     QString TitleFontName;
     std::int16_t TitleFontSize = 0;
     Truth TitleFontBold = False;

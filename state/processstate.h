@@ -13,8 +13,7 @@ class Connection;
 
 // Values handed between the orders window, its dialogs and the report output, and the one
 // shared database connection. One instance per loaded edition library.
-struct ProcessStateRecord
-{
+struct ProcessStateRecord {
     std::shared_ptr<Brellin::Connection> Connection;
     QString CustomerName;
     OrderNumber ReportOrderId = 0;

@@ -27,10 +27,9 @@ namespace {
 
 // SplitMix64: small, fast and the same on every platform and compiler (unlike the standard
 // library's distributions), so a seed always gives the same database.
-class Random
-{
+class Random {
 public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
+    explicit Random(std::uint64_t seed) : m_state(seed) { }
 
     std::uint64_t next()
     {
@@ -57,32 +56,30 @@ double roundCents(double value)
 // --- master data ------------------------------------------------------------------------
 
 // A generated customer row.
-struct Customer
-{
+struct Customer {
     QString id;
     QString company;
     QString city;
     QString phone;
 };
 
-const std::array<const char16_t *, 13> kCompanyFirstEnglish {
-    u"Harbor", u"Golden", u"Old Town", u"Northern", u"Cedar", u"Silver", u"Royal",
-    u"Green Valley", u"Sunrise", u"Maple", u"Riverside", u"Hilltop", u"Ocean"};
-const std::array<const char16_t *, 7> kCompanySecondEnglish {
-    u"Traders", u"Foods", u"Market", u"Delicatessen", u"Imports", u"Grocers", u"Provisions"};
-const std::array<const char16_t *, 13> kCompanyFirstArabic {
-    u"النخيل", u"الأمل", u"الفجر", u"الريان", u"الواحة", u"السلام", u"النور",
-    u"الهدى", u"البركة", u"الخليج", u"الأندلس", u"الزيتونة", u"القمة"};
+const std::array<const char16_t *, 13> kCompanyFirstEnglish { u"Harbor", u"Golden", u"Old Town",
+    u"Northern", u"Cedar", u"Silver", u"Royal", u"Green Valley", u"Sunrise", u"Maple", u"Riverside",
+    u"Hilltop", u"Ocean" };
+const std::array<const char16_t *, 7> kCompanySecondEnglish { u"Traders", u"Foods", u"Market",
+    u"Delicatessen", u"Imports", u"Grocers", u"Provisions" };
+const std::array<const char16_t *, 13> kCompanyFirstArabic { u"النخيل", u"الأمل", u"الفجر",
+    u"الريان", u"الواحة", u"السلام", u"النور", u"الهدى", u"البركة", u"الخليج", u"الأندلس",
+    u"الزيتونة", u"القمة" };
 // %1 is the first part.
-const std::array<const char16_t *, 7> kCompanyPatternArabic {
-    u"شركة %1 للتجارة", u"مؤسسة %1 للأغذية", u"سوق %1", u"أسواق %1 المركزية",
-    u"مستوردو %1", u"بقالة %1", u"مخازن %1"};
-const std::array<const char16_t *, 16> kCitiesEnglish {
-    u"Berlin", u"London", u"Madrid", u"Lyon", u"Seattle", u"Buenos Aires", u"Cairo", u"Dubai",
-    u"Lisbon", u"Graz", u"Marseille", u"Tunis", u"Casablanca", u"Amman", u"Montreal", u"Oslo"};
-const std::array<const char16_t *, 16> kCitiesArabic {
-    u"القاهرة", u"الرياض", u"دبي", u"عمّان", u"تونس", u"الدار البيضاء", u"بيروت", u"جدة",
-    u"الإسكندرية", u"مسقط", u"الدوحة", u"الكويت", u"المنامة", u"بغداد", u"دمشق", u"طرابلس"};
+const std::array<const char16_t *, 7> kCompanyPatternArabic { u"شركة %1 للتجارة",
+    u"مؤسسة %1 للأغذية", u"سوق %1", u"أسواق %1 المركزية", u"مستوردو %1", u"بقالة %1", u"مخازن %1" };
+const std::array<const char16_t *, 16> kCitiesEnglish { u"Berlin", u"London", u"Madrid", u"Lyon",
+    u"Seattle", u"Buenos Aires", u"Cairo", u"Dubai", u"Lisbon", u"Graz", u"Marseille", u"Tunis",
+    u"Casablanca", u"Amman", u"Montreal", u"Oslo" };
+const std::array<const char16_t *, 16> kCitiesArabic { u"القاهرة", u"الرياض", u"دبي", u"عمّان",
+    u"تونس", u"الدار البيضاء", u"بيروت", u"جدة", u"الإسكندرية", u"مسقط", u"الدوحة", u"الكويت",
+    u"المنامة", u"بغداد", u"دمشق", u"طرابلس" };
 
 // The customer whose name carries an apostrophe, as real names do ("O'Reilly").
 constexpr int kApostropheCustomer = 5;
@@ -118,10 +115,11 @@ std::vector<Customer> makeCustomers(bool arabic)
     // Interleave the two word lists so that neighbouring keys belong to different kinds.
     for (int i = 0; i < kCustomerCount; ++i) {
         const int a = i % int(kCompanyFirstEnglish.size());
-        const int b = (i / int(kCompanyFirstEnglish.size()) + a) % int(kCompanySecondEnglish.size());
+        const int b
+            = (i / int(kCompanyFirstEnglish.size()) + a) % int(kCompanySecondEnglish.size());
         const bool apostrophe = i == kApostropheCustomer;
-        const QString firstEnglish =
-            apostrophe ? QStringLiteral("O'Reilly") : QString::fromUtf16(kCompanyFirstEnglish[a]);
+        const QString firstEnglish
+            = apostrophe ? QStringLiteral("O'Reilly") : QString::fromUtf16(kCompanyFirstEnglish[a]);
         const QString secondEnglish = QString::fromUtf16(kCompanySecondEnglish[b]);
         Customer c;
         c.id = customerKey(firstEnglish, secondEnglish, taken);
@@ -130,10 +128,12 @@ std::vector<Customer> makeCustomers(bool arabic)
             c.company = QString::fromUtf16(kCompanyPatternArabic[b])
                             .arg(apostrophe ? QStringLiteral("'أم علي'")
                                             : QString::fromUtf16(kCompanyFirstArabic[a]));
-            c.city = QString::fromUtf16(kCitiesArabic[random.between(0, int(kCitiesArabic.size()) - 1)]);
+            c.city = QString::fromUtf16(
+                kCitiesArabic[random.between(0, int(kCitiesArabic.size()) - 1)]);
         } else {
             c.company = firstEnglish + u' ' + secondEnglish;
-            c.city = QString::fromUtf16(kCitiesEnglish[random.between(0, int(kCitiesEnglish.size()) - 1)]);
+            c.city = QString::fromUtf16(
+                kCitiesEnglish[random.between(0, int(kCitiesEnglish.size()) - 1)]);
         }
         c.phone = QStringLiteral("(%1) %2-%3")
                       .arg(random.between(10, 99), 3, 10, QLatin1Char('0'))
@@ -143,43 +143,52 @@ std::vector<Customer> makeCustomers(bool arabic)
     }
     // Keys in alphabetical order, as the browse order of the orders window follows them.
     std::sort(customers.begin(), customers.end(),
-              [](const Customer &l, const Customer &r) { return l.id < r.id; });
+        [](const Customer &l, const Customer &r) { return l.id < r.id; });
     return customers;
 }
 
 // A salesperson's first and last name.
-struct Employee
-{
+struct Employee {
     const char16_t *first;
     const char16_t *last;
 };
 
-const std::array<Employee, 9> kEmployeesEnglish {{
-    {u"Laura", u"Hartmann"}, {u"Omar", u"Haddad"}, {u"Emma", u"Collins"},
-    {u"Daniel", u"Weber"}, {u"Sofia", u"Marino"}, {u"James", u"Porter"},
-    {u"Leila", u"Nasser"}, {u"Peter", u"Lindqvist"}, {u"Anna", u"Kowalski"},
-}};
-const std::array<Employee, 9> kEmployeesArabic {{
-    {u"أحمد", u"منصور"}, {u"فاطمة", u"الزهراني"}, {u"محمد", u"العلي"},
-    {u"سارة", u"حداد"}, {u"خالد", u"الشمري"}, {u"ليلى", u"ناصر"},
-    {u"يوسف", u"إبراهيم"}, {u"مريم", u"سليمان"}, {u"عمر", u"الحسيني"},
-}};
+const std::array<Employee, 9> kEmployeesEnglish { {
+    { u"Laura", u"Hartmann" },
+    { u"Omar", u"Haddad" },
+    { u"Emma", u"Collins" },
+    { u"Daniel", u"Weber" },
+    { u"Sofia", u"Marino" },
+    { u"James", u"Porter" },
+    { u"Leila", u"Nasser" },
+    { u"Peter", u"Lindqvist" },
+    { u"Anna", u"Kowalski" },
+} };
+const std::array<Employee, 9> kEmployeesArabic { {
+    { u"أحمد", u"منصور" },
+    { u"فاطمة", u"الزهراني" },
+    { u"محمد", u"العلي" },
+    { u"سارة", u"حداد" },
+    { u"خالد", u"الشمري" },
+    { u"ليلى", u"ناصر" },
+    { u"يوسف", u"إبراهيم" },
+    { u"مريم", u"سليمان" },
+    { u"عمر", u"الحسيني" },
+} };
 
-const std::array<const char16_t *, 11> kProductNounsEnglish {
-    u"Tea", u"Coffee", u"Cheese", u"Olive Oil", u"Honey", u"Dates", u"Rice", u"Pasta",
-    u"Chocolate", u"Smoked Salmon", u"Almonds"};
-const std::array<const char16_t *, 7> kProductKindsEnglish {
-    u"Classic", u"Organic", u"Spiced", u"Royal", u"Golden", u"Country", u"Mountain"};
-const std::array<const char16_t *, 11> kProductNounsArabic {
-    u"شاي", u"قهوة", u"جبن", u"زيت زيتون", u"عسل", u"تمر", u"أرز", u"معكرونة",
-    u"شوكولاتة", u"سلمون مدخن", u"لوز"};
-const std::array<const char16_t *, 7> kProductOriginsArabic {
-    u"من مصر", u"من لبنان", u"من المغرب", u"من تونس", u"من سوريا", u"من الأردن", u"من اليمن"};
+const std::array<const char16_t *, 11> kProductNounsEnglish { u"Tea", u"Coffee", u"Cheese",
+    u"Olive Oil", u"Honey", u"Dates", u"Rice", u"Pasta", u"Chocolate", u"Smoked Salmon",
+    u"Almonds" };
+const std::array<const char16_t *, 7> kProductKindsEnglish { u"Classic", u"Organic", u"Spiced",
+    u"Royal", u"Golden", u"Country", u"Mountain" };
+const std::array<const char16_t *, 11> kProductNounsArabic { u"شاي", u"قهوة", u"جبن", u"زيت زيتون",
+    u"عسل", u"تمر", u"أرز", u"معكرونة", u"شوكولاتة", u"سلمون مدخن", u"لوز" };
+const std::array<const char16_t *, 7> kProductOriginsArabic { u"من مصر", u"من لبنان", u"من المغرب",
+    u"من تونس", u"من سوريا", u"من الأردن", u"من اليمن" };
 constexpr int kProductCount = int(kProductNounsEnglish.size() * kProductKindsEnglish.size());
 
 // A generated product row with its list price.
-struct Product
-{
+struct Product {
     int id;
     QString name;
     double price;
@@ -191,13 +200,14 @@ std::vector<Product> makeProducts(bool arabic)
     Random random(0x9A0D);
     for (int i = 0; i < kProductCount; ++i) {
         const int kind = i % int(kProductKindsEnglish.size());
-        const int noun = (i / int(kProductKindsEnglish.size()) + kind) % int(kProductNounsEnglish.size());
+        const int noun
+            = (i / int(kProductKindsEnglish.size()) + kind) % int(kProductNounsEnglish.size());
         Product p;
         p.id = i + 1;
         p.name = arabic ? QString::fromUtf16(kProductNounsArabic[noun]) + u' '
-                              + QString::fromUtf16(kProductOriginsArabic[kind])
+                + QString::fromUtf16(kProductOriginsArabic[kind])
                         : QString::fromUtf16(kProductKindsEnglish[kind]) + u' '
-                              + QString::fromUtf16(kProductNounsEnglish[noun]);
+                + QString::fromUtf16(kProductNounsEnglish[noun]);
         // Prices from 2.50 to 263.50, most of them low, in steps of a quarter. Whole-number
         // arithmetic only, so every platform makes the same prices.
         const std::uint64_t u = random.next() % 10000;
@@ -232,8 +242,7 @@ QSqlQuery prepared(QSqlDatabase &db, const QString &statement)
 }
 
 // Picks customers with a long tail: a few customers place many orders, most place a few.
-class CustomerPicker
-{
+class CustomerPicker {
 public:
     CustomerPicker(int count, Random &random)
     {
@@ -264,9 +273,9 @@ private:
 };
 
 constexpr int kFirstOrderId = 10248;
-constexpr int kOrderWithoutLines = 7;        // the eighth order is left without lines
-const std::array<double, 6> kDiscounts {0.0, 0.05, 0.1, 0.15, 0.2, 0.25};
-const std::array<double, 6> kDiscountWeights {0.62, 0.08, 0.08, 0.08, 0.07, 0.07};
+constexpr int kOrderWithoutLines = 7; // the eighth order is left without lines
+const std::array<double, 6> kDiscounts { 0.0, 0.05, 0.1, 0.15, 0.2, 0.25 };
+const std::array<double, 6> kDiscountWeights { 0.62, 0.08, 0.08, 0.08, 0.07, 0.07 };
 
 double pickDiscount(Random &random)
 {
@@ -282,7 +291,7 @@ double pickDiscount(Random &random)
 int pickQuantity(Random &random)
 {
     // Mostly small quantities, now and then a large one.
-    static constexpr std::array<int, 12> kQuantities {1, 2, 3, 5, 6, 10, 12, 15, 20, 25, 30, 40};
+    static constexpr std::array<int, 12> kQuantities { 1, 2, 3, 5, 6, 10, 12, 15, 20, 25, 30, 40 };
     if (random.chance(0.1))
         return random.between(41, 130);
     return kQuantities[random.between(0, int(kQuantities.size()) - 1)];
@@ -361,8 +370,8 @@ GeneratedCounts writeRows(
 
     Random random(options.seed ^ 0x5EEDF00Dull);
     const CustomerPicker picker(int(customers.size()), random);
-    const double linesPerOrder =
-        options.linesPerOrder > 0 ? options.linesPerOrder : defaultLinesPerOrder(options.orders);
+    const double linesPerOrder
+        = options.linesPerOrder > 0 ? options.linesPerOrder : defaultLinesPerOrder(options.orders);
     // Uniform in [1, upper] has the mean (1 + upper) / 2; the upper bound is rounded at random.
     const double upperBound = std::max(1.0, 2.0 * linesPerOrder - 1.0);
 
@@ -376,14 +385,17 @@ GeneratedCounts writeRows(
     std::vector<int> chosen;
     for (int i = 0; i < options.orders; ++i) {
         const int orderId = kFirstOrderId + i;
-        const QDate orderDate = firstDay.addDays(qint64(double(i) * spanDays / std::max(1, options.orders)));
-        static constexpr std::array<int, 4> kTerms {14, 28, 28, 42};
+        const QDate orderDate
+            = firstDay.addDays(qint64(double(i) * spanDays / std::max(1, options.orders)));
+        static constexpr std::array<int, 4> kTerms { 14, 28, 28, 42 };
         const QDate requiredDate = orderDate.addDays(kTerms[random.between(0, 3)]);
         // Freight from 0.02 to about 1000, most of it small, now and then a heavy shipment; whole
-        // cents in integer arithmetic (the division truncates on purpose), the same on every platform.
+        // cents in integer arithmetic (the division truncates on purpose), the same on every
+        // platform.
         const std::uint64_t f = random.next() % 1000;
         const std::uint64_t heavy = random.chance(0.1) ? 10 : 1;
-        const double freight = double(2 + f * f * f / 100000 * heavy) / 100.0; // NOLINT(bugprone-integer-division)
+        const double freight
+            = double(2 + f * f * f / 100000 * heavy) / 100.0; // NOLINT(bugprone-integer-division)
         insertOrder.bindValue(0, orderId);
         insertOrder.bindValue(1, customers[picker.pick(random)].id);
         insertOrder.bindValue(2, random.between(1, int(employees.size())));
@@ -432,7 +444,8 @@ double defaultLinesPerOrder(int orders)
     constexpr double kLargeLines = 10.0;
     if (orders <= kUsualOrders)
         return kUsualLines;
-    const double t = std::min(1.0, std::log(orders / kUsualOrders) / std::log(kLargeOrders / kUsualOrders));
+    const double t
+        = std::min(1.0, std::log(orders / kUsualOrders) / std::log(kLargeOrders / kUsualOrders));
     return kUsualLines + t * (kLargeLines - kUsualLines);
 }
 
@@ -506,8 +519,8 @@ GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions
 
     const QString partial = demoPartialPath(path);
     QFile::remove(partial);
-    const QString connectionName =
-        QStringLiteral("demogenerator-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString connectionName
+        = QStringLiteral("demogenerator-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     GeneratedCounts counts;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
@@ -525,7 +538,8 @@ GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions
             run(db, QStringLiteral("PRAGMA synchronous = OFF"));
             QStringList tables, indexes;
             for (const QString &statement : demoSchemaStatements())
-                (statement.startsWith(QLatin1String("CREATE INDEX")) ? indexes : tables).append(statement);
+                (statement.startsWith(QLatin1String("CREATE INDEX")) ? indexes : tables)
+                    .append(statement);
             for (const QString &statement : tables)
                 run(db, statement);
             if (!db.transaction())

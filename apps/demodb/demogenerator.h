@@ -7,20 +7,18 @@
 namespace Brellin::Demo {
 
 // What the demo database generator makes.
-struct GeneratorOptions
-{
+struct GeneratorOptions {
     int orders = 830;
     // Average lines per order; 0 picks it from the number of orders (see demogenerator.cpp).
     double linesPerOrder = 0.0;
-    bool arabicNames = false;   // Arabic customer, employee and product names
+    bool arabicNames = false; // Arabic customer, employee and product names
     std::uint64_t seed = 1;
     // Replace an existing file: the new one takes its place only once it is complete.
     bool replaceExisting = false;
 };
 
 // What the generator wrote.
-struct GeneratedCounts
-{
+struct GeneratedCounts {
     int customers = 0;
     int employees = 0;
     int products = 0;

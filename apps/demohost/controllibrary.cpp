@@ -14,12 +14,17 @@ bool ControlLibrary::load(const QString &path)
         m_error = m_library.errorString();
         return false;
     }
-    m_register = reinterpret_cast<BrellinRegisterServerFunction>(m_library.resolve("DllRegisterServer"));
-    m_unregister = reinterpret_cast<BrellinUnregisterServerFunction>(m_library.resolve("DllUnregisterServer"));
-    m_getClassObject = reinterpret_cast<BrellinGetClassObjectFunction>(m_library.resolve("DllGetClassObject"));
-    m_canUnloadNow = reinterpret_cast<BrellinCanUnloadNowFunction>(m_library.resolve("DllCanUnloadNow"));
+    m_register
+        = reinterpret_cast<BrellinRegisterServerFunction>(m_library.resolve("DllRegisterServer"));
+    m_unregister = reinterpret_cast<BrellinUnregisterServerFunction>(
+        m_library.resolve("DllUnregisterServer"));
+    m_getClassObject
+        = reinterpret_cast<BrellinGetClassObjectFunction>(m_library.resolve("DllGetClassObject"));
+    m_canUnloadNow
+        = reinterpret_cast<BrellinCanUnloadNowFunction>(m_library.resolve("DllCanUnloadNow"));
     if (!m_register || !m_unregister || !m_getClassObject || !m_canUnloadNow) {
-        m_error = QStringLiteral("%1 is not a Brellin control library: an entry point is missing.").arg(path);
+        m_error = QStringLiteral("%1 is not a Brellin control library: an entry point is missing.")
+                      .arg(path);
         return false;
     }
     return true;

@@ -8,8 +8,7 @@
 class QWidget;
 
 // An edition library loaded at run time, reached only through its four entry points.
-class ControlLibrary
-{
+class ControlLibrary {
 public:
     // Loads the library; false with errorString() when it or an entry point is missing.
     bool load(const QString &path);

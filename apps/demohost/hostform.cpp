@@ -115,8 +115,9 @@ void HostForm::placeControl(QWidget *control, const QString &databasePath)
         if (!loaded) {
             m_keepDamagedFile = true;
             QMessageBox::warning(this, windowTitle().remove(QStringLiteral(" [*]")),
-                QStringLiteral("The form file %1 cannot be used.\n%2\n\nThe control starts with new "
-                               "properties; the file is only overwritten when you press Save.")
+                QStringLiteral(
+                    "The form file %1 cannot be used.\n%2\n\nThe control starts with new "
+                    "properties; the file is only overwritten when you press Save.")
                     .arg(m_formPath, error));
         }
     }
@@ -144,10 +145,10 @@ bool HostForm::save()
     auto *persist = qobject_cast<Brellin::PersistPropertyBag *>(m_control);
     if (!persist)
         return false;
-    Brellin::FormControl saved{m_className, m_controlName, {}};
+    Brellin::FormControl saved { m_className, m_controlName, {} };
     persist->save(saved.bag);
     QString error;
-    if (!Brellin::saveFormFile(m_formPath, {saved}, &error)) {
+    if (!Brellin::saveFormFile(m_formPath, { saved }, &error)) {
         QMessageBox::warning(this, windowTitle().remove(QStringLiteral(" [*]")), error);
         return false;
     }
@@ -158,16 +159,16 @@ bool HostForm::save()
 void HostForm::closeEvent(QCloseEvent *event)
 {
     if (m_modified && m_keepDamagedFile) {
-        const auto answer = QMessageBox::question(
-            this, windowTitle().remove(QStringLiteral(" [*]")),
-            QStringLiteral("Save the form over %1, which could not be read?").arg(m_formPath));
+        const auto answer
+            = QMessageBox::question(this, windowTitle().remove(QStringLiteral(" [*]")),
+                QStringLiteral("Save the form over %1, which could not be read?").arg(m_formPath));
         if (answer == QMessageBox::Yes)
             m_keepDamagedFile = false;
     }
     if (m_modified && !m_keepDamagedFile && !save()) {
-        const auto answer = QMessageBox::question(
-            this, windowTitle().remove(QStringLiteral(" [*]")),
-            QStringLiteral("The form could not be saved. Close without saving?"));
+        const auto answer
+            = QMessageBox::question(this, windowTitle().remove(QStringLiteral(" [*]")),
+                QStringLiteral("The form could not be saved. Close without saving?"));
         if (answer != QMessageBox::Yes) {
             event->ignore();
             return;
@@ -187,5 +188,5 @@ void HostForm::showStatus()
 {
     m_status->setText(QStringLiteral("Form file: %1%2")
                           .arg(QDir::toNativeSeparators(QFileInfo(m_formPath).absoluteFilePath()),
-                               m_modified ? QStringLiteral(" (modified)") : QString()));
+                              m_modified ? QStringLiteral(" (modified)") : QString()));
 }

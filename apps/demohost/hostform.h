@@ -9,8 +9,7 @@ class PropertyList;
 // The demo host's form: one control of the chosen edition on a form surface, the property
 // list, and buttons that call the control's methods by name. The control's properties are
 // saved with the form to its form file and restored at the next start.
-class HostForm : public QWidget
-{
+class HostForm : public QWidget {
     Q_OBJECT
 
 public:

@@ -20,8 +20,7 @@
 namespace {
 
 // One edition the demo host can place: its class identity and the library this build made.
-struct Edition
-{
+struct Edition {
     const char *classId;
     QString className;
     QString builtLibrary;
@@ -41,8 +40,8 @@ LibraryChoice libraryPath(const QString &given, const Edition &edition)
         return { given };
     if (QFileInfo::exists(edition.builtLibrary))
         return { edition.builtLibrary };
-    const auto record = Brellin::findRegistryRecord(Brellin::controlRegistryPath(),
-                                                    QString::fromLatin1(edition.classId));
+    const auto record = Brellin::findRegistryRecord(
+        Brellin::controlRegistryPath(), QString::fromLatin1(edition.classId));
     if (record)
         return { record->value(QStringLiteral("Library")), true };
     return { edition.builtLibrary };
@@ -61,7 +60,8 @@ bool registryRun(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
-        if (arg == "--register" || arg == "--unregister" || arg == "-register" || arg == "-unregister")
+        if (arg == "--register" || arg == "--unregister" || arg == "-register"
+            || arg == "-unregister")
             return true;
     }
     return false;
@@ -79,14 +79,20 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A form holding one Brellin invoice control."));
     parser.addHelpOption();
-    const QCommandLineOption arabic(QStringLiteral("arabic"), QStringLiteral("Use the Arabic edition (Tarvel) instead of the English one (Sorvel)."));
-    const QCommandLineOption form(QStringLiteral("form"), QStringLiteral("The form file that keeps the control's properties."), QStringLiteral("path"));
+    const QCommandLineOption arabic(QStringLiteral("arabic"),
+        QStringLiteral("Use the Arabic edition (Tarvel) instead of the English one (Sorvel)."));
+    const QCommandLineOption form(QStringLiteral("form"),
+        QStringLiteral("The form file that keeps the control's properties."),
+        QStringLiteral("path"));
     const QCommandLineOption database(QStringLiteral("database"),
         QStringLiteral("Database given to a new control: a file path or a postgresql:// URI."),
         QStringLiteral("path"));
-    const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("The edition library to load."), QStringLiteral("path"));
-    const QCommandLineOption doRegister(QStringLiteral("register"), QStringLiteral("Register the edition library in the control registry and quit."));
-    const QCommandLineOption doUnregister(QStringLiteral("unregister"), QStringLiteral("Remove the edition library from the control registry and quit."));
+    const QCommandLineOption library(QStringLiteral("library"),
+        QStringLiteral("The edition library to load."), QStringLiteral("path"));
+    const QCommandLineOption doRegister(QStringLiteral("register"),
+        QStringLiteral("Register the edition library in the control registry and quit."));
+    const QCommandLineOption doUnregister(QStringLiteral("unregister"),
+        QStringLiteral("Remove the edition library from the control registry and quit."));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
         QStringLiteral("Write a picture of the form into the PNG file and quit, leaving the form "
                        "file as it was."),
@@ -95,9 +101,10 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     const bool isArabic = parser.isSet(arabic);
-    const Edition edition = isArabic
-        ? Edition{BRELLIN_CLSID_TARVEL, QStringLiteral("Tarvel"), QStringLiteral(BRELLIN_BUILT_TARVEL)}
-        : Edition{BRELLIN_CLSID_SORVEL, QStringLiteral("Sorvel"), QStringLiteral(BRELLIN_BUILT_SORVEL)};
+    const Edition edition = isArabic ? Edition { BRELLIN_CLSID_TARVEL, QStringLiteral("Tarvel"),
+        QStringLiteral(BRELLIN_BUILT_TARVEL) }
+                                     : Edition { BRELLIN_CLSID_SORVEL, QStringLiteral("Sorvel"),
+                                           QStringLiteral(BRELLIN_BUILT_SORVEL) };
     const bool gui = !parser.isSet(doRegister) && !parser.isSet(doUnregister);
 
     ControlLibrary server;
@@ -108,15 +115,18 @@ int main(int argc, char *argv[])
 
     if (parser.isSet(doRegister) || parser.isSet(doUnregister)) {
         const bool registering = parser.isSet(doRegister);
-        const BrellinResult result = registering ? server.registerServer() : server.unregisterServer();
+        const BrellinResult result
+            = registering ? server.registerServer() : server.unregisterServer();
         if (result != BRELLIN_S_OK)
             return fail(QStringLiteral("%1 failed with code 0x%2 (registry %3).")
-                            .arg(registering ? QStringLiteral("Registration") : QStringLiteral("Unregistration"))
+                            .arg(registering ? QStringLiteral("Registration")
+                                             : QStringLiteral("Unregistration"))
                             .arg(quint32(result), 8, 16, QLatin1Char('0'))
                             .arg(Brellin::controlRegistryPath()),
-                        false);
+                false);
         std::printf("%s %s in %s\n", qPrintable(QFileInfo(path).fileName()),
-                    registering ? "registered" : "unregistered", qPrintable(Brellin::controlRegistryPath()));
+            registering ? "registered" : "unregistered",
+            qPrintable(Brellin::controlRegistryPath()));
         return 0;
     }
 

@@ -14,8 +14,7 @@ enum Column { NameColumn, ValueColumn, BrowseColumn };
 
 // Draws each text in its own direction: a path or a Latin name in a right-to-left form reads
 // left to right (its leading "/" stays in front), in the place the form's direction gives it.
-class TextDirectionDelegate : public QStyledItemDelegate
-{
+class TextDirectionDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -23,13 +22,15 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const Qt::LayoutDirection own = option->text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const Qt::LayoutDirection own
+            = option->text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
         // Rows with a swatch or a check box keep the form's order of picture and text.
         const bool pictured = !option->icon.isNull()
-                              || (option->features & QStyleOptionViewItem::HasCheckIndicator);
+            || (option->features & QStyleOptionViewItem::HasCheckIndicator);
         if (option->text.isEmpty() || own == option->direction || pictured)
             return;
-        const Qt::Alignment place = QStyle::visualAlignment(option->direction, option->displayAlignment);
+        const Qt::Alignment place
+            = QStyle::visualAlignment(option->direction, option->displayAlignment);
         option->direction = own;
         option->displayAlignment = place | Qt::AlignAbsolute;
     }
@@ -37,7 +38,7 @@ protected:
 
 QString fontText(const QFont &font)
 {
-    QStringList parts{font.family(), QStringLiteral("%1 pt").arg(font.pointSizeF())};
+    QStringList parts { font.family(), QStringLiteral("%1 pt").arg(font.pointSizeF()) };
     if (font.bold())
         parts << QStringLiteral("bold");
     if (font.italic())
@@ -63,19 +64,22 @@ PropertyList::PropertyList(QWidget *parent) : QTableWidget(0, 3, parent)
 {
     setObjectName(QStringLiteral("lstProperties"));
     setAccessibleName(QStringLiteral("Properties"));
-    setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value"), QString()});
+    setHorizontalHeaderLabels({ QStringLiteral("Property"), QStringLiteral("Value"), QString() });
     horizontalHeader()->setSectionResizeMode(ValueColumn, QHeaderView::Stretch);
     horizontalHeader()->setSectionResizeMode(BrowseColumn, QHeaderView::ResizeToContents);
     setItemDelegate(new TextDirectionDelegate(this));
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed);
+        | QAbstractItemView::AnyKeyPressed);
     connect(this, &QTableWidget::itemChanged, this, &PropertyList::commit);
     connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        if (m_control && m_control->metaObject()
-                                 ->property(m_control->metaObject()->indexOfProperty(m_names.value(row)))
-                                 .metaType().id() == QMetaType::QFont)
+        if (m_control
+            && m_control->metaObject()
+                    ->property(m_control->metaObject()->indexOfProperty(m_names.value(row)))
+                    .metaType()
+                    .id()
+                == QMetaType::QFont)
             editFont(row);
     });
 }
@@ -164,7 +168,7 @@ void PropertyList::fillRow(int row)
     // The browse button of a property edited on one of the control's property pages.
     QString page;
     QMetaObject::invokeMethod(m_control, "PropertyPageOf", Q_RETURN_ARG(QString, page),
-                              Q_ARG(QString, QString::fromLatin1(name)));
+        Q_ARG(QString, QString::fromLatin1(name)));
     if (page.isEmpty()) {
         removeCellWidget(row, BrowseColumn);
     } else if (!cellWidget(row, BrowseColumn)) {
@@ -173,7 +177,8 @@ void PropertyList::fillRow(int row)
         button->setText(QStringLiteral("..."));
         button->setToolTip(QStringLiteral("Opens the %1 page").arg(page));
         button->setAccessibleName(QString::fromLatin1(name) + QStringLiteral(" ..."));
-        connect(button, &QToolButton::clicked, this, [this, name] { browse(int(m_names.indexOf(name))); });
+        connect(button, &QToolButton::clicked, this,
+            [this, name] { browse(int(m_names.indexOf(name))); });
         setCellWidget(row, BrowseColumn, button);
     }
 }
@@ -184,7 +189,7 @@ void PropertyList::browse(int row)
         return;
     QString page;
     QMetaObject::invokeMethod(m_control, "PropertyPageOf", Q_RETURN_ARG(QString, page),
-                              Q_ARG(QString, QString::fromLatin1(m_names.value(row))));
+        Q_ARG(QString, QString::fromLatin1(m_names.value(row))));
     if (page.isEmpty())
         return;
     QMetaObject::invokeMethod(m_control, "ShowPropertyPage", Q_ARG(QString, page));
@@ -231,7 +236,8 @@ void PropertyList::commit(QTableWidgetItem *item)
         uint colour = 0;
         if (!parseColour(item->text(), &colour)) {
             QMessageBox::warning(this, QStringLiteral("Invalid property value"),
-                                 QStringLiteral("A colour is written &H00BBGGRR&, 0x00BBGGRR or as a decimal number."));
+                QStringLiteral(
+                    "A colour is written &H00BBGGRR&, 0x00BBGGRR or as a decimal number."));
             refreshProperty(QString::fromLatin1(name));
             return;
         }
@@ -249,8 +255,8 @@ void PropertyList::editFont(int row)
 {
     const QByteArray name = m_names.value(row);
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, m_control->property(name).value<QFont>(), this,
-                                            QString::fromLatin1(name));
+    const QFont font = QFontDialog::getFont(
+        &ok, m_control->property(name).value<QFont>(), this, QString::fromLatin1(name));
     if (!ok)
         return;
     m_control->setProperty(name, font);

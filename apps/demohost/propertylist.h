@@ -6,8 +6,7 @@
 // QMetaObject, edited in place (texts, switches, colours as &H00BBGGRR&) or, for the font,
 // through a font dialog. A property that the control edits on one of its property pages has
 // a browse button that opens that page. Every edit goes through the control's setter.
-class PropertyList : public QTableWidget
-{
+class PropertyList : public QTableWidget {
     Q_OBJECT
 
 public:

@@ -70,7 +70,7 @@ QString InvoiceControlPlugin::includeFile() const
 QIcon InvoiceControlPlugin::icon() const
 {
     QIcon icon;
-    for (int size : {16, 22, 32, 48})
+    for (int size : { 16, 22, 32, 48 })
         icon.addPixmap(controlIconPicture(QSize(size, size)));
     return icon;
 }
@@ -102,8 +102,8 @@ void InvoiceControlPlugin::initialize(QDesignerFormEditorInterface *core)
     if (!core)
         return;
     if (QExtensionManager *manager = core->extensionManager())
-        manager->registerExtensions(new InvoiceControlTaskMenuFactory(manager),
-                                    Q_TYPEID(QDesignerTaskMenuExtension));
+        manager->registerExtensions(
+            new InvoiceControlTaskMenuFactory(manager), Q_TYPEID(QDesignerTaskMenuExtension));
 }
 
 QString InvoiceControlPlugin::domXml() const

@@ -9,8 +9,7 @@ namespace Brellin {
 // Makes the edition's invoice control available in Qt Designer: in the widget box (group
 // "Brellin", with the control's icon), with its properties in the property editor, and with
 // its property pages in the control's context menu.
-class InvoiceControlPlugin : public QObject, public QDesignerCustomWidgetInterface
-{
+class InvoiceControlPlugin : public QObject, public QDesignerCustomWidgetInterface {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QDesignerCustomWidgetInterface")
     Q_INTERFACES(QDesignerCustomWidgetInterface)

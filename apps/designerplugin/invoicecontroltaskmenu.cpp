@@ -26,28 +26,29 @@ QAction *InvoiceControlTaskMenu::preferredEditAction() const
 
 QList<QAction *> InvoiceControlTaskMenu::taskActions() const
 {
-    return {m_propertyPages};
+    return { m_propertyPages };
 }
 
 void InvoiceControlTaskMenu::showPropertyPages()
 {
     if (!m_control)
         return;
-    const QPointer<QDesignerFormWindowInterface> form =
-        QDesignerFormWindowInterface::findFormWindow(m_control.data());
-    const PropertyWriter writer = [form](QObject *control, const char *name, const QVariant &value) {
-        auto *widget = qobject_cast<QWidget *>(control);
-        if (form && widget && form->cursor()) {
-            // Through the form: the control's setter runs, the change can be undone, the
-            // property editor shows it and the form is marked modified.
-            form->cursor()->setWidgetProperty(widget, QString::fromLatin1(name), value);
-            form->setDirty(true);
-        } else {
-            control->setProperty(name, value);
-        }
-    };
+    const QPointer<QDesignerFormWindowInterface> form
+        = QDesignerFormWindowInterface::findFormWindow(m_control.data());
+    const PropertyWriter writer
+        = [form](QObject *control, const char *name, const QVariant &value) {
+              auto *widget = qobject_cast<QWidget *>(control);
+              if (form && widget && form->cursor()) {
+                  // Through the form: the control's setter runs, the change can be undone, the
+                  // property editor shows it and the form is marked modified.
+                  form->cursor()->setWidgetProperty(widget, QString::fromLatin1(name), value);
+                  form->setDirty(true);
+              } else {
+                  control->setProperty(name, value);
+              }
+          };
     QWidget *parent = form ? static_cast<QWidget *>(form.data()) : m_control->window();
-    showPropertyPageSite({m_control.data()}, parent, writer);
+    showPropertyPageSite({ m_control.data() }, parent, writer);
 }
 
 InvoiceControlTaskMenuFactory::InvoiceControlTaskMenuFactory(QExtensionManager *parent)
@@ -55,8 +56,8 @@ InvoiceControlTaskMenuFactory::InvoiceControlTaskMenuFactory(QExtensionManager *
 {
 }
 
-QObject *InvoiceControlTaskMenuFactory::createExtension(QObject *object, const QString &iid,
-                                                       QObject *parent) const
+QObject *InvoiceControlTaskMenuFactory::createExtension(
+    QObject *object, const QString &iid, QObject *parent) const
 {
     if (iid != QLatin1String(Q_TYPEID(QDesignerTaskMenuExtension)))
         return nullptr;

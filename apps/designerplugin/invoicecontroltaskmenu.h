@@ -14,8 +14,7 @@ class InvoiceControl;
 // The control's entry in Designer's context menu: "Property Pages..." opens the control's
 // property pages, and every applied value is set through the form's cursor, so the form
 // records it (undo, property editor, saved .ui) and is marked modified.
-class InvoiceControlTaskMenu : public QObject, public QDesignerTaskMenuExtension
-{
+class InvoiceControlTaskMenu : public QObject, public QDesignerTaskMenuExtension {
     Q_OBJECT
     Q_INTERFACES(QDesignerTaskMenuExtension)
 
@@ -33,8 +32,7 @@ private:
 };
 
 // Hands Designer the task menu for this edition's controls.
-class InvoiceControlTaskMenuFactory : public QExtensionFactory
-{
+class InvoiceControlTaskMenuFactory : public QExtensionFactory {
     Q_OBJECT
 
 public:

@@ -10,8 +10,7 @@ namespace {
 
 // Progress as a line on the terminal: the text and the share done, redrawn when the share
 // changes, ended with a new line when the work is done.
-class TerminalProgress final : public Progress
-{
+class TerminalProgress final : public Progress {
 public:
     explicit TerminalProgress(const ProgressRequest &request)
         : m_text(request.text), m_maximum(request.maximum)
@@ -56,8 +55,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Progress> ConsoleInteraction::progress(QWidget *parent,
-                                                       const ProgressRequest &request)
+std::unique_ptr<Progress> ConsoleInteraction::progress(
+    QWidget *parent, const ProgressRequest &request)
 {
     if (!isatty(fileno(stderr)))
         return Interaction::progress(parent, request);

@@ -8,8 +8,6 @@
 // Writes DIR/orders-<edition>.png and DIR/report-<edition>.png.
 
 #include "control/invoicecontrol.h"
-#include "state/invoicesettings.h"
-#include "state/processstate.h"
 #include "editions/edition.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"
@@ -21,6 +19,8 @@
 #include "platform/ui/interaction.h"
 #include "reports/invoiceexport.h"
 #include "reports/invoicereport.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -19,14 +19,14 @@
 //     (aim: median <= 1 ms, worst <= 5 ms);
 //   - a find by customer name over the L orders (aim <= 10 ms).
 
-#include "state/invoicesettings.h"
-#include "state/processstate.h"
-#include "editions/edition.h"
 #include "control/sorvel.h"
+#include "editions/edition.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"
 #include "platform/core/failure.h"
 #include "platform/ui/interaction.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

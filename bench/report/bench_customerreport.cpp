@@ -7,8 +7,6 @@
 //                        [--pdf PATH]
 
 #include "apps/demodb/demogenerator.h"
-#include "state/invoicesettings.h"
-#include "state/processstate.h"
 #include "editions/edition.h"
 #include "platform/core/failure.h"
 #include "platform/data/connection.h"
@@ -16,6 +14,8 @@
 #include "platform/report/reportpainter.h"
 #include "reports/invoicesources.h"
 #include "reports/rptinvoice.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 
 #include <QApplication>
 #include <QBuffer>

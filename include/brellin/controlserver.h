@@ -60,24 +60,23 @@ typedef int32_t BrellinResult;
 
 /* The kind of one slot of the control's default interface. */
 enum BrellinMemberKind {
-    BRELLIN_MEMBER_GET = 1,     /* property getter */
-    BRELLIN_MEMBER_PUT = 2,     /* property setter */
-    BRELLIN_MEMBER_PUTREF = 4,  /* property setter by reference (the font) */
-    BRELLIN_MEMBER_METHOD = 8   /* method without arguments */
+    BRELLIN_MEMBER_GET = 1, /* property getter */
+    BRELLIN_MEMBER_PUT = 2, /* property setter */
+    BRELLIN_MEMBER_PUTREF = 4, /* property setter by reference (the font) */
+    BRELLIN_MEMBER_METHOD = 8 /* method without arguments */
 };
 
 /* One slot of the control's default interface, in slot order. Getter and setter of a
  * property share their dispatch identifier. Texts are UTF-8 and live as long as the library
  * stays loaded. */
-struct BrellinMember
-{
-    int position;                /* 1-based slot position */
-    const char *name;            /* property or method name, e.g. "InvoiceTitle" */
-    int kind;                    /* one BrellinMemberKind */
-    const char *valueType;       /* "boolean", "text", "colour", "font"; "" for methods */
+struct BrellinMember {
+    int position; /* 1-based slot position */
+    const char *name; /* property or method name, e.g. "InvoiceTitle" */
+    int kind; /* one BrellinMemberKind */
+    const char *valueType; /* "boolean", "text", "colour", "font"; "" for methods */
     const char *setterParameter; /* name of the setter's value parameter; "" otherwise */
     int32_t dispatchId;
-    const char *description;     /* "" unless the member has one */
+    const char *description; /* "" unless the member has one */
 };
 
 /* Property types as a host sees them through Qt's meta-object system: text properties are
@@ -95,8 +94,7 @@ class QWidget;
 namespace Brellin {
 
 // The class object DllGetClassObject hands out for the control class.
-class ClassFactory
-{
+class ClassFactory {
 public:
     // A new control as a child of parent (which may be null), or null when it cannot be made.
     // The control starts with no properties: the host then either initialises a new control

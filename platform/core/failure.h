@@ -10,8 +10,7 @@ namespace Brellin {
 // fails and caught by the handler that reports it, as the component's windows do. The detail,
 // when there is one, is the database's own reason behind a description of the component's
 // own; a message box shows it as its detail.
-class Failure : public std::exception
-{
+class Failure : public std::exception {
 public:
     explicit Failure(QString description, QString detail = {})
         : m_description(std::move(description)), m_detail(std::move(detail)),

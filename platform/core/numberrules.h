@@ -16,8 +16,14 @@ namespace Brellin {
 using Truth = std::int16_t;
 constexpr Truth True = -1;
 constexpr Truth False = 0;
-constexpr Truth toTruth(bool b) { return b ? True : False; }
-constexpr bool isTrue(Truth t) { return t != 0; }
+constexpr Truth toTruth(bool b)
+{
+    return b ? True : False;
+}
+constexpr bool isTrue(Truth t)
+{
+    return t != 0;
+}
 
 // The decimal number spelled by the first characters of a text after leading blanks:
 // optional sign, digits, at most one "." and an optional exponent. 0 when the text does

@@ -211,7 +211,8 @@ Failure refusal(const Connection &connection, const QSqlError &error)
 
 // Runs a statement with its values bound in order on an open connection; a statement the
 // database refuses throws the database's own text.
-QSqlQuery executed(const Connection &connection, const QString &statement, const QVariantList &values)
+QSqlQuery executed(
+    const Connection &connection, const QString &statement, const QVariantList &values)
 {
     if (!connection.isOpen())
         throw Failure(QStringLiteral("The connection is not open."));

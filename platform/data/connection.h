@@ -21,8 +21,7 @@ class SqlDialect;
 // runs its statements through execute() with bound values, inside a Transaction where a
 // change spans several statements. A connection is used on the thread that opened it; other
 // threads may each open connections of their own (several clerks in one process).
-class Connection
-{
+class Connection {
 public:
     Connection();
     ~Connection();
@@ -103,8 +102,7 @@ private:
 
 // One transaction on a connection: begun on construction, rolled back on destruction unless
 // commit() was called. A failure that unwinds through it leaves the database as it was.
-class Transaction
-{
+class Transaction {
 public:
     explicit Transaction(Connection &connection);
     ~Transaction();

@@ -18,8 +18,9 @@ std::optional<QDateTime> parseIsoText(QString text)
     if (text.isEmpty())
         return std::nullopt;
     // Date part, optional time part with optional fraction, optional zone.
-    static const QRegularExpression iso(QStringLiteral(
-        R"(^(-?\d{4,})-(\d{1,2})-(\d{1,2})(?:[T ](\d{1,2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?\s*(Z|[+-]\d{2}:?\d{2})?$)"),
+    static const QRegularExpression iso(
+        QStringLiteral(
+            R"(^(-?\d{4,})-(\d{1,2})-(\d{1,2})(?:[T ](\d{1,2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?\s*(Z|[+-]\d{2}:?\d{2})?$)"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = iso.match(text);
     if (!m.hasMatch())
@@ -31,8 +32,8 @@ std::optional<QDateTime> parseIsoText(QString text)
     if (const QString fraction = m.captured(7); !fraction.isEmpty())
         ms = QString(fraction + QStringLiteral("00")).left(3).toInt();
     const QTime time(m.captured(4).isEmpty() ? 0 : m.captured(4).toInt(),
-                     m.captured(5).isEmpty() ? 0 : m.captured(5).toInt(),
-                     m.captured(6).isEmpty() ? 0 : m.captured(6).toInt(), ms);
+        m.captured(5).isEmpty() ? 0 : m.captured(5).toInt(),
+        m.captured(6).isEmpty() ? 0 : m.captured(6).toInt(), ms);
     if (!time.isValid())
         return std::nullopt;
     // A zone is kept as the wall time it names: the component shows and writes local dates.

@@ -7,8 +7,7 @@ namespace Brellin {
 
 // What a forward find in a recordset looks for: a field equal to a value, or a text field
 // matching a LIKE pattern. The value or pattern is data, never part of a statement.
-class FindCriterion
-{
+class FindCriterion {
 public:
     enum class Kind { Equals, Like };
 
@@ -30,7 +29,9 @@ public:
 
 private:
     FindCriterion(Kind kind, QString field, QVariant value)
-        : m_kind(kind), m_field(std::move(field)), m_value(std::move(value)) {}
+        : m_kind(kind), m_field(std::move(field)), m_value(std::move(value))
+    {
+    }
     Kind m_kind;
     QString m_field;
     QVariant m_value;
@@ -38,6 +39,7 @@ private:
 
 // SQLite's LIKE on UTF-8 texts: "%" matches any run, "_" one character (not one byte), ASCII
 // letters compare without case.
-bool likeMatches(const char *text, qsizetype textLength, const char *pattern, qsizetype patternLength);
+bool likeMatches(
+    const char *text, qsizetype textLength, const char *pattern, qsizetype patternLength);
 
 } // namespace Brellin

@@ -49,7 +49,8 @@ int RecordsetData::chapterOf(const QString &name) const
 
 std::size_t RecordsetData::memoryBytes() const
 {
-    std::size_t bytes = sizeof(*this) + pool.capacity() + relationOrder.capacity() * sizeof(std::int32_t);
+    std::size_t bytes
+        = sizeof(*this) + pool.capacity() + relationOrder.capacity() * sizeof(std::int32_t);
     for (const ColumnData &c : columns)
         bytes += sizeof(c) + c.kinds.capacity() + c.cells.capacity() * sizeof(std::uint64_t);
     for (const ChapterData &ch : chapters) {
@@ -66,11 +67,16 @@ std::size_t RecordsetData::valueBytes() const
     for (const ColumnData &c : columns) {
         for (std::size_t r = 0; r < c.kinds.size(); ++r) {
             switch (c.kinds[r]) {
-            case CellKind::Null: break;
+            case CellKind::Null:
+                break;
             case CellKind::Integer:
-            case CellKind::Real: bytes += 8; break;
+            case CellKind::Real:
+                bytes += 8;
+                break;
             case CellKind::Text:
-            case CellKind::Blob: bytes += std::size_t(c.cells[r] >> 32); break;
+            case CellKind::Blob:
+                bytes += std::size_t(c.cells[r] >> 32);
+                break;
             }
         }
     }
@@ -117,8 +123,8 @@ void settleTypes(RecordsetData &data)
             if (k == CellKind::Null)
                 continue;
             c.type = k == CellKind::Integer ? ProviderType::BigInt
-                   : k == CellKind::Real    ? ProviderType::Double
-                   : k == CellKind::Text    ? ProviderType::VarWChar
+                : k == CellKind::Real       ? ProviderType::Double
+                : k == CellKind::Text       ? ProviderType::VarWChar
                                             : ProviderType::LongVarBinary;
             break;
         }
@@ -141,7 +147,8 @@ void bindSqlite(sqlite3 *db, sqlite3_stmt *stmt, const QVariantList &values)
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != values.size())
         throw Failure(QStringLiteral("The statement expects %1 values, %2 were given.")
-                          .arg(expected).arg(values.size()));
+                          .arg(expected)
+                          .arg(values.size()));
     for (int i = 0; i < values.size(); ++i) {
         const QVariant v = boundValue(values[i]);
         int rc = SQLITE_OK;
@@ -171,14 +178,14 @@ void bindSqlite(sqlite3 *db, sqlite3_stmt *stmt, const QVariantList &values)
                 break;
             case QMetaType::QByteArray: {
                 const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob64(stmt, i + 1, b.constData(), sqlite3_uint64(b.size()),
-                                         SQLITE_TRANSIENT);
+                rc = sqlite3_bind_blob64(
+                    stmt, i + 1, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
                 break;
             }
             default: {
                 const QByteArray t = v.toString().toUtf8();
                 rc = sqlite3_bind_text64(stmt, i + 1, t.constData(), sqlite3_uint64(t.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+                    SQLITE_TRANSIENT, SQLITE_UTF8);
                 break;
             }
             }
@@ -203,8 +210,8 @@ Affinity affinityOfDeclared(const char *declared)
     return Affinity::Numeric;
 }
 
-std::shared_ptr<RecordsetData> fetchSqlite(sqlite3 *db, const QString &statement,
-                                           const QVariantList &values)
+std::shared_ptr<RecordsetData> fetchSqlite(
+    sqlite3 *db, const QString &statement, const QVariantList &values)
 {
     const QByteArray sql = statement.toUtf8();
     sqlite3_stmt *stmt = nullptr;
@@ -214,7 +221,10 @@ std::shared_ptr<RecordsetData> fetchSqlite(sqlite3 *db, const QString &statement
         sqlite3_finalize(stmt);
         throw Failure(message);
     }
-    struct Finalizer { sqlite3_stmt *s; ~Finalizer() { sqlite3_finalize(s); } } finalizer{stmt};
+    struct Finalizer {
+        sqlite3_stmt *s;
+        ~Finalizer() { sqlite3_finalize(s); }
+    } finalizer { stmt };
     if (!stmt)
         throw Failure(QStringLiteral("The statement is empty."));
     // One statement only: whatever follows it would otherwise be dropped without a word.
@@ -288,24 +298,35 @@ std::shared_ptr<RecordsetData> fetchSqlite(sqlite3 *db, const QString &statement
 int providerTypeOfMeta(int typeId)
 {
     switch (typeId) {
-    case QMetaType::Short: return ProviderType::SmallInt;
-    case QMetaType::Int: return ProviderType::Integer;
-    case QMetaType::LongLong: return ProviderType::BigInt;
-    case QMetaType::UChar: return ProviderType::UnsignedTinyInt;
-    case QMetaType::Float: return ProviderType::Single;
-    case QMetaType::Double: return ProviderType::Double;
-    case QMetaType::Bool: return ProviderType::Boolean;
+    case QMetaType::Short:
+        return ProviderType::SmallInt;
+    case QMetaType::Int:
+        return ProviderType::Integer;
+    case QMetaType::LongLong:
+        return ProviderType::BigInt;
+    case QMetaType::UChar:
+        return ProviderType::UnsignedTinyInt;
+    case QMetaType::Float:
+        return ProviderType::Single;
+    case QMetaType::Double:
+        return ProviderType::Double;
+    case QMetaType::Bool:
+        return ProviderType::Boolean;
     case QMetaType::QDate:
     case QMetaType::QDateTime:
-    case QMetaType::QTime: return ProviderType::Date;
-    case QMetaType::QString: return ProviderType::VarWChar;
-    case QMetaType::QByteArray: return ProviderType::LongVarBinary;
-    default: return ProviderType::Empty;
+    case QMetaType::QTime:
+        return ProviderType::Date;
+    case QMetaType::QString:
+        return ProviderType::VarWChar;
+    case QMetaType::QByteArray:
+        return ProviderType::LongVarBinary;
+    default:
+        return ProviderType::Empty;
     }
 }
 
-std::shared_ptr<RecordsetData> fetchQtSql(Connection &connection, const QString &statement,
-                                          const QVariantList &values)
+std::shared_ptr<RecordsetData> fetchQtSql(
+    Connection &connection, const QString &statement, const QVariantList &values)
 {
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
@@ -394,17 +415,21 @@ std::shared_ptr<RecordsetData> fetchRows(
 // --- Comparing cells (relations and finds).
 
 int compareCells(const RecordsetData &a, const ColumnData &ca, std::size_t ra,
-                 const RecordsetData &b, const ColumnData &cb, std::size_t rb)
+    const RecordsetData &b, const ColumnData &cb, std::size_t rb)
 {
     const CellKind ka = ca.kinds[ra];
     const CellKind kb = cb.kinds[rb];
     auto rank = [](CellKind k) {
         switch (k) {
-        case CellKind::Null: return 0;
+        case CellKind::Null:
+            return 0;
         case CellKind::Integer:
-        case CellKind::Real: return 1;
-        case CellKind::Text: return 2;
-        case CellKind::Blob: return 3;
+        case CellKind::Real:
+            return 1;
+        case CellKind::Text:
+            return 2;
+        case CellKind::Blob:
+            return 3;
         }
         return 0;
     };
@@ -413,7 +438,8 @@ int compareCells(const RecordsetData &a, const ColumnData &ca, std::size_t ra,
     const std::uint64_t va = ca.cells[ra];
     const std::uint64_t vb = cb.cells[rb];
     switch (rank(ka)) {
-    case 0: return 0;
+    case 0:
+        return 0;
     case 1: {
         if (ka == CellKind::Integer && kb == CellKind::Integer) {
             const auto x = std::int64_t(va), y = std::int64_t(vb);
@@ -425,8 +451,8 @@ int compareCells(const RecordsetData &a, const ColumnData &ca, std::size_t ra,
     }
     default: {
         const std::size_t la = std::size_t(va >> 32), lb = std::size_t(vb >> 32);
-        const int c = std::memcmp(a.pool.data() + (va & 0xFFFFFFFFu), b.pool.data() + (vb & 0xFFFFFFFFu),
-                                  std::min(la, lb));
+        const int c = std::memcmp(a.pool.data() + (va & 0xFFFFFFFFu),
+            b.pool.data() + (vb & 0xFFFFFFFFu), std::min(la, lb));
         if (c != 0)
             return c < 0 ? -1 : 1;
         return la < lb ? -1 : (la > lb ? 1 : 0);
@@ -449,8 +475,7 @@ bool allOfKind(const ColumnData &c, CellKind kind, bool nullsToo)
 // in one sorted array, each parent key looked up in it. False when the keys are not all whole
 // numbers, and the general way must be taken.
 bool relateWholeNumbers(RecordsetData &parent, const ColumnData &pcol, RecordsetData &child,
-                        const ColumnData &ccol, const QString &chapterName,
-                        std::shared_ptr<RecordsetData> &childData)
+    const ColumnData &ccol, const QString &chapterName, std::shared_ptr<RecordsetData> &childData)
 {
     if (!allOfKind(ccol, CellKind::Integer, false) || !allOfKind(pcol, CellKind::Integer, true))
         return false;
@@ -463,10 +488,13 @@ bool relateWholeNumbers(RecordsetData &parent, const ColumnData &pcol, Recordset
         for (int r = 0; r < child.rowCount; ++r)
             child.relationOrder[std::size_t(r)] = r;
         std::stable_sort(child.relationOrder.begin(), child.relationOrder.end(),
-                         [&](std::int32_t x, std::int32_t y) { return key(std::size_t(x)) < key(std::size_t(y)); });
+            [&](std::int32_t x, std::int32_t y) {
+                return key(std::size_t(x)) < key(std::size_t(y));
+            });
     }
     const auto keyAt = [&](std::size_t position) {
-        return key(child.relationOrder.empty() ? position : std::size_t(child.relationOrder[position]));
+        return key(
+            child.relationOrder.empty() ? position : std::size_t(child.relationOrder[position]));
     };
     // Distinct keys with the position where each begins; one more entry marks the end.
     std::vector<std::int64_t> keys;
@@ -481,7 +509,7 @@ bool relateWholeNumbers(RecordsetData &parent, const ColumnData &pcol, Recordset
 
     ChapterData chapter;
     chapter.name = chapterName;
-    chapter.ranges.assign(std::size_t(parent.rowCount), {0, 0});
+    chapter.ranges.assign(std::size_t(parent.rowCount), { 0, 0 });
     for (std::size_t r = 0; r < std::size_t(parent.rowCount); ++r) {
         if (pcol.kinds[r] == CellKind::Null)
             continue;
@@ -490,7 +518,7 @@ bool relateWholeNumbers(RecordsetData &parent, const ColumnData &pcol, Recordset
         if (it == keys.end() || *it != wanted)
             continue;
         const auto i = std::size_t(it - keys.begin());
-        chapter.ranges[r] = {begins[i], begins[i + 1] - begins[i]};
+        chapter.ranges[r] = { begins[i], begins[i + 1] - begins[i] };
     }
     chapter.child = std::move(childData);
     parent.chapters.push_back(std::move(chapter));
@@ -575,7 +603,7 @@ RecordsetData convertedKeys(const RecordsetData &data, const ColumnData &column,
 // when one field has a numeric affinity and the other not, the other's values are compared
 // as numbers; when one has text affinity and the other (an expression) none, as texts.
 void relate(RecordsetData &parent, const QString &chapterName, const QString &parentField,
-            const QString &childField, std::shared_ptr<RecordsetData> child)
+    const QString &childField, std::shared_ptr<RecordsetData> child)
 {
     const int pc = parent.columnOf(parentField);
     const int cc = child->columnOf(childField);
@@ -603,7 +631,8 @@ void relate(RecordsetData &parent, const QString &chapterName, const QString &pa
     const ColumnData &ccol = childConverted ? childConverted->columns[0] : storedChildKeys;
 
     auto childAt = [&](std::int32_t i) -> std::size_t {
-        return child->relationOrder.empty() ? std::size_t(i) : std::size_t(child->relationOrder[std::size_t(i)]);
+        return child->relationOrder.empty() ? std::size_t(i)
+                                            : std::size_t(child->relationOrder[std::size_t(i)]);
     };
     if (relateWholeNumbers(parent, pcol, *child, ccol, chapterName, child))
         return;
@@ -630,7 +659,7 @@ void relate(RecordsetData &parent, const QString &chapterName, const QString &pa
     chapter.ranges.resize(std::size_t(parent.rowCount));
     for (int r = 0; r < parent.rowCount; ++r) {
         if (pcol.kinds[std::size_t(r)] == CellKind::Null) {
-            chapter.ranges[std::size_t(r)] = {0, 0};
+            chapter.ranges[std::size_t(r)] = { 0, 0 };
             continue;
         }
         // Compares the child row at a position of the relation order with this parent's key.
@@ -642,15 +671,21 @@ void relate(RecordsetData &parent, const QString &chapterName, const QString &pa
         std::int32_t lo = 0, hi = child->rowCount;
         while (lo < hi) {
             const std::int32_t mid = lo + (hi - lo) / 2;
-            if (compareAt(mid) < 0) lo = mid + 1; else hi = mid;
+            if (compareAt(mid) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
         }
         std::int32_t end = lo;
         hi = child->rowCount;
         while (end < hi) {
             const std::int32_t mid = end + (hi - end) / 2;
-            if (compareAt(mid) <= 0) end = mid + 1; else hi = mid;
+            if (compareAt(mid) <= 0)
+                end = mid + 1;
+            else
+                hi = mid;
         }
-        chapter.ranges[std::size_t(r)] = {lo, end - lo};
+        chapter.ranges[std::size_t(r)] = { lo, end - lo };
     }
     chapter.child = std::move(child);
     parent.chapters.push_back(std::move(chapter));
@@ -673,9 +708,14 @@ QVariant cellValue(const RecordsetData &data, const ColumnData &col, std::size_t
     const std::uint64_t v = col.cells[row];
     QVariant raw;
     switch (col.kinds[row]) {
-    case CellKind::Null: return QVariant();
-    case CellKind::Integer: raw = QVariant(qlonglong(v)); break;
-    case CellKind::Real: raw = QVariant(bitsReal(v)); break;
+    case CellKind::Null:
+        return QVariant();
+    case CellKind::Integer:
+        raw = QVariant(qlonglong(v));
+        break;
+    case CellKind::Real:
+        raw = QVariant(bitsReal(v));
+        break;
     case CellKind::Text:
         raw = QString::fromUtf8(data.pool.data() + (v & 0xFFFFFFFFu), qsizetype(v >> 32));
         break;
@@ -697,10 +737,14 @@ namespace {
 
 inline int utf8Length(unsigned char lead)
 {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
     return 1;
 }
 
@@ -711,7 +755,8 @@ inline unsigned char foldAscii(unsigned char c)
 
 } // namespace
 
-bool likeMatches(const char *text, qsizetype textLength, const char *pattern, qsizetype patternLength)
+bool likeMatches(
+    const char *text, qsizetype textLength, const char *pattern, qsizetype patternLength)
 {
     const auto *t = reinterpret_cast<const unsigned char *>(text);
     const auto *p = reinterpret_cast<const unsigned char *>(pattern);
@@ -940,7 +985,8 @@ void Recordset::moveNext()
 {
     requireOpen(*this);
     if (eof())
-        throw Failure(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        throw Failure(
+            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     if (m_keySet)
         settle(m_position + 1, 1);
     else
@@ -951,7 +997,8 @@ void Recordset::movePrevious()
 {
     requireOpen(*this);
     if (bof())
-        throw Failure(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        throw Failure(
+            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     if (m_keySet)
         settle(m_position - 1, -1);
     else
@@ -966,7 +1013,8 @@ int Recordset::absolutePosition() const
 Recordset::Bookmark Recordset::bookmark() const
 {
     if (!hasCurrent())
-        throw Failure(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        throw Failure(
+            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     return m_position;
 }
 
@@ -1031,7 +1079,7 @@ bool Recordset::find(const FindCriterion &criterion)
         } else if (criterion.kind() == FindCriterion::Kind::Like) {
             if (kind == CellKind::Text)
                 hit = likeMatches(m_data->pool.data() + (v & 0xFFFFFFFFu), qsizetype(v >> 32),
-                                  text.constData(), text.size());
+                    text.constData(), text.size());
         } else if (numeric) {
             if (kind == CellKind::Integer)
                 hit = isWhole ? qint64(v) == whole : double(qint64(v)) == number;
@@ -1039,8 +1087,9 @@ bool Recordset::find(const FindCriterion &criterion)
                 hit = bitsReal(v) == number;
         } else if (kind == CellKind::Text) {
             hit = qsizetype(v >> 32) == text.size()
-                  && std::memcmp(m_data->pool.data() + (v & 0xFFFFFFFFu), text.constData(),
-                                 std::size_t(text.size())) == 0;
+                && std::memcmp(m_data->pool.data() + (v & 0xFFFFFFFFu), text.constData(),
+                       std::size_t(text.size()))
+                    == 0;
         }
         if (hit) {
             setPosition(pos);
@@ -1080,16 +1129,19 @@ int Recordset::fieldType(const QString &name) const
         return m_data->columns[std::size_t(c)].type;
     if (m_data->chapterOf(name) >= 0)
         return ProviderType::Chapter;
-    throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    throw Failure(QStringLiteral(
+        "Item cannot be found in the collection corresponding to the requested name or ordinal."));
 }
 
 QVariant Recordset::value(int column) const
 {
     requireOpen(*this);
     if (column < 0 || column >= int(m_data->columns.size()))
-        throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+        throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                     "requested name or ordinal."));
     if (!hasCurrent())
-        throw Failure(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        throw Failure(
+            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     return cellValue(*m_data, m_data->columns[std::size_t(column)], std::size_t(currentRow()));
 }
 
@@ -1098,13 +1150,14 @@ QVariant Recordset::value(const QString &name) const
     requireOpen(*this);
     const int c = m_data->columnOf(name);
     if (c < 0)
-        throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+        throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                     "requested name or ordinal."));
     return value(c);
 }
 
 Field Recordset::field(const QString &name) const
 {
-    return Field{name, fieldType(name), value(name)};
+    return Field { name, fieldType(name), value(name) };
 }
 
 bool Recordset::holdsNumbersOnly(const QString &name) const
@@ -1112,7 +1165,8 @@ bool Recordset::holdsNumbersOnly(const QString &name) const
     requireOpen(*this);
     const int c = m_data->columnOf(name);
     if (c < 0)
-        throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+        throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                     "requested name or ordinal."));
     const ColumnData &col = m_data->columns[std::size_t(c)];
     for (std::size_t r = 0; r < col.kinds.size(); ++r) {
         switch (col.kinds[r]) {
@@ -1151,14 +1205,17 @@ Recordset Recordset::chapter(const QString &name) const
     requireOpen(*this);
     const int ch = m_data->chapterOf(name);
     if (ch < 0)
-        throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+        throw Failure(QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                     "requested name or ordinal."));
     if (!hasCurrent())
-        throw Failure(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        throw Failure(
+            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     const ChapterData &chapter = m_data->chapters[std::size_t(ch)];
     const auto range = chapter.ranges[std::size_t(currentRow())];
     Recordset rows;
     rows.m_data = chapter.child;
-    rows.m_rowMap = chapter.child->relationOrder.empty() ? nullptr : chapter.child->relationOrder.data();
+    rows.m_rowMap
+        = chapter.child->relationOrder.empty() ? nullptr : chapter.child->relationOrder.data();
     rows.m_first = range.first;
     rows.m_count = range.second;
     rows.m_position = 1;

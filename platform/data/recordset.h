@@ -18,8 +18,7 @@ class KeySet;
 struct RecordsetData;
 
 // One field of the current row: its name, type code (providertypes.h) and value.
-struct Field
-{
+struct Field {
     QString name;
     int type = 0;
     QVariant value;
@@ -40,8 +39,7 @@ struct Field
 // the database holds them when they are fetched, and a find runs as a statement. A row deleted
 // since the keys were taken is passed over by the moves and finds; a bookmark that leads to
 // one leaves the set on no row and throws Failure.
-class Recordset
-{
+class Recordset {
 public:
     using Bookmark = int;
 
@@ -75,7 +73,7 @@ public:
 
     void moveFirst();
     void moveLast();
-    void moveNext();     // from the last row to eof; throws Failure at eof
+    void moveNext(); // from the last row to eof; throws Failure at eof
     void movePrevious(); // from the first row to bof; throws Failure at bof
     // 1-based position of the current row; 0 when not on a row.
     int absolutePosition() const;

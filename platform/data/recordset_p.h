@@ -22,8 +22,7 @@ enum class CellKind : std::uint8_t { Null, Integer, Real, Text, Blob };
 enum class Affinity : std::uint8_t { None, Blob, Text, Numeric, Integer, Real };
 
 // One column of a fetched level: its name, type and cells, packed by kind.
-struct ColumnData
-{
+struct ColumnData {
     QString name;
     int type = 0;
     Affinity affinity = Affinity::None;
@@ -37,8 +36,7 @@ struct RecordsetData;
 
 // A chapter column of a fetched level: the child level it leads to and the child rows
 // related to each row.
-struct ChapterData
-{
+struct ChapterData {
     QString name;
     std::shared_ptr<const RecordsetData> child;
     // For each row of this level: the first position in the child's relation order and the
@@ -47,8 +45,7 @@ struct ChapterData
 };
 
 // One fetched level of a record set: its rows column by column, its text pool and its chapters.
-struct RecordsetData
-{
+struct RecordsetData {
     int rowCount = 0;
     std::vector<ColumnData> columns;
     std::string pool;

@@ -13,8 +13,7 @@ struct ShapeRelation;
 // of a child statement that relate to them by a field. A child may itself be shaped, so one
 // command describes a set of two, three or more levels. Every statement is run once and
 // fetched whole; the rows are related in client memory.
-struct ShapeCommand
-{
+struct ShapeCommand {
     QString statement;
     QVariantList values; // bound to the statement's "?" placeholders in order
     std::vector<ShapeRelation> children;
@@ -22,12 +21,11 @@ struct ShapeCommand
     // Adds a child level: its rows whose childField equals this level's parentField form the
     // chapter named chapterName. Returns the child, to append a further level to it.
     ShapeCommand &append(const QString &chapterName, const QString &parentField,
-                         const QString &childField, ShapeCommand child);
+        const QString &childField, ShapeCommand child);
 };
 
 // How a child level relates to its parent: the chapter it forms and the fields that relate them.
-struct ShapeRelation
-{
+struct ShapeRelation {
     QString chapterName;
     QString parentField;
     QString childField;
@@ -35,9 +33,9 @@ struct ShapeRelation
 };
 
 inline ShapeCommand &ShapeCommand::append(const QString &chapterName, const QString &parentField,
-                                          const QString &childField, ShapeCommand child)
+    const QString &childField, ShapeCommand child)
 {
-    children.push_back({chapterName, parentField, childField, std::move(child)});
+    children.push_back({ chapterName, parentField, childField, std::move(child) });
     return children.back().child;
 }
 

@@ -30,20 +30,32 @@ QString SqlDialect::salesNameExpression() const
 QString SqlDialect::importColumnType(const ImportColumn &column) const
 {
     switch (column.kind) {
-    case ImportColumnKind::Boolean: return QStringLiteral("BOOLEAN");
-    case ImportColumnKind::Byte: return QStringLiteral("SMALLINT");
-    case ImportColumnKind::SmallInt: return QStringLiteral("SMALLINT");
-    case ImportColumnKind::Integer: return QStringLiteral("INTEGER");
-    case ImportColumnKind::Currency: return QStringLiteral("NUMERIC(19,4)");
-    case ImportColumnKind::Single: return QStringLiteral("REAL");
-    case ImportColumnKind::Double: return QStringLiteral("DOUBLE PRECISION");
-    case ImportColumnKind::DateTime: return QStringLiteral("TIMESTAMP");
+    case ImportColumnKind::Boolean:
+        return QStringLiteral("BOOLEAN");
+    case ImportColumnKind::Byte:
+        return QStringLiteral("SMALLINT");
+    case ImportColumnKind::SmallInt:
+        return QStringLiteral("SMALLINT");
+    case ImportColumnKind::Integer:
+        return QStringLiteral("INTEGER");
+    case ImportColumnKind::Currency:
+        return QStringLiteral("NUMERIC(19,4)");
+    case ImportColumnKind::Single:
+        return QStringLiteral("REAL");
+    case ImportColumnKind::Double:
+        return QStringLiteral("DOUBLE PRECISION");
+    case ImportColumnKind::DateTime:
+        return QStringLiteral("TIMESTAMP");
     case ImportColumnKind::Text:
-        return column.size > 0 ? QStringLiteral("VARCHAR(%1)").arg(column.size) : QStringLiteral("VARCHAR(255)");
-    case ImportColumnKind::Memo: return QStringLiteral("TEXT");
+        return column.size > 0 ? QStringLiteral("VARCHAR(%1)").arg(column.size)
+                               : QStringLiteral("VARCHAR(255)");
+    case ImportColumnKind::Memo:
+        return QStringLiteral("TEXT");
     case ImportColumnKind::Binary:
-    case ImportColumnKind::LongBinary: return QStringLiteral("BLOB");
-    case ImportColumnKind::Guid: return QStringLiteral("CHAR(38)");
+    case ImportColumnKind::LongBinary:
+        return QStringLiteral("BLOB");
+    case ImportColumnKind::Guid:
+        return QStringLiteral("CHAR(38)");
     case ImportColumnKind::Decimal:
         return QStringLiteral("NUMERIC(%1,%2)").arg(column.precision).arg(column.scale);
     }
@@ -68,29 +80,31 @@ QString SqlDialect::createImportTableStatement(const ImportTable &table) const
         if (i == assigned)
             definition += assignedKeyDefinition(column);
         else
-            definition += importColumnType(column) + (notNull ? QStringLiteral(" NOT NULL") : QString());
+            definition
+                += importColumnType(column) + (notNull ? QStringLiteral(" NOT NULL") : QString());
         definitions.append(definition);
     }
     if (key && assigned < 0) {
         QStringList names;
         for (int column : key->columns)
             names.append(quoted(table.columns.value(column).name));
-        definitions.append(QStringLiteral("PRIMARY KEY (") + names.join(QStringLiteral(", ")) + u')');
+        definitions.append(
+            QStringLiteral("PRIMARY KEY (") + names.join(QStringLiteral(", ")) + u')');
     }
     return QStringLiteral("CREATE TABLE ") + quoted(table.name) + QStringLiteral(" (")
-           + definitions.join(QStringLiteral(", ")) + u')';
+        + definitions.join(QStringLiteral(", ")) + u')';
 }
 
-QString SqlDialect::createImportIndexStatement(const QString &indexName, const ImportTable &table,
-                                               const ImportIndex &index) const
+QString SqlDialect::createImportIndexStatement(
+    const QString &indexName, const ImportTable &table, const ImportIndex &index) const
 {
     QStringList keys;
     for (int i = 0; i < index.columns.size(); ++i)
         keys.append(quoted(table.columns.value(index.columns[i]).name)
-                    + (index.descending.value(i) ? QStringLiteral(" DESC") : QString()));
+            + (index.descending.value(i) ? QStringLiteral(" DESC") : QString()));
     return QStringLiteral("CREATE ") + (index.unique ? QStringLiteral("UNIQUE ") : QString())
-           + QStringLiteral("INDEX ") + quoted(indexName) + QStringLiteral(" ON ") + quoted(table.name)
-           + QStringLiteral(" (") + keys.join(QStringLiteral(", ")) + u')';
+        + QStringLiteral("INDEX ") + quoted(indexName) + QStringLiteral(" ON ") + quoted(table.name)
+        + QStringLiteral(" (") + keys.join(QStringLiteral(", ")) + u')';
 }
 
 QString SqlDialect::insertImportRowStatement(const ImportTable &table) const
@@ -101,8 +115,8 @@ QString SqlDialect::insertImportRowStatement(const ImportTable &table) const
         marks.append(QStringLiteral("?"));
     }
     return QStringLiteral("INSERT INTO ") + quoted(table.name) + QStringLiteral(" (")
-           + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-           + marks.join(QStringLiteral(", ")) + u')';
+        + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+        + marks.join(QStringLiteral(", ")) + u')';
 }
 
 KeySetCommand SqlDialect::browseKeySet() const
@@ -161,8 +175,7 @@ namespace {
 // whole values as integers (14, not 14.0). A line's row identity is its rowid. Rows of one
 // order and orders of one customer come in key order, which is one of the engine's orders
 // and keeps the display stable.
-class SqliteDialect final : public SqlDialect
-{
+class SqliteDialect final : public SqlDialect {
 public:
     QString quoted(const QString &identifier) const override
     {
@@ -345,8 +358,8 @@ public:
                     : QStringLiteral("WHERE [Order Details].OrderID IN ") + orderIdList + u' ')
             + QStringLiteral("ORDER BY [Order Details].OrderID, [Order Details].rowid");
         lines.values = orderIds;
-        parent.append(QStringLiteral("ChildCMD"), QStringLiteral("OrderID"), QStringLiteral("OrderID"),
-                      std::move(lines));
+        parent.append(QStringLiteral("ChildCMD"), QStringLiteral("OrderID"),
+            QStringLiteral("OrderID"), std::move(lines));
         return parent;
     }
 
@@ -362,7 +375,7 @@ public:
     QString employeeListStatement() const override
     {
         return QStringLiteral("SELECT EmployeeID,") + salesNameExpression()
-               + QStringLiteral(" AS SalesName FROM Employees ORDER BY EmployeeID");
+            + QStringLiteral(" AS SalesName FROM Employees ORDER BY EmployeeID");
     }
 
     QString customerListStatement() const override
@@ -382,37 +395,38 @@ public:
 
     QString customerLookupStatement() const override
     {
-        return QStringLiteral("SELECT CustomerID,CompanyName,City,Phone FROM Customers WHERE CompanyName = ?");
+        return QStringLiteral(
+            "SELECT CustomerID,CompanyName,City,Phone FROM Customers WHERE CompanyName = ?");
     }
 
     QString employeeLookupStatement() const override
     {
         return QStringLiteral("SELECT EmployeeID,LastName,FirstName FROM Employees WHERE ")
-               + salesNameExpression() + QStringLiteral(" = ?");
+            + salesNameExpression() + QStringLiteral(" = ?");
     }
 
     ShapeCommand singleInvoiceSource(const QVariant &orderId) const override
     {
         ShapeCommand parent;
-        parent.statement =
-            QStringLiteral("SELECT Orders.OrderID AS OrderID,Orders.OrderDate AS OrderDate,"
-                           "Orders.Freight AS Freight,Customers.CustomerID AS CustomerID,"
-                           "Customers.CompanyName AS CompanyName,Customers.City AS City,"
-                           "Customers.Phone AS Phone,")
+        parent.statement
+            = QStringLiteral("SELECT Orders.OrderID AS OrderID,Orders.OrderDate AS OrderDate,"
+                             "Orders.Freight AS Freight,Customers.CustomerID AS CustomerID,"
+                             "Customers.CompanyName AS CompanyName,Customers.City AS City,"
+                             "Customers.Phone AS Phone,")
             + salesNameExpression()
             + QStringLiteral(" AS SalesName "
                              "FROM ((Orders "
                              "INNER JOIN Customers ON Orders.CustomerID = Customers.CustomerID) "
                              "INNER JOIN Employees ON Orders.EmployeeID = Employees.EmployeeID) "
                              "WHERE Orders.OrderID = ?");
-        parent.values = {orderId};
+        parent.values = { orderId };
         ShapeCommand lines;
         lines.statement = lineColumns(fourDecimalLineAmount())
-                          + QStringLiteral("WHERE [Order Details].OrderID = ? "
-                                           "ORDER BY [Order Details].OrderID, [Order Details].rowid");
-        lines.values = {orderId};
-        parent.append(QStringLiteral("ChildCMD"), QStringLiteral("OrderID"), QStringLiteral("OrderID"),
-                      std::move(lines));
+            + QStringLiteral("WHERE [Order Details].OrderID = ? "
+                             "ORDER BY [Order Details].OrderID, [Order Details].rowid");
+        lines.values = { orderId };
+        parent.append(QStringLiteral("ChildCMD"), QStringLiteral("OrderID"),
+            QStringLiteral("OrderID"), std::move(lines));
         return parent;
     }
 
@@ -422,29 +436,30 @@ public:
         customers.statement = QStringLiteral(
             "SELECT CustomerID,CompanyName,City,Phone FROM Customers WHERE [CompanyName] = ? "
             "ORDER BY CustomerID");
-        customers.values = {companyName};
+        customers.values = { companyName };
         ShapeCommand orders;
-        orders.statement =
-            QStringLiteral("SELECT Orders.OrderID AS OrderID,Orders.OrderDate AS OrderDate,"
-                           "Orders.Freight AS Freight,Orders.CustomerID AS CustomerID,")
+        orders.statement
+            = QStringLiteral("SELECT Orders.OrderID AS OrderID,Orders.OrderDate AS OrderDate,"
+                             "Orders.Freight AS Freight,Orders.CustomerID AS CustomerID,")
             + salesNameExpression()
             + QStringLiteral(" AS SalesName FROM Orders "
                              "INNER JOIN Employees ON Orders.EmployeeID = Employees.EmployeeID "
-                             "WHERE Orders.CustomerID IN (SELECT CustomerID FROM Customers WHERE [CompanyName] = ?) "
+                             "WHERE Orders.CustomerID IN (SELECT CustomerID FROM Customers WHERE "
+                             "[CompanyName] = ?) "
                              "ORDER BY Orders.CustomerID, Orders.OrderID");
-        orders.values = {companyName};
+        orders.values = { companyName };
         ShapeCommand lines;
         lines.statement = lineColumns(fourDecimalLineAmount())
-                          + QStringLiteral("WHERE [Order Details].OrderID IN (SELECT Orders.OrderID FROM Orders "
-                                           "INNER JOIN Customers ON Orders.CustomerID = Customers.CustomerID "
-                                           "WHERE Customers.[CompanyName] = ?) "
-                                           "ORDER BY [Order Details].OrderID, [Order Details].rowid");
-        lines.values = {companyName};
+            + QStringLiteral("WHERE [Order Details].OrderID IN (SELECT Orders.OrderID FROM Orders "
+                             "INNER JOIN Customers ON Orders.CustomerID = Customers.CustomerID "
+                             "WHERE Customers.[CompanyName] = ?) "
+                             "ORDER BY [Order Details].OrderID, [Order Details].rowid");
+        lines.values = { companyName };
         customers
-            .append(QStringLiteral("rstOrders"), QStringLiteral("CustomerID"), QStringLiteral("CustomerID"),
-                    std::move(orders))
-            .append(QStringLiteral("rstOrderDetails"), QStringLiteral("OrderID"), QStringLiteral("OrderID"),
-                    std::move(lines));
+            .append(QStringLiteral("rstOrders"), QStringLiteral("CustomerID"),
+                QStringLiteral("CustomerID"), std::move(orders))
+            .append(QStringLiteral("rstOrderDetails"), QStringLiteral("OrderID"),
+                QStringLiteral("OrderID"), std::move(lines));
         return customers;
     }
 
@@ -457,8 +472,9 @@ public:
     {
         // The number stored in OrderID, not the row number: in a table whose OrderID is not
         // the INTEGER PRIMARY KEY the two differ, and OrderID stays NULL.
-        return QStringLiteral("INSERT INTO Orders (CustomerID,EmployeeID,OrderDate,RequiredDate,Freight) "
-                              "VALUES (?,?,?,?,?) RETURNING OrderID");
+        return QStringLiteral(
+            "INSERT INTO Orders (CustomerID,EmployeeID,OrderDate,RequiredDate,Freight) "
+            "VALUES (?,?,?,?,?) RETURNING OrderID");
     }
 
     QString updateOrderStatement() const override
@@ -469,8 +485,9 @@ public:
 
     QString insertLineStatement() const override
     {
-        return QStringLiteral("INSERT INTO [Order Details] (OrderID,ProductID,UnitPrice,Quantity,Discount) "
-                              "VALUES (?,?,?,?,?)");
+        return QStringLiteral(
+            "INSERT INTO [Order Details] (OrderID,ProductID,UnitPrice,Quantity,Discount) "
+            "VALUES (?,?,?,?,?)");
     }
 
     QString assignments(const QStringList &columns) const
@@ -544,16 +561,24 @@ public:
     QString importColumnType(const ImportColumn &column) const override
     {
         switch (column.kind) {
-        case ImportColumnKind::Byte: return QStringLiteral("TINYINT");
-        case ImportColumnKind::Currency: return QStringLiteral("CURRENCY");
-        case ImportColumnKind::Single: return QStringLiteral("SINGLE");
-        case ImportColumnKind::Double: return QStringLiteral("DOUBLE");
-        case ImportColumnKind::DateTime: return QStringLiteral("DATETIME");
-        case ImportColumnKind::Memo: return QStringLiteral("LONGTEXT");
-        case ImportColumnKind::Guid: return QStringLiteral("GUID");
+        case ImportColumnKind::Byte:
+            return QStringLiteral("TINYINT");
+        case ImportColumnKind::Currency:
+            return QStringLiteral("CURRENCY");
+        case ImportColumnKind::Single:
+            return QStringLiteral("SINGLE");
+        case ImportColumnKind::Double:
+            return QStringLiteral("DOUBLE");
+        case ImportColumnKind::DateTime:
+            return QStringLiteral("DATETIME");
+        case ImportColumnKind::Memo:
+            return QStringLiteral("LONGTEXT");
+        case ImportColumnKind::Guid:
+            return QStringLiteral("GUID");
         case ImportColumnKind::Decimal:
             return QStringLiteral("DECIMAL(%1,%2)").arg(column.precision).arg(column.scale);
-        default: return SqlDialect::importColumnType(column);
+        default:
+            return SqlDialect::importColumnType(column);
         }
     }
 
@@ -573,8 +598,7 @@ public:
 // the decimal it shows (0.05, not 0.0500000007). Lines keep the order they were written in
 // through their identity column LineID, as SQLite's row number keeps it, and LineID is a
 // line's row identity.
-class PostgresDialect final : public SqlDialect
-{
+class PostgresDialect final : public SqlDialect {
 public:
     QString quoted(const QString &identifier) const override
     {
@@ -588,10 +612,11 @@ public:
         // round(numeric, 4) takes a tie away from zero; the currency conversion takes it to
         // the even neighbour: a value halfway between two ten-thousandths is rounded as half
         // of itself to whole ten-thousandths and doubled, which lands on the even one.
-        const QString units = QStringLiteral("(CAST(") + expression + QStringLiteral(" AS numeric)*10000)");
+        const QString units
+            = QStringLiteral("(CAST(") + expression + QStringLiteral(" AS numeric)*10000)");
         return QStringLiteral("(CASE WHEN abs(") + units + QStringLiteral(" - trunc(") + units
-            + QStringLiteral(")) = 0.5 THEN 2*round(") + units
-            + QStringLiteral("/2) ELSE round(") + units + QStringLiteral(") END/10000)");
+            + QStringLiteral(")) = 0.5 THEN 2*round(") + units + QStringLiteral("/2) ELSE round(")
+            + units + QStringLiteral(") END/10000)");
     }
 
     QString lineRowIdentity() const override { return QStringLiteral(R"(D."LineID")"); }
@@ -896,8 +921,8 @@ public:
     QString orderDateSampleStatement(const QString &column) const override
     {
         const QString name = quoted(column);
-        return QStringLiteral(R"(SELECT )") + name + QStringLiteral(R"( FROM "Orders" WHERE )") + name
-            + QStringLiteral(" IS NOT NULL LIMIT 1");
+        return QStringLiteral(R"(SELECT )") + name + QStringLiteral(R"( FROM "Orders" WHERE )")
+            + name + QStringLiteral(" IS NOT NULL LIMIT 1");
     }
 
     QString lockTimeoutStatement(int milliseconds) const override

@@ -13,8 +13,7 @@ namespace Brellin {
 // they are built from. The component's logic never writes SQL text of its own: it asks the
 // dialect, so another engine (PostgreSQL for shared databases) only needs another dialect.
 // Values always travel as bound "?" parameters.
-class SqlDialect
-{
+class SqlDialect {
 public:
     virtual ~SqlDialect();
 
@@ -72,9 +71,11 @@ public:
     virtual QString customerListStatement() const = 0;
     virtual QString productListStatement() const = 0;
     // Lookups by name, the name bound as the parameter(s).
-    virtual QString productLookupStatement() const = 0;   // ProductID, ProductName by ProductName
-    virtual QString customerLookupStatement() const = 0;  // CustomerID, CompanyName, City, Phone by CompanyName
-    virtual QString employeeLookupStatement() const = 0;  // EmployeeID, LastName, FirstName by the SalesName
+    virtual QString productLookupStatement() const = 0; // ProductID, ProductName by ProductName
+    virtual QString
+    customerLookupStatement() const = 0; // CustomerID, CompanyName, City, Phone by CompanyName
+    virtual QString
+    employeeLookupStatement() const = 0; // EmployeeID, LastName, FirstName by the SalesName
 
     // --- Report sources.
     // Two levels: the order bound as parameter (ParentCMD) with its lines (ChildCMD).
@@ -143,8 +144,8 @@ public:
     // CREATE TABLE with the columns, NOT NULL where a value is required, and the primary key.
     QString createImportTableStatement(const ImportTable &table) const;
     // CREATE [UNIQUE] INDEX for an index other than the primary key, named indexName.
-    QString createImportIndexStatement(const QString &indexName, const ImportTable &table,
-                                       const ImportIndex &index) const;
+    QString createImportIndexStatement(
+        const QString &indexName, const ImportTable &table, const ImportIndex &index) const;
     // INSERT of one row, every column bound in order.
     QString insertImportRowStatement(const ImportTable &table) const;
     // What a new table of the lines needs beyond its columns to keep the lines in the order

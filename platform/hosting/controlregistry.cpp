@@ -65,8 +65,7 @@ QString recordText(const RegistryRecord &record)
 // The file split into chunks, each either the text before the first record or one record's
 // text (its bracket line up to the next bracket line), with the key of each chunk. The text
 // stays in the file's own bytes, whatever their encoding and line ends.
-struct Chunk
-{
+struct Chunk {
     QString key; // empty for the leading text
     QByteArray text;
 };
@@ -83,7 +82,7 @@ QList<Chunk> chunksOf(const QByteArray &text)
         if (!key.isEmpty()) {
             if (!current.key.isEmpty() || !current.text.isEmpty())
                 chunks.append(current);
-            current = Chunk{key, {}};
+            current = Chunk { key, {} };
         }
         current.text += line;
         start = end;
@@ -117,7 +116,8 @@ bool writeText(const QString &path, const QByteArray &text, QString *error)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit()) {
         if (error)
-            *error = QStringLiteral("The control registry %1 cannot be written: %2").arg(path, file.errorString());
+            *error = QStringLiteral("The control registry %1 cannot be written: %2")
+                         .arg(path, file.errorString());
         return false;
     }
     return true;
@@ -130,14 +130,16 @@ bool updateRecord(
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         if (error)
-            *error = QStringLiteral("The folder of the control registry %1 cannot be created.").arg(path);
+            *error = QStringLiteral("The folder of the control registry %1 cannot be created.")
+                         .arg(path);
         return false;
     }
     QLockFile lock(path + QLatin1String(".lock"));
     lock.setStaleLockTime(10000);
     if (!lock.tryLock(5000)) {
         if (error)
-            *error = QStringLiteral("The control registry %1 is locked by another process.").arg(path);
+            *error
+                = QStringLiteral("The control registry %1 is locked by another process.").arg(path);
         return false;
     }
     QByteArray text;

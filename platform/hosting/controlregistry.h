@@ -30,8 +30,7 @@ namespace Brellin {
 // "Name=value" lines, with "\\" and "\n" escaped in values. Lines may end in CR LF, and
 // blanks around a line are not part of it. Writing or removing one record leaves every other
 // record exactly as it was, byte for byte, whatever its encoding.
-struct RegistryRecord
-{
+struct RegistryRecord {
     QString key;
     QList<QPair<QString, QString>> entries;
 
@@ -45,7 +44,8 @@ QString controlRegistryPath();
 QList<RegistryRecord> readRegistry(const QString &path);
 std::optional<RegistryRecord> findRegistryRecord(const QString &path, const QString &key);
 // Replaces the record with the same key, or appends it. False with a message on failure.
-bool writeRegistryRecord(const QString &path, const RegistryRecord &record, QString *error = nullptr);
+bool writeRegistryRecord(
+    const QString &path, const RegistryRecord &record, QString *error = nullptr);
 // Removes the record with that key; true also when there was none.
 bool removeRegistryRecord(const QString &path, const QString &key, QString *error = nullptr);
 

@@ -13,7 +13,7 @@ namespace Brellin {
 
 namespace {
 
-int g_locks = 0;       // live controls and class factories
+int g_locks = 0; // live controls and class factories
 int g_serverLocks = 0; // lockServer(true) not yet undone
 
 // Any address inside this library, to find it among the loaded objects.
@@ -21,7 +21,7 @@ void anchor() { }
 
 const void *libraryBase()
 {
-    Dl_info info{};
+    Dl_info info {};
     if (dladdr(reinterpret_cast<const void *>(&anchor), &info) == 0)
         return nullptr;
     return info.dli_fbase;
@@ -37,12 +37,13 @@ RegistryRecord recordOf(const ServerIdentities &ids)
     RegistryRecord record;
     record.key = QString::fromLatin1(ids.controlClass.id);
     auto add = [&](const char *name, const QString &value) {
-        record.entries.append({QString::fromLatin1(name), value});
+        record.entries.append({ QString::fromLatin1(name), value });
     };
     add("Control", QString::fromLatin1(ids.controlClass.name));
     add("Library", serverLibraryPath());
     add("TypeLibrary", identityText(ids.typeLibrary));
-    add("TypeLibraryVersion", QStringLiteral("%1.%2").arg(kTypeLibraryMajorVersion).arg(kTypeLibraryMinorVersion));
+    add("TypeLibraryVersion",
+        QStringLiteral("%1.%2").arg(kTypeLibraryMajorVersion).arg(kTypeLibraryMinorVersion));
     add("TypeLibraryLocale", QString::number(kTypeLibraryLocale));
     add("TypeLibraryDescription", QString::fromUtf8(ids.typeLibraryDescription));
     add("DefaultInterface", identityText(ids.defaultInterface));
@@ -55,8 +56,7 @@ RegistryRecord recordOf(const ServerIdentities &ids)
 }
 
 // The class object of the control class.
-class ControlFactory final : public ClassFactory
-{
+class ControlFactory final : public ClassFactory {
 public:
     explicit ControlFactory(const ServerDefinition &server) : m_server(server) { }
 
@@ -85,7 +85,7 @@ public:
     {
         const auto members = m_server.members();
         if (index < 0 || index >= int(members.size()))
-            return BrellinMember{0, nullptr, 0, nullptr, nullptr, 0, nullptr};
+            return BrellinMember { 0, nullptr, 0, nullptr, nullptr, 0, nullptr };
         return members[std::size_t(index)];
     }
 
@@ -123,8 +123,9 @@ int liveLibraryWidgets()
     int count = 0;
     const QWidgetList widgets = QApplication::allWidgets();
     for (const QWidget *widget : widgets) {
-        Dl_info info{};
-        if (dladdr(static_cast<const void *>(widget->metaObject()), &info) != 0 && info.dli_fbase == base)
+        Dl_info info {};
+        if (dladdr(static_cast<const void *>(widget->metaObject()), &info) != 0
+            && info.dli_fbase == base)
             ++count;
     }
     return count;
@@ -132,7 +133,7 @@ int liveLibraryWidgets()
 
 QString serverLibraryPath()
 {
-    Dl_info info{};
+    Dl_info info {};
     if (dladdr(reinterpret_cast<const void *>(&anchor), &info) == 0 || !info.dli_fname)
         return {};
     const QFileInfo file(QString::fromLocal8Bit(info.dli_fname));
@@ -154,8 +155,8 @@ BrellinResult registerServer(const ServerDefinition &server)
 BrellinResult unregisterServer(const ServerDefinition &server)
 {
     try {
-        return removeRegistryRecord(controlRegistryPath(),
-                                    QString::fromLatin1(server.identities().controlClass.id))
+        return removeRegistryRecord(
+                   controlRegistryPath(), QString::fromLatin1(server.identities().controlClass.id))
             ? BRELLIN_S_OK
             : BRELLIN_SELFREG_E_CLASS;
     } catch (...) {

@@ -13,8 +13,7 @@ namespace Brellin {
 
 // What an edition library serves through its entry points: its identities, the type
 // information of its control class and how a control is made.
-struct ServerDefinition
-{
+struct ServerDefinition {
     const ServerIdentities &(*identities)();
     std::span<const BrellinMember> (*members)();
     QWidget *(*create)(QWidget *parent);
@@ -28,8 +27,7 @@ BrellinResult canUnloadNow();
 
 // Keeps the library loaded for its lifetime: every control holds one, as does every class
 // factory handed out and every lockServer(true).
-class ServerLock
-{
+class ServerLock {
 public:
     ServerLock();
     ~ServerLock();

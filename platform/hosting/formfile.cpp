@@ -34,11 +34,21 @@ QString quoted(const QString &text)
             continue;
         }
         switch (c.unicode()) {
-        case '"': out += QLatin1String("\\\""); break;
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
         default:
             if (c.unicode() < 0x20 || c.unicode() == 0x7f)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
@@ -126,11 +136,21 @@ std::optional<QVariant> parseValue(const QString &text)
             if (++i >= text.size())
                 return std::nullopt;
             switch (text.at(i).unicode()) {
-            case '"': out += u'"'; break;
-            case '\\': out += u'\\'; break;
-            case 'n': out += u'\n'; break;
-            case 'r': out += u'\r'; break;
-            case 't': out += u'\t'; break;
+            case '"':
+                out += u'"';
+                break;
+            case '\\':
+                out += u'\\';
+                break;
+            case 'n':
+                out += u'\n';
+                break;
+            case 'r':
+                out += u'\r';
+                break;
+            case 't':
+                out += u'\t';
+                break;
             case 'u': {
                 if (i + 4 >= text.size())
                     return std::nullopt;
@@ -158,8 +178,7 @@ std::optional<QVariant> parseValue(const QString &text)
 }
 
 // Reads a form file line by line, telling the first fault with its line number.
-struct Reader
-{
+struct Reader {
     QStringList lines;
     int index = 0;
     QString *error = nullptr;
@@ -192,7 +211,8 @@ struct Reader
             const QString line = lines.at(index).trimmed();
             if (line == QLatin1String("EndProperty")) {
                 if (seen != 0x3f)
-                    return fail(QStringLiteral("the font lacks one of Name, Size, Bold, Italic, Strikethrough, Underline"));
+                    return fail(QStringLiteral("the font lacks one of Name, Size, Bold, Italic, "
+                                               "Strikethrough, Underline"));
                 QFont f(name);
                 f.setPointSizeF(size);
                 f.setBold(bold);
@@ -333,13 +353,15 @@ bool saveFormFile(const QString &path, const QList<FormControl> &controls, QStri
 {
     // Only what reads back is written.
     for (const FormControl &control : controls) {
-        QStringList names{control.className, control.name};
+        QStringList names { control.className, control.name };
         for (const MemoryPropertyBag::Entry &entry : control.bag.entries())
             names << entry.first;
         for (const QString &name : names) {
             if (!isName(name)) {
                 if (error)
-                    *error = QStringLiteral("\"%1\" cannot be saved in a form file: names are letters, digits and \"_\".").arg(name);
+                    *error = QStringLiteral("\"%1\" cannot be saved in a form file: names are "
+                                            "letters, digits and \"_\".")
+                                 .arg(name);
                 return false;
             }
         }

@@ -11,8 +11,7 @@
 namespace Brellin {
 
 // One control saved with a form: its class, its name on the form and its property bag.
-struct FormControl
-{
+struct FormControl {
     QString className;
     QString name;
     MemoryPropertyBag bag;
@@ -45,7 +44,8 @@ QByteArray writeForm(const QList<FormControl> &controls);
 std::optional<QList<FormControl>> readForm(const QByteArray &text, QString *error = nullptr);
 
 // Writes the file atomically (the old file stays whole until the new one is complete).
-bool saveFormFile(const QString &path, const QList<FormControl> &controls, QString *error = nullptr);
+bool saveFormFile(
+    const QString &path, const QList<FormControl> &controls, QString *error = nullptr);
 // Reads only a regular file of at most kMaxFormFileBytes.
 std::optional<QList<FormControl>> loadFormFile(const QString &path, QString *error = nullptr);
 inline constexpr qint64 kMaxFormFileBytes = 64 * 1024 * 1024;

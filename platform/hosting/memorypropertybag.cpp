@@ -10,8 +10,8 @@ QVariant MemoryPropertyBag::readProperty(const QString &key, const QVariant &def
     return it == m_index.constEnd() ? defaultValue : m_entries.at(it.value()).second;
 }
 
-void MemoryPropertyBag::writeProperty(const QString &key, const QVariant &value,
-                                      const QVariant &defaultValue)
+void MemoryPropertyBag::writeProperty(
+    const QString &key, const QVariant &value, const QVariant &defaultValue)
 {
     if (sameValue(value, defaultValue)) {
         if (m_entries.removeIf([&](const Entry &entry) { return entry.first == key; }) > 0) {
@@ -32,7 +32,7 @@ void MemoryPropertyBag::setValue(const QString &key, const QVariant &value)
         return;
     }
     m_index.insert(key, m_entries.size());
-    m_entries.append({key, value});
+    m_entries.append({ key, value });
 }
 
 bool MemoryPropertyBag::contains(const QString &key) const

@@ -10,12 +10,11 @@ namespace Brellin {
 
 // A property bag held in memory, keeping its keys in the order they were first written.
 // Like the host's bag of a saved form, it stores nothing for a value equal to its default.
-class MemoryPropertyBag final : public PropertyBag
-{
+class MemoryPropertyBag final : public PropertyBag {
 public:
     QVariant readProperty(const QString &key, const QVariant &defaultValue) const override;
-    void writeProperty(const QString &key, const QVariant &value,
-                       const QVariant &defaultValue) override;
+    void writeProperty(
+        const QString &key, const QVariant &value, const QVariant &defaultValue) override;
 
     // Stores a value regardless of its default (used when reading a form file). Finding a
     // key takes the same time however many the bag holds.

@@ -12,12 +12,11 @@ namespace {
 Interaction *g_installed = nullptr;
 
 // The progress of an interaction that shows none: never cancelled.
-class SilentProgress final : public Progress
-{
+class SilentProgress final : public Progress {
 public:
-    void setRange(int, int) override {}
-    void setValue(int) override {}
-    void setText(const QString &) override {}
+    void setRange(int, int) override { }
+    void setValue(int) override { }
+    void setText(const QString &) override { }
     bool wasCanceled() const override { return false; }
 };
 

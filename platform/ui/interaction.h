@@ -19,8 +19,7 @@ enum class Pointer { Default, Busy };
 // One message box: its text, title (empty: the application's own), buttons, icon and which of
 // its buttons (0 = the first) is the default one that Enter presses. The detail, when set, is
 // shown on demand below the text (the database's own reason behind a failure).
-struct MessageRequest
-{
+struct MessageRequest {
     QString text;
     QString title;
     QString detail;
@@ -31,8 +30,7 @@ struct MessageRequest
 
 // An open or save file dialog: filters are "Description (*.a *.b)" entries, filterIndex the
 // one selected first (0-based).
-struct FileRequest
-{
+struct FileRequest {
     QString title;
     QString directory;
     QString fileName;
@@ -41,16 +39,14 @@ struct FileRequest
 };
 
 // What a file dialog answered: the chosen file and the filter used (none when cancelled).
-struct FileAnswer
-{
+struct FileAnswer {
     QString fileName;
     int filterIndex = 0;
 };
 
 // A long piece of work to show progress for: its text (what is being done), the window title
 // (empty: the application's own) and its amount of steps (0: not known yet).
-struct ProgressRequest
-{
+struct ProgressRequest {
     QString text;
     QString title;
     int maximum = 0;
@@ -60,8 +56,7 @@ struct ProgressRequest
 // object. Production shows it only once the work has lasted a short delay, so quick work shows
 // none. The work calls setValue as it goes and stops when wasCanceled() turns true, removing
 // what it had made so far.
-class Progress
-{
+class Progress {
 public:
     virtual ~Progress();
 
@@ -76,15 +71,15 @@ public:
 // The one narrow seam through which the component talks to the person in front of it:
 // message boxes, input prompts, modal windows, file and print dialogs, the mouse pointer
 // and the event pump. Production uses real Qt dialogs; tests install a scripted double.
-class Interaction
-{
+class Interaction {
 public:
     virtual ~Interaction();
 
     virtual MessageAnswer message(QWidget *parent, const MessageRequest &request) = 0;
     // The typed text, or empty when the prompt was cancelled.
-    virtual std::optional<QString> prompt(QWidget *parent, const QString &text,
-                                          const QString &title, const QString &defaultText) = 0;
+    virtual std::optional<QString> prompt(
+        QWidget *parent, const QString &text, const QString &title, const QString &defaultText)
+        = 0;
     // Shows the window modally and returns once it is closed (or destroyed).
     virtual void showModal(QWidget *window) = 0;
     virtual std::optional<FileAnswer> openFile(QWidget *parent, const FileRequest &request) = 0;
@@ -115,8 +110,7 @@ bool confirm(QWidget *parent, const QString &text, const QString &title = {});
 std::unique_ptr<Progress> startProgress(QWidget *parent, const QString &text, int maximum);
 
 // Sets the busy pointer for its lifetime and the default pointer on every way out.
-class BusyPointer
-{
+class BusyPointer {
 public:
     BusyPointer() { interaction().setPointer(Pointer::Busy); }
     ~BusyPointer() { interaction().setPointer(Pointer::Default); }

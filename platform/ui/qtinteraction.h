@@ -5,12 +5,11 @@
 namespace Brellin {
 
 // The production interaction: real Qt message boxes, dialogs and the application's pointer.
-class QtInteraction final : public Interaction
-{
+class QtInteraction final : public Interaction {
 public:
     MessageAnswer message(QWidget *parent, const MessageRequest &request) override;
     std::optional<QString> prompt(QWidget *parent, const QString &text, const QString &title,
-                                  const QString &defaultText) override;
+        const QString &defaultText) override;
     void showModal(QWidget *window) override;
     std::optional<FileAnswer> openFile(QWidget *parent, const FileRequest &request) override;
     std::optional<FileAnswer> saveFile(QWidget *parent, const FileRequest &request) override;

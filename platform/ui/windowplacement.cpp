@@ -17,7 +17,7 @@ void centerOnScreen(QWidget *window)
 {
     const QSize screen = screenSizeInTwips();
     moveInTwips(window, centredOffset(screen.width(), widthInTwips(window)),
-                centredOffset(screen.height(), heightInTwips(window)));
+        centredOffset(screen.height(), heightInTwips(window)));
 }
 
 void moveInTwips(QWidget *window, int left, int top)
@@ -25,9 +25,21 @@ void moveInTwips(QWidget *window, int left, int top)
     window->move(twipsToPixelsX(left), twipsToPixelsY(top));
 }
 
-int leftInTwips(const QWidget *window) { return pixelsToTwipsX(window->x()); }
-int topInTwips(const QWidget *window) { return pixelsToTwipsY(window->y()); }
-int widthInTwips(const QWidget *window) { return pixelsToTwipsX(window->frameGeometry().width()); }
-int heightInTwips(const QWidget *window) { return pixelsToTwipsY(window->frameGeometry().height()); }
+int leftInTwips(const QWidget *window)
+{
+    return pixelsToTwipsX(window->x());
+}
+int topInTwips(const QWidget *window)
+{
+    return pixelsToTwipsY(window->y());
+}
+int widthInTwips(const QWidget *window)
+{
+    return pixelsToTwipsX(window->frameGeometry().width());
+}
+int heightInTwips(const QWidget *window)
+{
+    return pixelsToTwipsY(window->frameGeometry().height());
+}
 
 } // namespace Brellin

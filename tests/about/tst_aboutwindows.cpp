@@ -34,8 +34,7 @@ QColor textColour(const QWidget *widget)
 }
 
 // The positions of the credits window, one per tick of its timer, in pixels of the screen.
-struct TickLog
-{
+struct TickLog {
     QList<int> tops;
     QList<qint64> times;
     QElapsedTimer clock;
@@ -75,20 +74,13 @@ QList<int> rowsWithTextColour(const QImage &image)
 } // namespace
 
 // The about, notice and credits windows in both editions.
-class TestAboutWindows : public QObject
-{
+class TestAboutWindows : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase_data()
-    {
-        Test::addEditionRows();
-    }
+    void initTestCase_data() { Test::addEditionRows(); }
 
-    void init()
-    {
-        Test::selectRowEdition();
-    }
+    void init() { Test::selectRowEdition(); }
 
     void aboutTexts()
     {
@@ -111,13 +103,15 @@ private Q_SLOTS:
             w->close();
         };
         showAboutWindow();
-        QCOMPARE(scripted.modalWindows, QStringList {QStringLiteral("frmAbout")});
+        QCOMPARE(scripted.modalWindows, QStringList { QStringLiteral("frmAbout") });
 
         const bool arabic = currentEdition() == EditionId::Arabic;
-        QCOMPARE(title, arabic ? QStringLiteral("حول Brellin...") : QStringLiteral("About Brellin"));
+        QCOMPARE(
+            title, arabic ? QStringLiteral("حول Brellin...") : QStringLiteral("About Brellin"));
         QCOMPARE(direction, arabic ? Qt::RightToLeft : Qt::LeftToRight);
-        QCOMPARE(demo, arabic ? QStringLiteral("<< تصميم وعرض الفاتورة >>")
-                              : QStringLiteral("<< Create and view Invoice >>"));
+        QCOMPARE(demo,
+            arabic ? QStringLiteral("<< تصميم وعرض الفاتورة >>")
+                   : QStringLiteral("<< Create and view Invoice >>"));
         const QStringList remarkArabic {
             QStringLiteral("سهولة فى تصميم وعرض الفاتورة"),
             QStringLiteral("أو مجموعة الفواتير لأحد العملاء"),
@@ -129,14 +123,18 @@ private Q_SLOTS:
             QStringLiteral("لها نفس الإسم الموضح جانبا"),
         };
         const QStringList remarkEnglish {
-            QStringLiteral("Easy to create Invoice for,"), QStringLiteral("any Customer or all Invoices."),
-            QStringLiteral("Brellin gets Data"),           QStringLiteral("from Database file as:"),
-            QStringLiteral("NORTHWIND or other."),         QStringLiteral("Just keep name of Tables"),
+            QStringLiteral("Easy to create Invoice for,"),
+            QStringLiteral("any Customer or all Invoices."),
+            QStringLiteral("Brellin gets Data"),
+            QStringLiteral("from Database file as:"),
+            QStringLiteral("NORTHWIND or other."),
+            QStringLiteral("Just keep name of Tables"),
             QStringLiteral("and Fields as beside table."),
         };
         QCOMPARE(remark, joined(arabic ? remarkArabic : remarkEnglish));
-        QCOMPARE(maker, arabic ? QStringLiteral("إعداد برلين للبرمجيات\ninfo@brellin.example")
-                               : QStringLiteral("By: Brellin Software  (info@brellin.example)"));
+        QCOMPARE(maker,
+            arabic ? QStringLiteral("إعداد برلين للبرمجيات\ninfo@brellin.example")
+                   : QStringLiteral("By: Brellin Software  (info@brellin.example)"));
         QCOMPARE(demoColour, QColor(0x40, 0x00, 0x00));
         QCOMPARE(remarkColour, QColor(0x00, 0x00, 0x40));
         QVERIFY(!(flags & Qt::WindowCloseButtonHint));
@@ -218,8 +216,9 @@ private Q_SLOTS:
             window = w;
             position = w->pos();
             const QSize screen = screenSizeInTwips();
-            expectedPosition = QPoint(twipsToPixelsX(centredOffset(screen.width(), widthInTwips(w))),
-                                      twipsToPixelsY(centredOffset(screen.height(), heightInTwips(w))));
+            expectedPosition
+                = QPoint(twipsToPixelsX(centredOffset(screen.width(), widthInTwips(w))),
+                    twipsToPixelsY(centredOffset(screen.height(), heightInTwips(w))));
             auto *ok = w->findChild<QPushButton *>(QStringLiteral("cmdOK"));
             QCOMPARE(ok->text(), QStringLiteral("OK"));
             ok->click();
@@ -238,7 +237,8 @@ private Q_SLOTS:
         const QStringList notice = QStringList {
             arabic ? QStringLiteral("هذه الأداة لتصميم وطباعة الفواتير")
                    : QStringLiteral("This ActiveX control for create invoice"),
-            arabic ? QStringLiteral("على غرار التقارير") : QStringLiteral("and print it as Data Report."),
+            arabic ? QStringLiteral("على غرار التقارير")
+                   : QStringLiteral("and print it as Data Report."),
         } + productInfo().usageNotice();
         const QString credits = arabic
             ? QStringLiteral("هذا المنتج من إعداد\nبرلين للبرمجيات\ninfo@brellin.example")
@@ -338,7 +338,7 @@ private Q_SLOTS:
         // Rests with its bottom edge just over 480 above the screen's bottom ...
         const int restBottom = tops.at(rest) + height;
         QVERIFY2(restBottom < screenHeight - 480 && restBottom >= screenHeight - 510,
-                 qPrintable(QString::number(screenHeight - restBottom)));
+            qPrintable(QString::number(screenHeight - restBottom)));
         // ... and closes once its top edge has sunk below 480 above the bottom.
         QVERIFY(tops.last() > screenHeight - 480);
         QVERIFY(tops.at(tops.size() - 3) <= screenHeight - 480);
@@ -389,7 +389,7 @@ private Q_SLOTS:
         // No tick moves the window after it was closed (the tick that was resting may end).
         QVERIFY(log.tops.size() <= ticksAtClose + 1);
         QCOMPARE(log.tops.size() > 0 ? log.tops.last() : -1,
-                 log.tops.size() > 0 ? log.tops.at(qMin(int(log.tops.size()), ticksAtClose) - 1) : -1);
+            log.tops.size() > 0 ? log.tops.at(qMin(int(log.tops.size()), ticksAtClose) - 1) : -1);
     }
 };
 

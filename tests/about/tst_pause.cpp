@@ -10,8 +10,7 @@ using namespace Brellin;
 namespace {
 
 // Counts how often the pause pumps events through the interaction seam.
-class CountingInteraction : public Test::ScriptedInteraction
-{
+class CountingInteraction : public Test::ScriptedInteraction {
 public:
     void processEvents() override
     {
@@ -24,8 +23,7 @@ public:
 } // namespace
 
 // pauseSeconds: waits elapsed time on a monotonic clock while window events keep running.
-class TestPause : public QObject
-{
+class TestPause : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:

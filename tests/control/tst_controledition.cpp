@@ -8,19 +8,12 @@
 using namespace Brellin;
 
 // The type information and identities of the control class in each edition.
-class tst_ControlEdition : public QObject
-{
+class tst_ControlEdition : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase_data()
-    {
-        Test::addEditionRows();
-    }
-    void init()
-    {
-        Test::selectRowEdition();
-    }
+    void initTestCase_data() { Test::addEditionRows(); }
+    void init() { Test::selectRowEdition(); }
 
     void slots_data()
     {
@@ -33,23 +26,42 @@ private Q_SLOTS:
         const int get = BRELLIN_MEMBER_GET, put = BRELLIN_MEMBER_PUT;
         // Rows apply to the edition named by their tag; "*" to both.
         QTest::newRow("first slot") << "*" << 1 << "InvoiceDate" << get << "" << 0x68030011;
-        QTest::newRow("setter parameter") << "*" << 4 << "InvoicePageNumber" << put << "NewInvPageNumber" << 0x68030010;
-        QTest::newRow("field names get") << "*" << 11 << "FieldsNameColor" << get << "" << 0x6803000C;
-        QTest::newRow("ar field names put") << "ar" << 12 << "FieldsNameColor" << put << "NewFieldsNameColor" << 0x6803000C;
-        QTest::newRow("ar total put") << "ar" << 13 << "TotalCaptionColor" << put << "NewTotalColor" << 0x6803000B;
-        QTest::newRow("en total get moved up") << "en" << 12 << "TotalCaptionColor" << get << "" << 0x6803000B;
-        QTest::newRow("en field names put") << "en" << 13 << "FieldsNameColor" << put << "NewFieldsNameColor" << 0x6803000C;
-        QTest::newRow("en total put") << "en" << 14 << "TotalCaptionColor" << put << "NewTotalColor" << 0x6803000B;
-        QTest::newRow("ar font by reference") << "ar" << 23 << "TitleFont" << int(BRELLIN_MEMBER_PUTREF) << "NewTitleFont" << 0x68030006;
-        QTest::newRow("en font by reference") << "en" << 24 << "TitleFont" << int(BRELLIN_MEMBER_PUTREF) << "NewTitleFont" << 0x68030006;
-        QTest::newRow("ar about box") << "ar" << 24 << "AboutBox" << int(BRELLIN_MEMBER_METHOD) << "" << -552;
-        QTest::newRow("en about box") << "en" << 25 << "AboutBox" << int(BRELLIN_MEMBER_METHOD) << "" << -552;
-        QTest::newRow("ar database put") << "ar" << 27 << "InvoiceDatabaseFile" << put << "NewFile" << 0x68030005;
-        QTest::newRow("en image put") << "en" << 29 << "InvoiceImage" << put << "NewFile" << 0x68030004;
-        QTest::newRow("ar title put") << "ar" << 36 << "InvoiceTitle" << put << "NewInvoiceTitle" << 0x68030003;
-        QTest::newRow("ar total get last") << "ar" << 37 << "TotalCaptionColor" << get << "" << 0x6803000B;
-        QTest::newRow("en title put") << "en" << 37 << "InvoiceTitle" << put << "NewInvoiceTitle" << 0x68030003;
-        QTest::newRow("view invoice") << "*" << 38 << "ViewInvoice" << int(BRELLIN_MEMBER_METHOD) << "" << 0x60030013;
+        QTest::newRow("setter parameter")
+            << "*" << 4 << "InvoicePageNumber" << put << "NewInvPageNumber" << 0x68030010;
+        QTest::newRow("field names get")
+            << "*" << 11 << "FieldsNameColor" << get << "" << 0x6803000C;
+        QTest::newRow("ar field names put")
+            << "ar" << 12 << "FieldsNameColor" << put << "NewFieldsNameColor" << 0x6803000C;
+        QTest::newRow("ar total put")
+            << "ar" << 13 << "TotalCaptionColor" << put << "NewTotalColor" << 0x6803000B;
+        QTest::newRow("en total get moved up")
+            << "en" << 12 << "TotalCaptionColor" << get << "" << 0x6803000B;
+        QTest::newRow("en field names put")
+            << "en" << 13 << "FieldsNameColor" << put << "NewFieldsNameColor" << 0x6803000C;
+        QTest::newRow("en total put")
+            << "en" << 14 << "TotalCaptionColor" << put << "NewTotalColor" << 0x6803000B;
+        QTest::newRow("ar font by reference")
+            << "ar" << 23 << "TitleFont" << int(BRELLIN_MEMBER_PUTREF) << "NewTitleFont"
+            << 0x68030006;
+        QTest::newRow("en font by reference")
+            << "en" << 24 << "TitleFont" << int(BRELLIN_MEMBER_PUTREF) << "NewTitleFont"
+            << 0x68030006;
+        QTest::newRow("ar about box")
+            << "ar" << 24 << "AboutBox" << int(BRELLIN_MEMBER_METHOD) << "" << -552;
+        QTest::newRow("en about box")
+            << "en" << 25 << "AboutBox" << int(BRELLIN_MEMBER_METHOD) << "" << -552;
+        QTest::newRow("ar database put")
+            << "ar" << 27 << "InvoiceDatabaseFile" << put << "NewFile" << 0x68030005;
+        QTest::newRow("en image put")
+            << "en" << 29 << "InvoiceImage" << put << "NewFile" << 0x68030004;
+        QTest::newRow("ar title put")
+            << "ar" << 36 << "InvoiceTitle" << put << "NewInvoiceTitle" << 0x68030003;
+        QTest::newRow("ar total get last")
+            << "ar" << 37 << "TotalCaptionColor" << get << "" << 0x6803000B;
+        QTest::newRow("en title put")
+            << "en" << 37 << "InvoiceTitle" << put << "NewInvoiceTitle" << 0x68030003;
+        QTest::newRow("view invoice")
+            << "*" << 38 << "ViewInvoice" << int(BRELLIN_MEMBER_METHOD) << "" << 0x60030013;
     }
     void slots()
     {
@@ -104,24 +116,30 @@ private Q_SLOTS:
         const bool arabic = currentEdition() == EditionId::Arabic;
         QCOMPARE(QString::fromLatin1(ids.controlClass.name), arabic ? "Tarvel" : "Sorvel");
         QCOMPARE(QString::fromLatin1(ids.controlClass.id),
-                 arabic ? BRELLIN_CLSID_TARVEL : BRELLIN_CLSID_SORVEL);
+            arabic ? BRELLIN_CLSID_TARVEL : BRELLIN_CLSID_SORVEL);
         QCOMPARE(QString::fromLatin1(ids.typeLibrary.name), arabic ? "Pandrel" : "Wistrel");
         QCOMPARE(QString::fromLatin1(ids.typeLibrary.id),
-                 arabic ? "{89888C05-B899-4D7F-8325-8FB8BA6F1F8B}" : "{F62DB74E-27D6-46CB-92E1-6FE0B9045156}");
+            arabic ? "{89888C05-B899-4D7F-8325-8FB8BA6F1F8B}"
+                   : "{F62DB74E-27D6-46CB-92E1-6FE0B9045156}");
         QCOMPARE(QString::fromLatin1(ids.defaultInterface.name), arabic ? "_Tarvel" : "_Sorvel");
         QCOMPARE(QString::fromLatin1(ids.eventInterface.name), arabic ? "__Tarvel" : "__Sorvel");
         QCOMPARE(QString::fromLatin1(ids.invoiceOptionsPageInterface.id),
-                 arabic ? "{0A9B5ECD-C879-46AE-9083-B18E41AF03FA}" : "{0748D56C-A428-4857-9FCB-4EC949A948AF}");
+            arabic ? "{0A9B5ECD-C879-46AE-9083-B18E41AF03FA}"
+                   : "{0748D56C-A428-4857-9FCB-4EC949A948AF}");
     }
 
     void defaultsAndPages()
     {
         const bool arabic = currentEdition() == EditionId::Arabic;
-        QCOMPARE(defaultInvoicePageNumber(), arabic ? QStringLiteral("صفحة رقم") : QStringLiteral("Page Number"));
-        QCOMPARE(defaultInvoicesNumber(), arabic ? QStringLiteral("عدد الفواتير") : QStringLiteral("Number of Invoices"));
+        QCOMPARE(defaultInvoicePageNumber(),
+            arabic ? QStringLiteral("صفحة رقم") : QStringLiteral("Page Number"));
+        QCOMPARE(defaultInvoicesNumber(),
+            arabic ? QStringLiteral("عدد الفواتير") : QStringLiteral("Number of Invoices"));
         QCOMPARE(propertyBrowsePage(QStringLiteral("InvoiceImage")), QStringLiteral("InvoiceFile"));
-        QCOMPARE(propertyBrowsePage(QStringLiteral("InvoicesNumber")), QStringLiteral("InvoiceOptions"));
-        QCOMPARE(propertyBrowsePage(QStringLiteral("InvoiceDate")), arabic ? QString() : QStringLiteral("InvoiceOptions"));
+        QCOMPARE(
+            propertyBrowsePage(QStringLiteral("InvoicesNumber")), QStringLiteral("InvoiceOptions"));
+        QCOMPARE(propertyBrowsePage(QStringLiteral("InvoiceDate")),
+            arabic ? QString() : QStringLiteral("InvoiceOptions"));
         QCOMPARE(propertyBrowsePage(QStringLiteral("TitleFont")), QString());
     }
 };

@@ -1,14 +1,14 @@
 #include "control/invoicecontrol.h"
-#include "state/invoicesettings.h"
-#include "state/processstate.h"
-#include "editions/edition.h"
 #include "control/sorvel.h"
 #include "control/tarvel.h"
+#include "editions/edition.h"
 #include "orders/ordersentry.h"
 #include "platform/hosting/formfile.h"
 #include "platform/hosting/memorypropertybag.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "tests/support/editionrows.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
@@ -32,27 +32,45 @@ const QString kNotSet = QStringLiteral("The Database file of the Invoice not set
 QVariant settingsValue(const QString &property)
 {
     const InvoiceSettingsRecord &s = InvoiceSettings();
-    if (property == QLatin1String("InvoiceDatabaseFile")) return s.InvoiceDatabaseFile;
-    if (property == QLatin1String("InvoiceTitle")) return s.InvoiceTitle;
-    if (property == QLatin1String("InvoiceSubTitle1")) return s.SubTitles[0];
-    if (property == QLatin1String("InvoiceSubTitle2")) return s.SubTitles[1];
-    if (property == QLatin1String("InvoiceSubTitle3")) return s.SubTitles[2];
-    if (property == QLatin1String("InvoiceImage")) return s.InvoiceImage;
-    if (property == QLatin1String("TitleForeColor")) return uint(s.TitleForeColor);
-    if (property == QLatin1String("SubTitleForeColor")) return uint(s.SubTitleForeColor);
-    if (property == QLatin1String("DateForeColor")) return uint(s.DateForeColor);
-    if (property == QLatin1String("FieldsNameColor")) return uint(s.FieldsNameColor);
-    if (property == QLatin1String("TotalCaptionColor")) return uint(s.TotalCaptionColor);
-    if (property == QLatin1String("HeadlinesBackground")) return isTrue(s.HeadlinesBackground);
-    if (property == QLatin1String("PageNumberColor")) return uint(s.PageNumberColor);
-    if (property == QLatin1String("InvoicesNumberColor")) return uint(s.InvoicesNumberColor);
-    if (property == QLatin1String("InvoicePageNumber")) return s.InvoicePageNumber;
-    if (property == QLatin1String("InvoicesNumber")) return s.InvoicesNumber;
-    if (property == QLatin1String("InvoiceDate")) return isTrue(s.InvoiceDate);
+    if (property == QLatin1String("InvoiceDatabaseFile"))
+        return s.InvoiceDatabaseFile;
+    if (property == QLatin1String("InvoiceTitle"))
+        return s.InvoiceTitle;
+    if (property == QLatin1String("InvoiceSubTitle1"))
+        return s.SubTitles[0];
+    if (property == QLatin1String("InvoiceSubTitle2"))
+        return s.SubTitles[1];
+    if (property == QLatin1String("InvoiceSubTitle3"))
+        return s.SubTitles[2];
+    if (property == QLatin1String("InvoiceImage"))
+        return s.InvoiceImage;
+    if (property == QLatin1String("TitleForeColor"))
+        return uint(s.TitleForeColor);
+    if (property == QLatin1String("SubTitleForeColor"))
+        return uint(s.SubTitleForeColor);
+    if (property == QLatin1String("DateForeColor"))
+        return uint(s.DateForeColor);
+    if (property == QLatin1String("FieldsNameColor"))
+        return uint(s.FieldsNameColor);
+    if (property == QLatin1String("TotalCaptionColor"))
+        return uint(s.TotalCaptionColor);
+    if (property == QLatin1String("HeadlinesBackground"))
+        return isTrue(s.HeadlinesBackground);
+    if (property == QLatin1String("PageNumberColor"))
+        return uint(s.PageNumberColor);
+    if (property == QLatin1String("InvoicesNumberColor"))
+        return uint(s.InvoicesNumberColor);
+    if (property == QLatin1String("InvoicePageNumber"))
+        return s.InvoicePageNumber;
+    if (property == QLatin1String("InvoicesNumber"))
+        return s.InvoicesNumber;
+    if (property == QLatin1String("InvoiceDate"))
+        return isTrue(s.InvoiceDate);
     return {};
 }
 
-QFont fontOf(const QString &family, double size, bool bold, bool italic, bool strike, bool underline)
+QFont fontOf(
+    const QString &family, double size, bool bold, bool italic, bool strike, bool underline)
 {
     QFont font(family);
     font.setPointSizeF(size);
@@ -67,8 +85,7 @@ QFont fontOf(const QString &family, double size, bool bold, bool italic, bool st
 
 // The control in both editions: its properties and their copy into InvoiceSettings, its
 // persistence, its methods and its size.
-class tst_InvoiceControl : public QObject
-{
+class tst_InvoiceControl : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QWidget> m_form;
@@ -109,21 +126,19 @@ class tst_InvoiceControl : public QObject
         QVariantMap values;
         const QMetaObject *meta = object->metaObject();
         for (int i = QWidget::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i)
-            values.insert(QString::fromLatin1(meta->property(i).name()), meta->property(i).read(object));
+            values.insert(
+                QString::fromLatin1(meta->property(i).name()), meta->property(i).read(object));
         return values;
     }
 
 private Q_SLOTS:
-    void initTestCase_data()
-    {
-        Test::addEditionRows();
-    }
+    void initTestCase_data() { Test::addEditionRows(); }
 
     void init()
     {
         Test::selectRowEdition();
-        InvoiceSettings() = InvoiceSettingsRecord{};
-        ProcessState() = ProcessStateRecord{};
+        InvoiceSettings() = InvoiceSettingsRecord {};
+        ProcessState() = ProcessStateRecord {};
         m_form = std::make_unique<QWidget>();
         m_form->setFont(fontOf(QStringLiteral("DejaVu Sans"), 9.75, false, false, false, false));
     }
@@ -141,20 +156,21 @@ private Q_SLOTS:
     {
         InvoiceControl *control = newControl();
         const bool arabic = currentEdition() == EditionId::Arabic;
-        QCOMPARE(QString::fromLatin1(control->metaObject()->className()), arabic ? "Tarvel" : "Sorvel");
+        QCOMPARE(
+            QString::fromLatin1(control->metaObject()->className()), arabic ? "Tarvel" : "Sorvel");
         QCOMPARE(control->objectName(), arabic ? "Tarvel" : "Sorvel");
-        const QStringList expected = {
-            "InvoiceDatabaseFile", "InvoiceTitle", "InvoiceSubTitle1", "InvoiceSubTitle2",
-            "InvoiceSubTitle3", "InvoiceImage", "TitleFont", "TitleForeColor", "SubTitleForeColor",
-            "DateForeColor", "FieldsNameColor", "TotalCaptionColor", "HeadlinesBackground",
-            "PageNumberColor", "InvoicesNumberColor", "InvoicePageNumber", "InvoicesNumber", "InvoiceDate"};
+        const QStringList expected = { "InvoiceDatabaseFile", "InvoiceTitle", "InvoiceSubTitle1",
+            "InvoiceSubTitle2", "InvoiceSubTitle3", "InvoiceImage", "TitleFont", "TitleForeColor",
+            "SubTitleForeColor", "DateForeColor", "FieldsNameColor", "TotalCaptionColor",
+            "HeadlinesBackground", "PageNumberColor", "InvoicesNumberColor", "InvoicePageNumber",
+            "InvoicesNumber", "InvoiceDate" };
         QCOMPARE(propertiesOf(control).keys().size(), expected.size());
         for (const QString &name : expected) {
             const QMetaProperty property = control->metaObject()->property(
                 control->metaObject()->indexOfProperty(name.toLatin1()));
             QVERIFY2(property.isValid() && property.isWritable(), qPrintable(name));
         }
-        for (const char *method : {"ViewInvoice()", "AboutBox()", "ShowPropertyPages()"})
+        for (const char *method : { "ViewInvoice()", "AboutBox()", "ShowPropertyPages()" })
             QVERIFY2(control->metaObject()->indexOfMethod(method) >= 0, method);
         QVERIFY(qobject_cast<PersistPropertyBag *>(control));
     }
@@ -173,8 +189,10 @@ private Q_SLOTS:
         QCOMPARE(control->TitleForeColor(), 0u);
         QCOMPARE(control->HeadlinesBackground(), true);
         QCOMPARE(control->InvoiceDate(), true);
-        QCOMPARE(control->InvoicePageNumber(), arabic ? QStringLiteral("صفحة رقم") : QStringLiteral("Page Number"));
-        QCOMPARE(control->InvoicesNumber(), arabic ? QStringLiteral("عدد الفواتير") : QStringLiteral("Number of Invoices"));
+        QCOMPARE(control->InvoicePageNumber(),
+            arabic ? QStringLiteral("صفحة رقم") : QStringLiteral("Page Number"));
+        QCOMPARE(control->InvoicesNumber(),
+            arabic ? QStringLiteral("عدد الفواتير") : QStringLiteral("Number of Invoices"));
         // Only the two paths reach the settings.
         QCOMPARE(InvoiceSettings().InvoiceDatabaseFile, QString());
         QCOMPARE(InvoiceSettings().InvoiceTitle, QStringLiteral("kept"));
@@ -190,12 +208,14 @@ private Q_SLOTS:
         fresh->initNew();
         MemoryPropertyBag bag;
         fresh->save(bag);
-        QVERIFY2(bag.entries().isEmpty(), qPrintable(QString::fromUtf8(writeForm({{"Sorvel", "Sorvel1", bag}}))));
+        QVERIFY2(bag.entries().isEmpty(),
+            qPrintable(QString::fromUtf8(writeForm({ { "Sorvel", "Sorvel1", bag } }))));
         InvoiceControl *loaded = newControl();
         loaded->load(bag);
         QCOMPARE(propertiesOf(loaded), propertiesOf(fresh));
         const bool arabic = currentEdition() == EditionId::Arabic;
-        QCOMPARE(InvoiceSettings().InvoicesNumber, arabic ? QStringLiteral("عدد الفواتير") : QStringLiteral("Number of Invoices"));
+        QCOMPARE(InvoiceSettings().InvoicesNumber,
+            arabic ? QStringLiteral("عدد الفواتير") : QStringLiteral("Number of Invoices"));
         QCOMPARE(InvoiceSettings().HeadlinesBackground, True);
         QCOMPARE(InvoiceSettings().InvoiceDate, True);
         QCOMPARE(InvoiceSettings().TitleFontName, m_form->font().family());
@@ -215,20 +235,22 @@ private Q_SLOTS:
         QStringList keys;
         for (const auto &entry : bag.entries())
             keys << entry.first;
-        QCOMPARE(keys, QStringList({"InvoiceDatabaseFile", "InvoiceTitle", "InvoiceSubTitle1",
-            "InvoiceSubTitle2", "InvoiceSubTitle3", "InvoiceImage", "TitleFont", "TitleForeColor",
-            "SubTitleForeColor", "DateForeColor", "FieldsNameColor", "TotalCaptionColor",
-            "HeadlinesBackground", "PageNumberColor", "InvoicesNumberColor", "InvoicePageNumber",
-            "InvoicesNumber", "InvoiceDate"}));
+        QCOMPARE(keys,
+            QStringList({ "InvoiceDatabaseFile", "InvoiceTitle", "InvoiceSubTitle1",
+                "InvoiceSubTitle2", "InvoiceSubTitle3", "InvoiceImage", "TitleFont",
+                "TitleForeColor", "SubTitleForeColor", "DateForeColor", "FieldsNameColor",
+                "TotalCaptionColor", "HeadlinesBackground", "PageNumberColor",
+                "InvoicesNumberColor", "InvoicePageNumber", "InvoicesNumber", "InvoiceDate" }));
         QCOMPARE(bag.readProperty("FieldsNameColor", {}).metaType().id(), int(QMetaType::Int));
 
-        const QByteArray file = writeForm({{QString::fromLatin1(original->metaObject()->className()), "Control1", bag}});
+        const QByteArray file = writeForm(
+            { { QString::fromLatin1(original->metaObject()->className()), "Control1", bag } });
         QString error;
         const auto form = readForm(file, &error);
         QVERIFY2(form, qPrintable(error));
         QCOMPARE(writeForm(*form), file);
 
-        InvoiceSettings() = InvoiceSettingsRecord{};
+        InvoiceSettings() = InvoiceSettingsRecord {};
         InvoiceControl *restored = newControl();
         restored->load(form->first().bag);
         QCOMPARE(propertiesOf(restored), saved);
@@ -261,7 +283,8 @@ private Q_SLOTS:
         QCOMPARE(second->InvoiceTitle(), QString());
         MemoryPropertyBag bag;
         first->save(bag);
-        QCOMPARE(bag.readProperty("InvoiceDatabaseFile", QString()).toString(), QStringLiteral("/second.db"));
+        QCOMPARE(bag.readProperty("InvoiceDatabaseFile", QString()).toString(),
+            QStringLiteral("/second.db"));
 
         // The control whose properties were read last decides.
         MemoryPropertyBag other;
@@ -295,13 +318,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("property");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("copied");
-        QTest::newRow("database") << "InvoiceDatabaseFile" << QVariant(QStringLiteral("/x.db")) << true;
+        QTest::newRow("database") << "InvoiceDatabaseFile" << QVariant(QStringLiteral("/x.db"))
+                                  << true;
         QTest::newRow("title") << "InvoiceTitle" << QVariant(QStringLiteral("Invoice")) << true;
-        QTest::newRow("subtitle 1") << "InvoiceSubTitle1" << QVariant(QStringLiteral("one")) << true;
-        QTest::newRow("subtitle 2") << "InvoiceSubTitle2" << QVariant(QStringLiteral("two")) << true;
-        QTest::newRow("subtitle 3") << "InvoiceSubTitle3" << QVariant(QStringLiteral("three")) << true;
+        QTest::newRow("subtitle 1")
+            << "InvoiceSubTitle1" << QVariant(QStringLiteral("one")) << true;
+        QTest::newRow("subtitle 2")
+            << "InvoiceSubTitle2" << QVariant(QStringLiteral("two")) << true;
+        QTest::newRow("subtitle 3")
+            << "InvoiceSubTitle3" << QVariant(QStringLiteral("three")) << true;
         QTest::newRow("image") << "InvoiceImage" << QVariant(QStringLiteral("/logo.bmp")) << true;
-        QTest::newRow("title colour not copied") << "TitleForeColor" << QVariant(0x00ABCDEFu) << false;
+        QTest::newRow("title colour not copied")
+            << "TitleForeColor" << QVariant(0x00ABCDEFu) << false;
         QTest::newRow("subtitle colour") << "SubTitleForeColor" << QVariant(0x11u) << true;
         QTest::newRow("date colour") << "DateForeColor" << QVariant(0x22u) << true;
         QTest::newRow("field names colour") << "FieldsNameColor" << QVariant(0x33u) << true;
@@ -309,8 +337,10 @@ private Q_SLOTS:
         QTest::newRow("headlines background") << "HeadlinesBackground" << QVariant(true) << true;
         QTest::newRow("page number colour") << "PageNumberColor" << QVariant(0x55u) << true;
         QTest::newRow("invoices number colour") << "InvoicesNumberColor" << QVariant(0x66u) << true;
-        QTest::newRow("page number caption") << "InvoicePageNumber" << QVariant(QStringLiteral("Page")) << true;
-        QTest::newRow("invoices number caption") << "InvoicesNumber" << QVariant(QStringLiteral("Count")) << true;
+        QTest::newRow("page number caption")
+            << "InvoicePageNumber" << QVariant(QStringLiteral("Page")) << true;
+        QTest::newRow("invoices number caption")
+            << "InvoicesNumber" << QVariant(QStringLiteral("Count")) << true;
         QTest::newRow("date") << "InvoiceDate" << QVariant(true) << true;
     }
     // Set by name as a host does: stored, copied (all but the title colour) and announced.
@@ -358,14 +388,16 @@ private Q_SLOTS:
         QFETCH(double, size);
         QFETCH(int, points);
         InvoiceControl *control = newControl();
-        control->setTitleFont(fontOf(QStringLiteral("DejaVu Sans"), size, true, false, false, false));
+        control->setTitleFont(
+            fontOf(QStringLiteral("DejaVu Sans"), size, true, false, false, false));
         QCOMPARE(int(InvoiceSettings().TitleFontSize), points);
         QCOMPARE(InvoiceSettings().TitleFontBold, True);
         QCOMPARE(InvoiceSettings().TitleFontName, QStringLiteral("DejaVu Sans"));
         // The same rounding when the font comes from the saved form.
         InvoiceSettings().TitleFontSize = 0;
         MemoryPropertyBag bag;
-        bag.setValue("TitleFont", fontOf(QStringLiteral("DejaVu Sans"), size, false, false, false, false));
+        bag.setValue(
+            "TitleFont", fontOf(QStringLiteral("DejaVu Sans"), size, false, false, false, false));
         newControl()->load(bag);
         QCOMPARE(int(InvoiceSettings().TitleFontSize), points);
     }
@@ -378,11 +410,11 @@ private Q_SLOTS:
         Pointer atMessage = Pointer::Busy;
         ui.onMessage = [&](const MessageRequest &) { atMessage = ui.pointer(); };
         QVERIFY(QMetaObject::invokeMethod(control, "ViewInvoice"));
-        QCOMPARE(ui.messageTexts(), QStringList{kNotSet});
+        QCOMPARE(ui.messageTexts(), QStringList { kNotSet });
         QCOMPARE(ui.messages.first().request.buttons, MessageButtons::Ok);
         QCOMPARE(atMessage, Pointer::Default);
         QCOMPARE(ui.pointer(), Pointer::Default);
-        QCOMPARE(ui.pointerChanges, QList<Pointer>({Pointer::Busy, Pointer::Default}));
+        QCOMPARE(ui.pointerChanges, QList<Pointer>({ Pointer::Busy, Pointer::Default }));
         QVERIFY(ui.modalWindows.isEmpty());
         QCOMPARE(ProcessState().OrdersWindowOpen, False);
     }
@@ -411,7 +443,9 @@ private Q_SLOTS:
         const qsizetype about = ui.events.indexOf(QStringLiteral("modal:frmAbout"));
         QVERIFY2(about > 0, qPrintable(events));
         QCOMPARE(ui.messages.size(), 1);
-        QVERIFY2(ui.events.indexOf(QStringLiteral("message:") + ui.messages.first().request.text) < about, qPrintable(events));
+        QVERIFY2(ui.events.indexOf(QStringLiteral("message:") + ui.messages.first().request.text)
+                < about,
+            qPrintable(events));
         QCOMPARE(atAbout, Pointer::Default);
         QCOMPARE(openAtAbout, True);
         // The failed window is unloaded, not shown.
@@ -438,7 +472,7 @@ private Q_SLOTS:
         });
         first->ViewInvoice();
         QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.messageTexts().join(u'\n')));
-        QCOMPARE(ui.modalWindows, QStringList{QStringLiteral("frmAbout")});
+        QCOMPARE(ui.modalWindows, QStringList { QStringLiteral("frmAbout") });
         QVERIFY(!visibleAtAbout);
         QPointer<QWidget> window = ordersWindow();
         QVERIFY(window);
@@ -453,12 +487,14 @@ private Q_SLOTS:
         second->setInvoiceDatabaseFile(QStringLiteral("/somewhere/else.db"));
         ui.events.clear();
         second->ViewInvoice();
-        QCOMPARE(ui.events, QStringList({QStringLiteral("pointer:busy"), QStringLiteral("pointer:default")}));
+        QCOMPARE(ui.events,
+            QStringList({ QStringLiteral("pointer:busy"), QStringLiteral("pointer:default") }));
         QCOMPARE(ordersWindow(), window.data());
         QVERIFY(!(window->windowState() & Qt::WindowMinimized));
         const QSize screen = screenSizeInTwips();
         QCOMPARE(window->x(), twipsToPixelsX(centredOffset(screen.width(), widthInTwips(window))));
-        QCOMPARE(window->y(), twipsToPixelsY(centredOffset(screen.height(), heightInTwips(window))));
+        QCOMPARE(
+            window->y(), twipsToPixelsY(centredOffset(screen.height(), heightInTwips(window))));
 
         unloadOrdersWindow();
         QCOMPARE(ProcessState().OrdersWindowOpen, False);
@@ -475,7 +511,7 @@ private Q_SLOTS:
         control->ViewInvoice();
         QVERIFY(ui.messages.isEmpty());
         QVERIFY(ui.modalWindows.isEmpty());
-        QCOMPARE(ui.pointerChanges, QList<Pointer>({Pointer::Busy, Pointer::Default}));
+        QCOMPARE(ui.pointerChanges, QList<Pointer>({ Pointer::Busy, Pointer::Default }));
     }
 
     void aboutBox()
@@ -483,7 +519,7 @@ private Q_SLOTS:
         ScriptedInteraction ui;
         InvoiceControl *control = newControl();
         QVERIFY(QMetaObject::invokeMethod(control, "AboutBox"));
-        QCOMPARE(ui.modalWindows, QStringList{QStringLiteral("frmAbout")});
+        QCOMPARE(ui.modalWindows, QStringList { QStringLiteral("frmAbout") });
     }
 
     // The control keeps the size of its icon, a 510 x 510 twips picture with a single border.
@@ -492,7 +528,7 @@ private Q_SLOTS:
         InvoiceControl *control = newControl();
         const auto *image = control->findChild<QLabel *>(QStringLiteral("Image1"));
         QVERIFY(image);
-        QCOMPARE(image->geometry(), twipsToPixels(Twips{0, 0, 510, 510}));
+        QCOMPARE(image->geometry(), twipsToPixels(Twips { 0, 0, 510, 510 }));
         QCOMPARE(image->frameShape(), QFrame::Box);
         QCOMPARE(image->lineWidth(), 1);
         QVERIFY(!image->pixmap().isNull());

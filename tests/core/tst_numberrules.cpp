@@ -6,8 +6,7 @@
 using namespace Brellin;
 
 // The number rules every window and report shares.
-class tst_NumberRules : public QObject
-{
+class tst_NumberRules : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -203,7 +202,8 @@ private Q_SLOTS:
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("expected");
         QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << "1863,4";
-        QTest::newRow("arabic digits stay ascii") << QLocale(QLocale::Arabic, QLocale::Egypt) << "1863.4";
+        QTest::newRow("arabic digits stay ascii")
+            << QLocale(QLocale::Arabic, QLocale::Egypt) << "1863.4";
         QTest::newRow("point") << QLocale(QLocale::English, QLocale::UnitedStates) << "1863.4";
     }
     void generalNumberFollowsTheSystemSeparator()

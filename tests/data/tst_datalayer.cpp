@@ -30,8 +30,7 @@ Q_DECLARE_METATYPE(std::vector<int>)
 
 // The connection, the recordsets and the statements of the order database, on real SQLite
 // files and on the test run's PostgreSQL server (rows "sqlite" and "postgresql").
-class tst_DataLayer : public QObject
-{
+class tst_DataLayer : public QObject {
     Q_OBJECT
 
 private:
@@ -165,7 +164,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
         const bool exists = QTest::currentDataTag() != QByteArray("missing file")
-                            && QTest::currentDataTag() != QByteArray("missing file with apostrophe");
+            && QTest::currentDataTag() != QByteArray("missing file with apostrophe");
         if (exists) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -406,7 +405,7 @@ private Q_SLOTS:
         db.addOrder(QStringLiteral("GONE1"), 1);
         db.addOrder(QStringLiteral("ALFKI"), 99);
         const int d = db.addOrder(QStringLiteral("BONAP"), 2, QStringLiteral("1996-07-09"),
-                                  QStringLiteral("1996-08-06"), 1.5);
+            QStringLiteral("1996-08-06"), 1.5);
         db.addLine(d, 11, 14.0, 1);
         db.addLine(d, 11, 14.0, 1);
         db.addLine(d, 999, 1.0, 1);
@@ -415,10 +414,11 @@ private Q_SLOTS:
         connection.open(db.path());
         Recordset rs;
         rs.open(connection, connection.dialect().browseCommand());
-        QCOMPARE(rs.fieldNames(), QStringList({"OrderID", "OrderDate", "RequiredDate", "Freight", "CustomerID",
-                                              "CompanyName", "City", "Phone", "EmployeeID", "SalesName", "ChildCMD"}));
+        QCOMPARE(rs.fieldNames(),
+            QStringList({ "OrderID", "OrderDate", "RequiredDate", "Freight", "CustomerID",
+                "CompanyName", "City", "Phone", "EmployeeID", "SalesName", "ChildCMD" }));
         // By customer key: ALFKI (2, 3), BONAP (6), VINET (1).
-        QCOMPARE(orderIds(rs), std::vector<int>({2, 3, 6, 1}));
+        QCOMPARE(orderIds(rs), std::vector<int>({ 2, 3, 6, 1 }));
         QCOMPARE(rs.recordCount(), 4);
 
         rs.moveToBookmark(3);
@@ -429,12 +429,14 @@ private Q_SLOTS:
                 "Discount", "Amount", "LineRowId" }));
         QCOMPARE(lines.recordCount(), 2); // both identical lines, not the one without product
         for (lines.moveFirst(); !lines.eof(); lines.moveNext())
-            QCOMPARE(lines.value(QStringLiteral("ProductName")).toString(), QStringLiteral("Queso Cabrales"));
+            QCOMPARE(lines.value(QStringLiteral("ProductName")).toString(),
+                QStringLiteral("Queso Cabrales"));
 
         rs.moveLast();
         lines = rs.chapter();
         QCOMPARE(lines.recordCount(), 3);
-        QCOMPARE(rs.value(QStringLiteral("OrderDate")).toDateTime(), QDateTime(QDate(1996, 7, 4), QTime(0, 0)));
+        QCOMPARE(rs.value(QStringLiteral("OrderDate")).toDateTime(),
+            QDateTime(QDate(1996, 7, 4), QTime(0, 0)));
         QCOMPARE(rs.fieldType(QStringLiteral("CustomerID")), int(ProviderType::VarWChar));
     }
 
@@ -443,8 +445,10 @@ private Q_SLOTS:
     {
         QFETCH(Engine, engine);
         TestDatabase db(TestDatabase::Empty, engine);
-        db.exec(QStringLiteral("CREATE TABLE Employees (EmployeeID INTEGER PRIMARY KEY, FirstName TEXT, LastName TEXT)"));
-        db.exec(QStringLiteral("INSERT INTO Employees VALUES (1, 'Nancy', NULL), (2, 'Andrew', 'Fuller')"));
+        db.exec(QStringLiteral("CREATE TABLE Employees (EmployeeID INTEGER PRIMARY KEY, FirstName "
+                               "TEXT, LastName TEXT)"));
+        db.exec(QStringLiteral(
+            "INSERT INTO Employees VALUES (1, 'Nancy', NULL), (2, 'Andrew', 'Fuller')"));
         Connection connection;
         connection.open(db.path());
         Recordset rs;
@@ -500,7 +504,7 @@ private Q_SLOTS:
         rs.open(connection, connection.dialect().browseCommand());
         QCOMPARE(rs.chapter().value(QStringLiteral("Amount")).toDouble(), amount);
         Recordset totals;
-        totals.open(connection, connection.dialect().orderTotalStatement(), {id});
+        totals.open(connection, connection.dialect().orderTotalStatement(), { id });
         QCOMPARE(totals.value(QStringLiteral("OrderTotal")).toDouble(), total);
     }
 
@@ -512,10 +516,10 @@ private Q_SLOTS:
         QTest::addColumn<QVariantList>("discount");
         QTest::addColumn<QVariantList>("amount");
         QTest::addColumn<double>("total");
-        QTest::newRow("10248") << QVariantList{14, 9.8, 34.8} << QVariantList{0, 0, 0}
-                               << QVariantList{168.0, 98.0, 174.0} << 440.0;
-        QTest::newRow("whole discount") << QVariantList{10, 20, 5} << QVariantList{1, 0, 0.25}
-                                        << QVariantList{0.0, 200.0, 18.75} << 218.75;
+        QTest::newRow("10248") << QVariantList { 14, 9.8, 34.8 } << QVariantList { 0, 0, 0 }
+                               << QVariantList { 168.0, 98.0, 174.0 } << 440.0;
+        QTest::newRow("whole discount") << QVariantList { 10, 20, 5 } << QVariantList { 1, 0, 0.25 }
+                                        << QVariantList { 0.0, 200.0, 18.75 } << 218.75;
     }
     void amountsOfWholeNumbersInCurrencyColumns()
     {
@@ -524,22 +528,34 @@ private Q_SLOTS:
         QFETCH(QVariantList, amount);
         QFETCH(double, total);
         TestDatabase db(TestDatabase::Empty);
-        db.exec(QStringLiteral("CREATE TABLE Customers (CustomerID \"Text (5)\" PRIMARY KEY, CompanyName \"Text (40)\", City \"Text (15)\", Phone \"Text (24)\")"));
-        db.exec(QStringLiteral("CREATE TABLE Employees (EmployeeID INTEGER PRIMARY KEY, LastName \"Text (20)\", FirstName \"Text (10)\")"));
-        db.exec(QStringLiteral("CREATE TABLE Products (ProductID INTEGER PRIMARY KEY, ProductName \"Text (40)\")"));
-        db.exec(QStringLiteral("CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY, CustomerID \"Text (5)\", EmployeeID \"Long Integer\", OrderDate DateTime, RequiredDate DateTime, Freight Currency)"));
-        db.exec(QStringLiteral("CREATE TABLE [Order Details] (OrderID \"Long Integer\", ProductID \"Long Integer\", UnitPrice Currency, Quantity Integer, Discount Single)"));
-        db.exec(QStringLiteral("INSERT INTO Customers VALUES ('VINET', 'Vins et alcools Chevalier', 'Reims', '26.47.15.10')"));
+        db.exec(
+            QStringLiteral("CREATE TABLE Customers (CustomerID \"Text (5)\" PRIMARY KEY, "
+                           "CompanyName \"Text (40)\", City \"Text (15)\", Phone \"Text (24)\")"));
+        db.exec(QStringLiteral("CREATE TABLE Employees (EmployeeID INTEGER PRIMARY KEY, LastName "
+                               "\"Text (20)\", FirstName \"Text (10)\")"));
+        db.exec(QStringLiteral(
+            "CREATE TABLE Products (ProductID INTEGER PRIMARY KEY, ProductName \"Text (40)\")"));
+        db.exec(QStringLiteral(
+            "CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY, CustomerID \"Text (5)\", EmployeeID "
+            "\"Long Integer\", OrderDate DateTime, RequiredDate DateTime, Freight Currency)"));
+        db.exec(QStringLiteral(
+            "CREATE TABLE [Order Details] (OrderID \"Long Integer\", ProductID \"Long Integer\", "
+            "UnitPrice Currency, Quantity Integer, Discount Single)"));
+        db.exec(QStringLiteral("INSERT INTO Customers VALUES ('VINET', 'Vins et alcools "
+                               "Chevalier', 'Reims', '26.47.15.10')"));
         db.exec(QStringLiteral("INSERT INTO Employees VALUES (5, 'Buchanan', 'Steven')"));
-        db.exec(QStringLiteral("INSERT INTO Orders VALUES (10248, 'VINET', 5, '1994-08-04 00:00:00', '1994-09-01 00:00:00', 32.38)"));
-        const QList<int> quantities{12, 10, 5};
+        db.exec(QStringLiteral("INSERT INTO Orders VALUES (10248, 'VINET', 5, '1994-08-04 "
+                               "00:00:00', '1994-09-01 00:00:00', 32.38)"));
+        const QList<int> quantities { 12, 10, 5 };
         for (int i = 0; i < 3; ++i) {
-            db.exec(QStringLiteral("INSERT INTO Products VALUES (?, ?)"), {i + 1, QStringLiteral("P%1").arg(i + 1)});
+            db.exec(QStringLiteral("INSERT INTO Products VALUES (?, ?)"),
+                { i + 1, QStringLiteral("P%1").arg(i + 1) });
             db.exec(QStringLiteral("INSERT INTO [Order Details] VALUES (10248, ?, ?, ?, ?)"),
-                    {i + 1, price[i], quantities[i], discount[i]});
+                { i + 1, price[i], quantities[i], discount[i] });
         }
-        QCOMPARE(db.scalar(QStringLiteral("SELECT typeof(UnitPrice) FROM [Order Details] LIMIT 1")).toString(),
-                 QStringLiteral("integer"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT typeof(UnitPrice) FROM [Order Details] LIMIT 1"))
+                     .toString(),
+            QStringLiteral("integer"));
 
         Connection connection;
         connection.open(db.path());
@@ -551,7 +567,7 @@ private Q_SLOTS:
             amounts.append(lines.value(QStringLiteral("Amount")).toDouble());
         QCOMPARE(amounts, amount);
         Recordset totals;
-        totals.open(connection, connection.dialect().orderTotalStatement(), {10248});
+        totals.open(connection, connection.dialect().orderTotalStatement(), { 10248 });
         QCOMPARE(totals.value(QStringLiteral("OrderTotal")).toDouble(), total);
     }
 
@@ -564,11 +580,13 @@ private Q_SLOTS:
         Connection connection;
         connection.open(db.path());
         Recordset rs;
-        QVERIFY_THROWS_EXCEPTION(Failure, rs.open(connection, QStringLiteral("SELECT 1; DELETE FROM Orders")));
+        QVERIFY_THROWS_EXCEPTION(
+            Failure, rs.open(connection, QStringLiteral("SELECT 1; DELETE FROM Orders")));
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Orders")).toInt(), 3);
         rs.open(connection, QStringLiteral("SELECT 1 AS one; "));
         QCOMPARE(rs.value(QStringLiteral("one")).toInt(), 1);
-        QVERIFY_THROWS_EXCEPTION(Failure, rs.open(connection, QStringLiteral("SELECT ? AS one"), {}));
+        QVERIFY_THROWS_EXCEPTION(
+            Failure, rs.open(connection, QStringLiteral("SELECT ? AS one"), {}));
     }
 
     void orderTotalOfAnOrderWithoutLinesHasNoRow_data() { Test::addEngineRows(); }
@@ -579,7 +597,7 @@ private Q_SLOTS:
         Connection connection;
         connection.open(db.path());
         Recordset totals;
-        totals.open(connection, connection.dialect().orderTotalStatement(), {42});
+        totals.open(connection, connection.dialect().orderTotalStatement(), { 42 });
         QCOMPARE(totals.recordCount(), 0);
         QVERIFY(totals.bof() && totals.eof());
     }
@@ -635,12 +653,14 @@ private Q_SLOTS:
         QVERIFY(!rs.find(FindCriterion::equals(QStringLiteral("OrderID"), 250)));
         QVERIFY(rs.eof());
         rs.moveFirst();
-        QVERIFY(rs.find(FindCriterion::like(QStringLiteral("CompanyName"), QStringLiteral("vins%"))));
+        QVERIFY(
+            rs.find(FindCriterion::like(QStringLiteral("CompanyName"), QStringLiteral("vins%"))));
         QCOMPARE(rs.value(QStringLiteral("OrderID")).toInt(), 1);
         // From the current row on: the current row itself counts.
         QVERIFY(rs.find(FindCriterion::like(QStringLiteral("CompanyName"), QStringLiteral("%"))));
         QCOMPARE(rs.absolutePosition(), 3);
-        QVERIFY_THROWS_EXCEPTION(Failure, rs.find(FindCriterion::equals(QStringLiteral("NoSuchField"), 1)));
+        QVERIFY_THROWS_EXCEPTION(
+            Failure, rs.find(FindCriterion::equals(QStringLiteral("NoSuchField"), 1)));
     }
 
     // The LIKE of finds agrees with SQLite's own LIKE.
@@ -670,7 +690,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, pattern);
         TestDatabase db(TestDatabase::Empty);
-        const bool sqlite = db.scalar(QStringLiteral("SELECT ? LIKE ?"), {text, pattern}).toBool();
+        const bool sqlite
+            = db.scalar(QStringLiteral("SELECT ? LIKE ?"), { text, pattern }).toBool();
         const QByteArray t = text.toUtf8();
         const QByteArray p = pattern.toUtf8();
         QCOMPARE(likeMatches(t.constData(), t.size(), p.constData(), p.size()), sqlite);
@@ -922,10 +943,11 @@ private Q_SLOTS:
         Connection connection;
         connection.open(db.path());
         Recordset customers;
-        customers.open(connection, connection.dialect().customerInvoicesSource(QStringLiteral("Alfreds Futterkiste")));
+        customers.open(connection,
+            connection.dialect().customerInvoicesSource(QStringLiteral("Alfreds Futterkiste")));
         QCOMPARE(customers.recordCount(), 1);
         Recordset orders = customers.chapter(QStringLiteral("rstOrders"));
-        QCOMPARE(orderIds(orders), std::vector<int>({2, 3}));
+        QCOMPARE(orderIds(orders), std::vector<int>({ 2, 3 }));
         orders.moveLast();
         Recordset lines = orders.chapter(QStringLiteral("rstOrderDetails"));
         QCOMPARE(lines.recordCount(), 2);
@@ -949,18 +971,20 @@ private Q_SLOTS:
         ShapeCommand child;
         child.statement = db.translated(QStringLiteral(
             "SELECT OrderID, ProductID FROM [Order Details] ORDER BY ProductID DESC"));
-        command.append(QStringLiteral("Lines"), QStringLiteral("OrderID"), QStringLiteral("OrderID"), child);
+        command.append(
+            QStringLiteral("Lines"), QStringLiteral("OrderID"), QStringLiteral("OrderID"), child);
         Recordset rs;
         rs.open(connection, command);
-        QCOMPARE(orderIds(rs), std::vector<int>({3, 2, 1}));
+        QCOMPARE(orderIds(rs), std::vector<int>({ 3, 2, 1 }));
         std::vector<int> counts;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             Recordset lines = rs.chapter(QStringLiteral("Lines"));
             counts.push_back(lines.recordCount());
             for (lines.moveFirst(); !lines.eof(); lines.moveNext())
-                QCOMPARE(lines.value(QStringLiteral("OrderID")), rs.value(QStringLiteral("OrderID")));
+                QCOMPARE(
+                    lines.value(QStringLiteral("OrderID")), rs.value(QStringLiteral("OrderID")));
         }
-        QCOMPARE(counts, std::vector<int>({2, 1, 3}));
+        QCOMPARE(counts, std::vector<int>({ 2, 1, 3 }));
     }
 
     // Keys stored with other types than their columns declare are related as SQLite's join
@@ -1075,8 +1099,8 @@ private Q_SLOTS:
         Recordset rs;
         rs.open(connection, connection.dialect().browseCommand());
         rs.moveLast();
-        connection.execute(connection.dialect().deleteOrderLinesStatement(), {1});
-        connection.execute(connection.dialect().deleteOrderStatement(), {1});
+        connection.execute(connection.dialect().deleteOrderLinesStatement(), { 1 });
+        connection.execute(connection.dialect().deleteOrderStatement(), { 1 });
         QCOMPARE(rs.recordCount(), 3); // static: the deletion does not show until requeried
         rs.requery(connection);
         QCOMPARE(rs.recordCount(), 2);
@@ -1391,23 +1415,27 @@ private Q_SLOTS:
         connection.open(db.path());
         try {
             Transaction transaction(connection);
-            connection.execute(connection.dialect().deleteOrderLinesStatement(), {1});
+            connection.execute(connection.dialect().deleteOrderLinesStatement(), { 1 });
             connection.execute(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)"));
             transaction.commit();
             QFAIL("the insert should have failed");
         } catch (const Failure &) {
         }
         QVERIFY(!connection.inTransaction());
-        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM [Order Details] WHERE OrderID = 1")).toInt(), 3);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM [Order Details] WHERE OrderID = 1"))
+                     .toInt(),
+            3);
         {
             Transaction transaction(connection);
             const QVariant id = connection.insert(connection.dialect().insertOrderStatement(),
-                                                  {QStringLiteral("ALFKI"), 1, QDate(2024, 2, 29), QDate(2024, 3, 1), 12.5});
+                { QStringLiteral("ALFKI"), 1, QDate(2024, 2, 29), QDate(2024, 3, 1), 12.5 });
             QVERIFY(id.toInt() > 3);
             transaction.commit();
         }
-        QCOMPARE(db.scalar(QStringLiteral("SELECT OrderDate FROM Orders ORDER BY OrderID DESC LIMIT 1")).toString(),
-                 QStringLiteral("2024-02-29"));
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT OrderDate FROM Orders ORDER BY OrderID DESC LIMIT 1"))
+                .toString(),
+            QStringLiteral("2024-02-29"));
     }
 
     // The key an insert reports is the OrderID stored, not the engine's row number: in an
@@ -1424,13 +1452,16 @@ private Q_SLOTS:
         QFETCH(QString, orderIdColumn);
         QFETCH(bool, assigned);
         TestDatabase db(TestDatabase::Empty);
-        db.exec(QStringLiteral("CREATE TABLE Orders (%1, CustomerID TEXT, EmployeeID INTEGER, OrderDate DATETIME, "
-                               "RequiredDate DATETIME, Freight REAL)").arg(orderIdColumn));
-        db.exec(QStringLiteral("INSERT INTO Orders VALUES (10248, 'VINET', 5, '1996-07-04', '1996-08-01', 32.38)"));
+        db.exec(QStringLiteral(
+            "CREATE TABLE Orders (%1, CustomerID TEXT, EmployeeID INTEGER, OrderDate DATETIME, "
+            "RequiredDate DATETIME, Freight REAL)")
+                    .arg(orderIdColumn));
+        db.exec(QStringLiteral(
+            "INSERT INTO Orders VALUES (10248, 'VINET', 5, '1996-07-04', '1996-08-01', 32.38)"));
         Connection connection;
         connection.open(db.path());
         const QVariant id = connection.insert(connection.dialect().insertOrderStatement(),
-                                              {QStringLiteral("VINET"), 5, QDate(2024, 2, 29), QDate(2024, 3, 1), 12.5});
+            { QStringLiteral("VINET"), 5, QDate(2024, 2, 29), QDate(2024, 3, 1), 12.5 });
         QCOMPARE(id.isValid(), assigned);
         if (assigned)
             QCOMPARE(id.toInt(), 10249);
@@ -1441,13 +1472,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QDateTime>("expected");
-        QTest::newRow("date") << QVariant(QStringLiteral("1996-07-04")) << QDateTime(QDate(1996, 7, 4), QTime(0, 0));
-        QTest::newRow("date time") << QVariant(QStringLiteral("1996-07-04 10:30:00")) << QDateTime(QDate(1996, 7, 4), QTime(10, 30));
+        QTest::newRow("date") << QVariant(QStringLiteral("1996-07-04"))
+                              << QDateTime(QDate(1996, 7, 4), QTime(0, 0));
+        QTest::newRow("date time") << QVariant(QStringLiteral("1996-07-04 10:30:00"))
+                                   << QDateTime(QDate(1996, 7, 4), QTime(10, 30));
         QTest::newRow("T and fraction") << QVariant(QStringLiteral("1996-07-04T10:30:00.123"))
                                         << QDateTime(QDate(1996, 7, 4), QTime(10, 30, 0, 123));
-        QTest::newRow("zone") << QVariant(QStringLiteral("1996-07-04T10:30Z")) << QDateTime(QDate(1996, 7, 4), QTime(10, 30));
-        QTest::newRow("julian day") << QVariant(2450268.5) << QDateTime(QDate(1996, 7, 4), QTime(0, 0));
-        QTest::newRow("unix time") << QVariant(qlonglong(836438400)) << QDateTime(QDate(1996, 7, 4), QTime(0, 0));
+        QTest::newRow("zone") << QVariant(QStringLiteral("1996-07-04T10:30Z"))
+                              << QDateTime(QDate(1996, 7, 4), QTime(10, 30));
+        QTest::newRow("julian day")
+            << QVariant(2450268.5) << QDateTime(QDate(1996, 7, 4), QTime(0, 0));
+        QTest::newRow("unix time")
+            << QVariant(qlonglong(836438400)) << QDateTime(QDate(1996, 7, 4), QTime(0, 0));
         QTest::newRow("garbage") << QVariant(QStringLiteral("soon")) << QDateTime();
         QTest::newRow("impossible day") << QVariant(QStringLiteral("1996-02-30")) << QDateTime();
     }
@@ -1475,7 +1511,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         const QLocale previous;
         QLocale::setDefault(QLocale(locale));
-        for (const QDate date : {QDate(1996, 7, 4), QDate(1929, 12, 31), QDate(2041, 1, 2)}) {
+        for (const QDate date : { QDate(1996, 7, 4), QDate(1929, 12, 31), QDate(2041, 1, 2) }) {
             const QString text = displayDate(date);
             QCOMPARE(parseDisplayDate(text), date);
         }

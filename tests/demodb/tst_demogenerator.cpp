@@ -22,8 +22,7 @@ using namespace Brellin;
 namespace {
 
 // A read connection to a generated file for the checks.
-class Reader
-{
+class Reader {
 public:
     explicit Reader(const QString &path)
         : m_name(QStringLiteral("reader-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
@@ -66,14 +65,13 @@ private:
 };
 
 const QString kAllOrders = QStringLiteral("SELECT * FROM Orders ORDER BY OrderID");
-const QString kAllLines = QStringLiteral(
-    "SELECT * FROM [Order Details] ORDER BY OrderID, ProductID");
+const QString kAllLines
+    = QStringLiteral("SELECT * FROM [Order Details] ORDER BY OrderID, ProductID");
 
 } // namespace
 
 // The demo database generator: realistic, deterministic order-entry data.
-class TestDemoGenerator : public QObject
-{
+class TestDemoGenerator : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -98,21 +96,26 @@ private Q_SLOTS:
         QTest::newRow("lines") << "SELECT COUNT(*) FROM [Order Details]" << 2001 << 2600;
         QTest::newRow("text customer keys of five letters")
             << "SELECT COUNT(*) FROM Customers WHERE length(CustomerID) = 5 "
-               "AND CustomerID GLOB '[A-Z][A-Z][A-Z][A-Z][A-Z]'" << 85 << 95;
+               "AND CustomerID GLOB '[A-Z][A-Z][A-Z][A-Z][A-Z]'"
+            << 85 << 95;
         QTest::newRow("every discount used")
             << "SELECT COUNT(DISTINCT Discount) FROM [Order Details] "
-               "WHERE Discount IN (0, 0.05, 0.1, 0.15, 0.2, 0.25)" << 6 << 6;
+               "WHERE Discount IN (0, 0.05, 0.1, 0.15, 0.2, 0.25)"
+            << 6 << 6;
         QTest::newRow("no other discount")
             << "SELECT COUNT(*) FROM [Order Details] "
-               "WHERE Discount NOT IN (0, 0.05, 0.1, 0.15, 0.2, 0.25)" << 0 << 0;
-        QTest::newRow("orders without lines")
-            << "SELECT COUNT(*) FROM Orders WHERE OrderID NOT IN "
-               "(SELECT OrderID FROM [Order Details])" << 1 << 1;
+               "WHERE Discount NOT IN (0, 0.05, 0.1, 0.15, 0.2, 0.25)"
+            << 0 << 0;
+        QTest::newRow("orders without lines") << "SELECT COUNT(*) FROM Orders WHERE OrderID NOT IN "
+                                                 "(SELECT OrderID FROM [Order Details])"
+                                              << 1 << 1;
         QTest::newRow("most orders of one customer")
-            << "SELECT MAX(n) FROM (SELECT COUNT(*) AS n FROM Orders GROUP BY CustomerID)" << 25 << 200;
+            << "SELECT MAX(n) FROM (SELECT COUNT(*) AS n FROM Orders GROUP BY CustomerID)" << 25
+            << 200;
         QTest::newRow("customers with at least ten orders")
             << "SELECT COUNT(*) FROM (SELECT CustomerID FROM Orders GROUP BY CustomerID "
-               "HAVING COUNT(*) >= 10)" << 20 << 91;
+               "HAVING COUNT(*) >= 10)"
+            << 20 << 91;
         QTest::newRow("company names with an apostrophe")
             << "SELECT COUNT(*) FROM Customers WHERE CompanyName LIKE '%''%'" << 1 << 1;
         QTest::newRow("unique company names")
@@ -120,19 +123,27 @@ private Q_SLOTS:
         QTest::newRow("unique product names")
             << "SELECT COUNT(*) - COUNT(DISTINCT ProductName) FROM Products" << 0 << 0;
         QTest::newRow("unique sales names")
-            << "SELECT COUNT(*) - COUNT(DISTINCT FirstName || ' ' || LastName) FROM Employees" << 0 << 0;
+            << "SELECT COUNT(*) - COUNT(DISTINCT FirstName || ' ' || LastName) FROM Employees" << 0
+            << 0;
         QTest::newRow("orders with an unknown customer or employee")
-            << "SELECT COUNT(*) FROM Orders WHERE CustomerID NOT IN (SELECT CustomerID FROM Customers) "
-               "OR EmployeeID NOT IN (SELECT EmployeeID FROM Employees)" << 0 << 0;
+            << "SELECT COUNT(*) FROM Orders WHERE CustomerID NOT IN (SELECT CustomerID FROM "
+               "Customers) "
+               "OR EmployeeID NOT IN (SELECT EmployeeID FROM Employees)"
+            << 0 << 0;
         QTest::newRow("lines with an unknown product or order")
-            << "SELECT COUNT(*) FROM [Order Details] WHERE ProductID NOT IN (SELECT ProductID FROM Products) "
-               "OR OrderID NOT IN (SELECT OrderID FROM Orders)" << 0 << 0;
+            << "SELECT COUNT(*) FROM [Order Details] WHERE ProductID NOT IN (SELECT ProductID FROM "
+               "Products) "
+               "OR OrderID NOT IN (SELECT OrderID FROM Orders)"
+            << 0 << 0;
         QTest::newRow("ISO 8601 order dates")
-            << "SELECT COUNT(*) FROM Orders WHERE OrderDate GLOB '[12][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' "
+            << "SELECT COUNT(*) FROM Orders WHERE OrderDate GLOB "
+               "'[12][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]' "
                "AND date(OrderDate) = OrderDate AND date(RequiredDate) = RequiredDate "
-               "AND RequiredDate > OrderDate" << 830 << 830;
+               "AND RequiredDate > OrderDate"
+            << 830 << 830;
         QTest::newRow("prices and quantities are positive")
-            << "SELECT COUNT(*) FROM [Order Details] WHERE UnitPrice <= 0 OR Quantity <= 0" << 0 << 0;
+            << "SELECT COUNT(*) FROM [Order Details] WHERE UnitPrice <= 0 OR Quantity <= 0" << 0
+            << 0;
         QTest::newRow("order numbers fit 16 bits")
             << "SELECT COUNT(*) FROM Orders WHERE OrderID > 32767" << 0 << 0;
     }
@@ -152,8 +163,11 @@ private Q_SLOTS:
     void apostropheNameRoundTrips()
     {
         Reader reader(m_path);
-        const QString name = reader.scalar(QStringLiteral(
-            "SELECT CompanyName FROM Customers WHERE CompanyName LIKE '%''%'")).toString();
+        const QString name
+            = reader
+                  .scalar(QStringLiteral(
+                      "SELECT CompanyName FROM Customers WHERE CompanyName LIKE '%''%'"))
+                  .toString();
         QCOMPARE(name, QStringLiteral("O'Reilly Grocers"));
     }
 
@@ -186,7 +200,8 @@ private Q_SLOTS:
     void arabicNames()
     {
         QFETCH(QString, sql);
-        const QString path = m_dir.filePath(QStringLiteral("arabic-%1.db").arg(QTest::currentDataTag()));
+        const QString path
+            = m_dir.filePath(QStringLiteral("arabic-%1.db").arg(QTest::currentDataTag()));
         Demo::GeneratorOptions options;
         options.arabicNames = true;
         options.orders = 50;
@@ -195,14 +210,13 @@ private Q_SLOTS:
         const QStringList names = reader.dump(sql);
         QVERIFY(!names.isEmpty());
         for (const QString &name : names) {
-            const bool hasArabic = std::any_of(name.begin(), name.end(), [](QChar c) {
-                return c.script() == QChar::Script_Arabic;
-            });
+            const bool hasArabic = std::any_of(name.begin(), name.end(),
+                [](QChar c) { return c.script() == QChar::Script_Arabic; });
             QVERIFY2(hasArabic, qPrintable(name));
         }
         // Keys stay five Latin letters.
         QCOMPARE(reader.scalar(QStringLiteral("SELECT MIN(CustomerID) FROM Customers")),
-                 Reader(m_path).scalar(QStringLiteral("SELECT MIN(CustomerID) FROM Customers")));
+            Reader(m_path).scalar(QStringLiteral("SELECT MIN(CustomerID) FROM Customers")));
     }
 
     void sizeOption_data()
@@ -223,7 +237,7 @@ private Q_SLOTS:
         Reader reader(path);
         QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), orders);
         QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM [Order Details]")).toLongLong(),
-                 counts.lines);
+            counts.lines);
         QVERIFY(counts.lines >= qMax(0, orders - 1));
     }
 
@@ -274,12 +288,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<int>("orders"); // -1: the file is not written
-        QTest::newRow("no output") << QStringList {QStringLiteral("--orders"), QStringLiteral("5")} << 2 << -1;
-        QTest::newRow("bad order count") << QStringList {QStringLiteral("--orders"), QStringLiteral("many")} << 2 << -1;
-        QTest::newRow("new file") << QStringList {QStringLiteral("--orders"), QStringLiteral("5")} << 0 << 5;
-        QTest::newRow("existing file") << QStringList {QStringLiteral("--orders"), QStringLiteral("7")} << 1 << 5;
-        QTest::newRow("existing file, forced")
-            << QStringList {QStringLiteral("--orders"), QStringLiteral("7"), QStringLiteral("--force")} << 0 << 7;
+        QTest::newRow("no output")
+            << QStringList { QStringLiteral("--orders"), QStringLiteral("5") } << 2 << -1;
+        QTest::newRow("bad order count")
+            << QStringList { QStringLiteral("--orders"), QStringLiteral("many") } << 2 << -1;
+        QTest::newRow("new file") << QStringList { QStringLiteral("--orders"), QStringLiteral("5") }
+                                  << 0 << 5;
+        QTest::newRow("existing file")
+            << QStringList { QStringLiteral("--orders"), QStringLiteral("7") } << 1 << 5;
+        QTest::newRow("existing file, forced") << QStringList { QStringLiteral("--orders"),
+            QStringLiteral("7"), QStringLiteral("--force") }
+                                               << 0 << 7;
     }
 
     void commandLine()
@@ -363,12 +382,15 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(QStringLiteral("cli-arabic.db"));
         QProcess tool;
         tool.start(QStringLiteral(BRELLIN_GENDB),
-                   {QStringLiteral("--output"), path, QStringLiteral("--arabic"), QStringLiteral("--orders"),
-                    QStringLiteral("3"), QStringLiteral("--seed"), QStringLiteral("7")});
+            { QStringLiteral("--output"), path, QStringLiteral("--arabic"),
+                QStringLiteral("--orders"), QStringLiteral("3"), QStringLiteral("--seed"),
+                QStringLiteral("7") });
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 0);
         Reader reader(path);
-        const QString name = reader.scalar(QStringLiteral("SELECT ProductName FROM Products WHERE ProductID = 1")).toString();
+        const QString name
+            = reader.scalar(QStringLiteral("SELECT ProductName FROM Products WHERE ProductID = 1"))
+                  .toString();
         QVERIFY2(name.front().script() == QChar::Script_Arabic, qPrintable(name));
         QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 3);
     }

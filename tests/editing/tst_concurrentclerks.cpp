@@ -1,4 +1,3 @@
-#include "state/processstate.h"
 #include "editions/edition.h"
 #include "editions/frmorders_edition.h"
 #include "orders/editedinvoice.h"
@@ -11,6 +10,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
 #include "platform/data/sqldialect.h"
+#include "state/processstate.h"
 #include "tests/support/enginerows.h"
 #include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"

@@ -1,6 +1,4 @@
 #include "apps/demodb/demoschema.h"
-#include "state/invoicesettings.h"
-#include "state/processstate.h"
 #include "editions/edition.h"
 #include "orders/flexgrid.h"
 #include "orders/frmorders.h"
@@ -10,6 +8,8 @@
 #include "orders/ordersentry.h"
 #include "platform/core/failure.h"
 #include "platform/data/connection.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "tests/support/editionrows.h"
 #include "tests/support/enginerows.h"
 #include "tests/support/orderswindow.h"
@@ -45,9 +45,9 @@ using Brellin::Test::TestDatabase;
 
 namespace {
 
-const QString kQueso = QStringLiteral("Queso Cabrales");          // 11
+const QString kQueso = QStringLiteral("Queso Cabrales"); // 11
 const QString kMee = QStringLiteral("Singaporean Hokkien Fried Mee"); // 42, the default product
-const QString kMozzarella = QStringLiteral("Mozzarella di Giovanni");  // 72
+const QString kMozzarella = QStringLiteral("Mozzarella di Giovanni"); // 72
 
 } // namespace
 
@@ -58,8 +58,7 @@ const QString kMozzarella = QStringLiteral("Mozzarella di Giovanni");  // 72
 //
 // The standard rows give the browse order: 1 order 2 (ALFKI, Andrew Fuller, one line of 42),
 // 2 order 3 (ALFKI, Nancy Davolio, lines 72 and 11), 3 order 1 (VINET, lines 11, 42, 72).
-class tst_InvoiceEditing : public QObject
-{
+class tst_InvoiceEditing : public QObject {
     Q_OBJECT
 
 private:
@@ -117,7 +116,8 @@ private:
         type(text);
         key(Qt::Key_Return);
     }
-    void enterLine(int row, int productSteps, const QString &price, const QString &quantity, const QString &discount)
+    void enterLine(int row, int productSteps, const QString &price, const QString &quantity,
+        const QString &discount)
     {
         pickProduct(row, productSteps);
         typeCell(row, 4, price);
@@ -243,15 +243,12 @@ private:
 
     bool inBrowseMode() const
     {
-        return !isTrue(w->isAdding) && !isTrue(w->isEditing) && w->datGrid->isVisible() && !w->flxGrid->isVisible()
-            && w->cmdAdd->isVisible() && !w->cmdUpdate->isVisible();
+        return !isTrue(w->isAdding) && !isTrue(w->isEditing) && w->datGrid->isVisible()
+            && !w->flxGrid->isVisible() && w->cmdAdd->isVisible() && !w->cmdUpdate->isVisible();
     }
 
 private Q_SLOTS:
-    void initTestCase_data()
-    {
-        Test::addEditionRows();
-    }
+    void initTestCase_data() { Test::addEditionRows(); }
     void init()
     {
         Test::selectRowEdition();
@@ -276,7 +273,8 @@ private Q_SLOTS:
         clickButton(w->cmdNext);
         clickButton(w->cmdAdd);
         QVERIFY(isTrue(w->isAdding));
-        QCOMPARE(w->lblStatus->text(), editionValue(QStringLiteral("إضــافة"), QStringLiteral("Add...")));
+        QCOMPARE(w->lblStatus->text(),
+            editionValue(QStringLiteral("إضــافة"), QStringLiteral("Add...")));
         QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Alfreds Futterkiste"));
         QCOMPARE(w->cmbEmployee->currentText(), QStringLiteral("Nancy Davolio"));
         QCOMPARE(w->OrdDate->date(), QDate::currentDate());
@@ -310,23 +308,26 @@ private Q_SLOTS:
         clickButton(w->cmdNext);
         const QString shownBefore = w->lblOrderID->text();
         clickButton(w->cmdAdd);
-        enterLine(1, 1, QStringLiteral("34.8"), QStringLiteral("3"), QStringLiteral("12.5")); // Mozzarella
-        enterLine(2, -1, QStringLiteral("14"), QStringLiteral("2"), QStringLiteral("0"));      // Queso
+        enterLine(1, 1, QStringLiteral("34.8"), QStringLiteral("3"),
+            QStringLiteral("12.5")); // Mozzarella
+        enterLine(2, -1, QStringLiteral("14"), QStringLiteral("2"), QStringLiteral("0")); // Queso
         QCOMPARE(grid()->textMatrix(1, 7), QStringLiteral(" 91.35"));
         w->txtFreight->setFocus();
         type(freight);
         QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("119.35"));
-        QCOMPARE(w->lblTotal->text(), freight.isEmpty() ? QStringLiteral("119.35") : QStringLiteral("131.85"));
+        QCOMPARE(w->lblTotal->text(),
+            freight.isEmpty() ? QStringLiteral("119.35") : QStringLiteral("131.85"));
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList());
 
         const int id = db->scalar(QStringLiteral("SELECT max(OrderID) FROM Orders")).toInt();
         QCOMPARE(id, 4);
         const QString today = QDate::currentDate().toString(Qt::ISODate);
-        QCOMPARE(db->rows(QStringLiteral("SELECT CustomerID, EmployeeID, OrderDate, RequiredDate, Freight FROM Orders "
-                                     "WHERE OrderID = 4")),
-                 QStringList{"ALFKI|1|" + today + u'|' + today + u'|' + storedFreight});
-        QCOMPARE(db->linesOf(4), (QStringList{"72|34.8|3|0.125", "11|14|2|0"}));
+        QCOMPARE(db->rows(QStringLiteral(
+                     "SELECT CustomerID, EmployeeID, OrderDate, RequiredDate, Freight FROM Orders "
+                     "WHERE OrderID = 4")),
+            QStringList { "ALFKI|1|" + today + u'|' + today + u'|' + storedFreight });
+        QCOMPARE(db->linesOf(4), (QStringList { "72|34.8|3|0.125", "11|14|2|0" }));
         QCOMPARE(db->orders().size(), 4);
         // Back at the place shown before Add, the new invoice counted.
         QVERIFY(inBrowseMode());
@@ -348,7 +349,8 @@ private Q_SLOTS:
         QCOMPARE(w->origRequiredDate, QStringLiteral("1996-08-01"));
         QCOMPARE(w->origFreight, QStringLiteral("32.38"));
         // Written back, the kept texts store the values they came from.
-        const QStringList before = db->rows(QStringLiteral("SELECT OrderDate, RequiredDate, Freight FROM Orders WHERE OrderID = 1"));
+        const QStringList before = db->rows(QStringLiteral(
+            "SELECT OrderDate, RequiredDate, Freight FROM Orders WHERE OrderID = 1"));
         ProcessState().Connection->execute(
             QStringLiteral("UPDATE \"Orders\" SET \"OrderDate\" = ?, \"RequiredDate\" = ?, "
                            "\"Freight\" = ? WHERE \"OrderID\" = 1"),
@@ -367,7 +369,8 @@ private Q_SLOTS:
         pickProduct(2, 1); // a product, no price
         const QStringList before = db->orders();
         clickButton(w->cmdUpdate);
-        QCOMPARE(ui->messageTexts(), QStringList{"Unit price must greater than 0\r\nin line # 2"});
+        QCOMPARE(
+            ui->messageTexts(), QStringList { "Unit price must greater than 0\r\nin line # 2" });
         QCOMPARE(grid()->row(), 2);
         QCOMPARE(grid()->col(), 4);
         QVERIFY(isTrue(w->isAdding));
@@ -382,20 +385,21 @@ private Q_SLOTS:
         clickButton(w->cmdLast); // order 1: lines 11, 42, 72
         clickButton(w->cmdEdit);
         QVERIFY(isTrue(w->isEditing));
-        QCOMPARE(w->lblStatus->text(), editionValue(QStringLiteral("تعــديل"), QStringLiteral("Edit...")));
+        QCOMPARE(w->lblStatus->text(),
+            editionValue(QStringLiteral("تعــديل"), QStringLiteral("Edit...")));
         QCOMPARE(grid()->rows(), 4);
         QCOMPARE(grid()->textMatrix(2, 3), kMee);
         QCOMPARE(w->origLineLast, std::int16_t(2));
         click(1, 2);
-        ui->messageAnswers = {MessageAnswer::Yes};
+        ui->messageAnswers = { MessageAnswer::Yes };
         clickButton(w->cmdDelRow); // line of 11 goes
-        QCOMPARE(ui->messageTexts(), QStringList{"Are you sure you want to delete this row?"});
+        QCOMPARE(ui->messageTexts(), QStringList { "Are you sure you want to delete this row?" });
         QCOMPARE(grid()->rows(), 3);
         typeCell(2, 5, QStringLiteral("7")); // 72: quantity 7, and a blank row appears below
         enterLine(3, 0, QStringLiteral("1.5"), QStringLiteral("4"), QStringLiteral("5"));
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts().size(), 1);
-        QCOMPARE(db->linesOf(1), (QStringList{"42|9.8|10|0", "72|34.8|7|0", "42|1.5|4|0.05"}));
+        QCOMPARE(db->linesOf(1), (QStringList { "42|9.8|10|0", "72|34.8|7|0", "42|1.5|4|0.05" }));
         QVERIFY(inBrowseMode());
         QCOMPARE(w->lblStatus->text(), recordStatus(3, 3));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
@@ -414,7 +418,7 @@ private Q_SLOTS:
         type(QStringLiteral("9"));
         typeCell(1, 4, QStringLiteral("99"));
         click(3, 2);
-        ui->messageAnswers = {MessageAnswer::Yes};
+        ui->messageAnswers = { MessageAnswer::Yes };
         key(Qt::Key_Delete);
         clickButton(w->cmdCancel);
         QCOMPARE(db->orders(), ordersBefore);
@@ -432,7 +436,7 @@ private Q_SLOTS:
     void leavingTheEditAfterAnotherUserDeletedAnOrder_data()
     {
         QTest::addColumn<int>("deleted"); // the order number deleted by the other user
-        QTest::addColumn<bool>("save");   // Save, else Cancel
+        QTest::addColumn<bool>("save"); // Save, else Cancel
         QTest::newRow("an order before it, cancel") << 2 << false;
         QTest::newRow("an order before it, save") << 2 << true;
         QTest::newRow("the edited order, cancel") << 1 << false;
@@ -471,8 +475,9 @@ private Q_SLOTS:
         QCOMPARE(w->tmpPhone->text(), QStringLiteral("26.47.15.10"));
         enterLine(1, 0, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"));
         clickButton(w->cmdUpdate);
-        QCOMPARE(db->scalar(QStringLiteral("SELECT CustomerID FROM Orders WHERE OrderID = 4")).toString(),
-                 QStringLiteral("VINET"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT CustomerID FROM Orders WHERE OrderID = 4"))
+                     .toString(),
+            QStringLiteral("VINET"));
     }
 
     void freightBoxTakesDigitsAndOnePoint()
@@ -529,9 +534,11 @@ private Q_SLOTS:
         QVERIFY(inBrowseMode());
         if (found) {
             QCOMPARE(ui->messageTexts(), QStringList());
-            QCOMPARE(db->scalar(QStringLiteral("SELECT EmployeeID FROM Orders WHERE OrderID = 4")).toInt(), 9);
+            QCOMPARE(db->scalar(QStringLiteral("SELECT EmployeeID FROM Orders WHERE OrderID = 4"))
+                         .toInt(),
+                9);
         } else {
-            QCOMPARE(ui->messageTexts(), QStringList{"There is no sales person named \"Jan\"."});
+            QCOMPARE(ui->messageTexts(), QStringList { "There is no sales person named \"Jan\"." });
             QCOMPARE(db->orders(), before);
         }
     }
@@ -587,15 +594,16 @@ private Q_SLOTS:
             ProcessState().Connection->execute(QStringLiteral("PRAGMA query_only = ON"));
         }
         if (action.startsWith(u"delete")) {
-            ui->messageAnswers = {MessageAnswer::Yes};
+            ui->messageAnswers = { MessageAnswer::Yes };
             clickButton(w->cmdDelInvoice);
         } else {
             const bool adding = action.startsWith(u"add");
             clickButton(adding ? w->cmdAdd : w->cmdEdit);
             if (adding) {
-                enterLine(1, -1, QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("10")); // 11
+                enterLine(
+                    1, -1, QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("10")); // 11
                 enterLine(2, refusal == Refusal::KeyOnOrderAndProduct ? -1 : 1, QStringLiteral("5"),
-                          QStringLiteral("1"), QStringLiteral("75"));
+                    QStringLiteral("1"), QStringLiteral("75"));
             } else {
                 pickProduct(2, -1); // line 2 becomes 11 as line 1
                 typeCell(2, 6, QStringLiteral("75"));
@@ -603,7 +611,8 @@ private Q_SLOTS:
             clickButton(w->cmdUpdate);
         }
         const QStringList shown = ui->messageTexts();
-        QVERIFY2(!shown.isEmpty() && shown.last().contains(description), qPrintable(shown.join(u'/')));
+        QVERIFY2(
+            !shown.isEmpty() && shown.last().contains(description), qPrintable(shown.join(u'/')));
         QCOMPARE(db->orders(), ordersBefore);
         QCOMPARE(db->lines(), linesBefore);
         QVERIFY(!ProcessState().Connection->inTransaction());
@@ -633,7 +642,7 @@ private Q_SLOTS:
         clickButton(w->cmdNext); // order 3, two lines
         const QStringList ordersBefore = db->orders();
         const QStringList linesBefore = db->lines();
-        ui->messageAnswers = {answer};
+        ui->messageAnswers = { answer };
         clickButton(w->cmdDelInvoice);
         QCOMPARE(ui->messages.size(), 1);
         const MessageRequest request = ui->messages.first().request;
@@ -674,8 +683,8 @@ private Q_SLOTS:
         db->exec(QStringLiteral("UPDATE Orders SET OrderID = ? WHERE OrderID = 1"), { number });
         // The server's numbering goes on after the highest number, as brellin-import leaves it.
         if (db->engine() == Engine::PostgreSQL)
-            db->exec(QStringLiteral(
-                         "SELECT setval(pg_get_serial_sequence('\"Orders\"', 'OrderID'), ?)"),
+            db->exec(
+                QStringLiteral("SELECT setval(pg_get_serial_sequence('\"Orders\"', 'OrderID'), ?)"),
                 { number });
         w = Test::openOrdersWindow(db->path());
         QVERIFY(w);

@@ -33,9 +33,11 @@ struct Fixture {
     {
         db.createSchema(refusal);
         db.addStandardRows();
-        order = db.scalar(QStringLiteral("SELECT OrderID FROM Orders WHERE CustomerID = 'VINET'")).toInt();
+        order = db.scalar(QStringLiteral("SELECT OrderID FROM Orders WHERE CustomerID = 'VINET'"))
+                    .toInt();
         if (!dateForm.isEmpty())
-            db.exec(QStringLiteral("UPDATE Orders SET OrderDate = ?, RequiredDate = ?"), {dateForm, dateForm});
+            db.exec(QStringLiteral("UPDATE Orders SET OrderDate = ?, RequiredDate = ?"),
+                { dateForm, dateForm });
         connection.open(db.path());
         if (refusal == Refusal::ReadOnly && db.engine() == Engine::Sqlite) {
             QFile::setPermissions(
@@ -59,7 +61,7 @@ InvoiceHeader header(double freight = 12.5)
 
 InvoiceLine line(double product, double price, double quantity, double discount)
 {
-    return {product, price, quantity, discount};
+    return { product, price, quantity, discount };
 }
 
 // The order as the orders window loads it for editing: its header and lines as stored.
@@ -110,18 +112,24 @@ private Q_SLOTS:
             = InvoiceWriter(f.connection)
                   .insertInvoice(header(), { line(72, 34.8, 3, 0.125), line(11, 14, 2, 0.05) });
         QCOMPARE(int(id), f.db.scalar(QStringLiteral("SELECT max(OrderID) FROM Orders")).toInt());
-        QCOMPARE(f.db.rows(QStringLiteral("SELECT CustomerID, EmployeeID, OrderDate, RequiredDate, Freight FROM Orders "
-                                       "WHERE OrderID = %1").arg(id)),
-                 QStringList{"ALFKI|2|2026-12-21|2027-01-18|12.5"});
-        QCOMPARE(f.db.linesOf(id), (QStringList{"72|34.8|3|0.125", "11|14|2|0.05"}));
+        QCOMPARE(f.db.rows(QStringLiteral(
+                     "SELECT CustomerID, EmployeeID, OrderDate, RequiredDate, Freight FROM Orders "
+                     "WHERE OrderID = %1")
+                               .arg(id)),
+            QStringList { "ALFKI|2|2026-12-21|2027-01-18|12.5" });
+        QCOMPARE(f.db.linesOf(id), (QStringList { "72|34.8|3|0.125", "11|14|2|0.05" }));
     }
 
     void emptyFreightIsStoredAsZero_data() { Test::addEngineRows(); }
     void emptyFreightIsStoredAsZero()
     {
         Fixture f;
-        const std::int16_t id = InvoiceWriter(f.connection).insertInvoice(header(0.0), {line(11, 1, 1, 0)});
-        QCOMPARE(f.db.scalar(QStringLiteral("SELECT Freight FROM Orders WHERE OrderID = ?"), {int(id)}).toDouble(), 0.0);
+        const std::int16_t id
+            = InvoiceWriter(f.connection).insertInvoice(header(0.0), { line(11, 1, 1, 0) });
+        QCOMPARE(
+            f.db.scalar(QStringLiteral("SELECT Freight FROM Orders WHERE OrderID = ?"), { int(id) })
+                .toDouble(),
+            0.0);
     }
 
     // (The text forms of a file's dates: the server's dates are typed.)
@@ -129,18 +137,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("written");
-        QTest::newRow("date") << "1996-07-04" << "2026-12-21";
-        QTest::newRow("date and time") << "1996-07-04 00:00:00" << "2026-12-21 00:00:00";
-        QTest::newRow("T and fraction") << "1996-07-04T00:00:00.000" << "2026-12-21T00:00:00.000";
+        QTest::newRow("date") << "1996-07-04"
+                              << "2026-12-21";
+        QTest::newRow("date and time") << "1996-07-04 00:00:00"
+                                       << "2026-12-21 00:00:00";
+        QTest::newRow("T and fraction") << "1996-07-04T00:00:00.000"
+                                        << "2026-12-21T00:00:00.000";
     }
     void datesKeepTheFormOfTheirColumn()
     {
         QFETCH(QString, stored);
         QFETCH(QString, written);
         Fixture f(Refusal::None, stored);
-        const std::int16_t id = InvoiceWriter(f.connection).insertInvoice(header(), {line(11, 1, 1, 0)});
-        QCOMPARE(f.db.scalar(QStringLiteral("SELECT OrderDate FROM Orders WHERE OrderID = ?"), {int(id)}).toString(),
-                 written);
+        const std::int16_t id
+            = InvoiceWriter(f.connection).insertInvoice(header(), { line(11, 1, 1, 0) });
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT OrderDate FROM Orders WHERE OrderID = ?"),
+                         { int(id) })
+                     .toString(),
+            written);
     }
 
     // An edited invoice is saved as what the user changed: the changed header values, the
@@ -167,7 +181,10 @@ private Q_SLOTS:
             QStringList { "VINET|2|7" });
         QCOMPARE(f.db.linesOf(f.order),
             (QStringList { "42|9.8|10|0", "72|34.8|7|0", "999|1.25|2|0", "11|10|4|0.1" }));
-        QCOMPARE(f.db.rows(QStringLiteral("SELECT * FROM [Order Details] WHERE OrderID <> %1").arg(f.order)), otherLines);
+        QCOMPARE(
+            f.db.rows(
+                QStringLiteral("SELECT * FROM [Order Details] WHERE OrderID <> %1").arg(f.order)),
+            otherLines);
     }
 
     // A line changed or deleted by another program since the invoice was loaded refuses the
@@ -256,14 +273,15 @@ private Q_SLOTS:
                 writer.deleteInvoice(std::int16_t(f.order));
             QFAIL("the write succeeded");
         } catch (const Failure &failure) {
-            QVERIFY2(failure.description().contains(description), qPrintable(failure.description()));
+            QVERIFY2(
+                failure.description().contains(description), qPrintable(failure.description()));
         }
         QVERIFY(!f.connection.inTransaction());
         QCOMPARE(f.db.orders(), orders);
         QCOMPARE(f.db.lines(), lines);
         if (refusal != Refusal::ReadOnly) {
             // The connection goes on working after the rollback.
-            writer.insertInvoice(header(), {line(72, 1, 1, 0)});
+            writer.insertInvoice(header(), { line(72, 1, 1, 0) });
             QCOMPARE(f.db.orders().size(), orders.size() + 1);
         }
     }

@@ -22,8 +22,7 @@ using namespace Brellin;
 namespace {
 
 // A window holding the line editor's widgets the way the orders window does.
-struct Host
-{
+struct Host {
     QWidget window;
     FlexGrid *grid = nullptr;
     QLineEdit *txtCell = nullptr;
@@ -49,8 +48,9 @@ struct Host
         cmbProducts = new QComboBox(&window);
         cmbProducts->setObjectName(QStringLiteral("cmbProducts"));
         cmbProducts->setEditable(true);
-        cmbProducts->addItems({QStringLiteral("Queso Cabrales"), QStringLiteral("Singaporean Hokkien Fried Mee"),
-                               QStringLiteral("Mozzarella di Giovanni")});
+        cmbProducts->addItems(
+            { QStringLiteral("Queso Cabrales"), QStringLiteral("Singaporean Hokkien Fried Mee"),
+                QStringLiteral("Mozzarella di Giovanni") });
         lblSUbtotal = new QLabel(&window);
         lblTotal = new QLabel(&window);
         txtFreight = new QLineEdit(&window);
@@ -59,9 +59,9 @@ struct Host
         editor = std::make_unique<LineEditor>(&window, grid, txtCell, cmbProducts);
         editor->isEditingActive = [this] { return active; };
         editor->findProductId = [](const QString &name) -> qlonglong {
-            static const QHash<QString, qlonglong> ids{{QStringLiteral("Queso Cabrales"), 11},
-                                                       {QStringLiteral("Singaporean Hokkien Fried Mee"), 42},
-                                                       {QStringLiteral("Mozzarella di Giovanni"), 72}};
+            static const QHash<QString, qlonglong> ids { { QStringLiteral("Queso Cabrales"), 11 },
+                { QStringLiteral("Singaporean Hokkien Fried Mee"), 42 },
+                { QStringLiteral("Mozzarella di Giovanni"), 72 } };
             if (!ids.contains(name))
                 throw Failure(QStringLiteral("No product of that name."));
             return ids.value(name);
@@ -105,13 +105,13 @@ struct Host
     }
     // A new invoice with its first line's product picked and, when given, its numbers typed.
     void enterLine(int row, const QString &product, const QString &price, const QString &quantity,
-                   const QString &discount)
+        const QString &discount)
     {
         click(row, 3);
         cmbProducts->setCurrentIndex(cmbProducts->findText(product));
         Q_EMIT cmbProducts->activated(cmbProducts->currentIndex());
         key(Qt::Key_Return);
-        const QString texts[] = {price, quantity, discount};
+        const QString texts[] = { price, quantity, discount };
         for (int i = 0; i < 3; ++i) {
             if (texts[i].isNull())
                 continue;
@@ -125,8 +125,7 @@ struct Host
 } // namespace
 
 // The line editor of the orders window, driven through its real widgets.
-class tst_LineEditor : public QObject
-{
+class tst_LineEditor : public QObject {
     Q_OBJECT
 
 private:
@@ -144,10 +143,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase_data()
-    {
-        Test::addEditionRows();
-    }
+    void initTestCase_data() { Test::addEditionRows(); }
     void init()
     {
         Test::selectRowEdition();
@@ -164,9 +160,9 @@ private Q_SLOTS:
         Host &h = startNewInvoice();
         QCOMPARE(h.grid->rows(), 2);
         QCOMPARE(h.grid->cols(), 8);
-        const QStringList headings{QString(), QString(), "Product ID", "Product Name", "Unit Price",
-                                   "Quantity", "Discount", "Extended Price"};
-        const QList<int> widths{300, 15, 840, 2310, 840, 780, 780, 1320};
+        const QStringList headings { QString(), QString(), "Product ID", "Product Name",
+            "Unit Price", "Quantity", "Discount", "Extended Price" };
+        const QList<int> widths { 300, 15, 840, 2310, 840, 780, 780, 1320 };
         for (int c = 0; c < 8; ++c) {
             QCOMPARE(h.cell(0, c), headings[c]);
             QCOMPARE(h.grid->colWidth(c), widths[c]);
@@ -182,7 +178,7 @@ private Q_SLOTS:
     {
         Host &h = startNewInvoice();
         h.click(1, 4);
-        QCOMPARE(m_ui->messageTexts(), QStringList{"You must enter product name first."});
+        QCOMPARE(m_ui->messageTexts(), QStringList { "You must enter product name first." });
         QVERIFY(h.txtCell->isHidden());
         QVERIFY(!h.grid->allowUserResizing());
     }
@@ -227,7 +223,7 @@ private Q_SLOTS:
         Host &h = startNewInvoice();
         h.click(1, 3);
         h.type(QStringLiteral("x"));
-        QCOMPARE(m_ui->messageTexts(), QStringList{"Select an item from the list."});
+        QCOMPARE(m_ui->messageTexts(), QStringList { "Select an item from the list." });
         QCOMPARE(h.cmbProducts->currentText(), QStringLiteral("Queso Cabrales"));
         QCOMPARE(h.grid->rows(), 3);
         h.key(Qt::Key_Escape);
@@ -242,7 +238,7 @@ private Q_SLOTS:
         h.cmbProducts->addItem(QStringLiteral("Discontinued"));
         h.editor->setDefaultProductName(QStringLiteral("Discontinued"));
         h.click(1, 3);
-        QCOMPARE(m_ui->messageTexts(), QStringList{"No product of that name."});
+        QCOMPARE(m_ui->messageTexts(), QStringList { "No product of that name." });
         QCOMPARE(h.cancels, 1);
     }
 
@@ -333,9 +329,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("five") << "5" << "5%";
-        QTest::newRow("empty") << "" << "%";
-        QTest::newRow("already a percentage") << "7.5%" << "7.5%";
+        QTest::newRow("five") << "5"
+                              << "5%";
+        QTest::newRow("empty") << ""
+                               << "%";
+        QTest::newRow("already a percentage") << "7.5%"
+                                              << "7.5%";
     }
     void leavingADiscountCellAddsThePercentSign()
     {
@@ -356,7 +355,7 @@ private Q_SLOTS:
         Host &h = startNewInvoice();
         h.txtFreight->setText(QStringLiteral("5"));
         h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("10"), QStringLiteral("3"),
-                    QStringLiteral("10"));
+            QStringLiteral("10"));
         h.click(1, 4); // leaving the discount cell
         QCOMPARE(h.cell(1, 6), QStringLiteral("10%"));
         QCOMPARE(h.cell(1, 7), QStringLiteral(" 27"));
@@ -370,7 +369,7 @@ private Q_SLOTS:
     {
         Host &h = startNewInvoice();
         h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("10"), QStringLiteral("1"),
-                    QStringLiteral("5.1"));
+            QStringLiteral("5.1"));
         h.click(1, 4);
         QCOMPARE(h.cell(1, 7), QStringLiteral(" 9.49"));
         QCOMPARE(h.editor->invoice().lines[0].discount.value(), QVariant(0.051));
@@ -379,7 +378,8 @@ private Q_SLOTS:
     void lineBelowARowWithoutProductIsIgnored()
     {
         Host &h = startNewInvoice();
-        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("0"));
+        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("10"), QStringLiteral("1"),
+            QStringLiteral("0"));
         h.grid->setRows(4);
         h.grid->setTextMatrix(3, 2, QStringLiteral("72"));
         h.grid->setTextMatrix(3, 4, QStringLiteral("100"));
@@ -430,7 +430,8 @@ private Q_SLOTS:
     void markerFollowsTheCurrentRow()
     {
         Host &h = startNewInvoice();
-        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("1"), QStringLiteral("1"), {});
+        h.enterLine(
+            1, QStringLiteral("Queso Cabrales"), QStringLiteral("1"), QStringLiteral("1"), {});
         h.click(2, 2);
         QCOMPARE(h.marker(), QStringLiteral(".>"));
         h.click(1, 2);
@@ -474,11 +475,11 @@ private Q_SLOTS:
         QStringList captions;
         for (QAction *a : menu->actions())
             captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(captions, (QStringList{"Save Invoice", "Cancel", "-", "Delete Row"}));
+        QCOMPARE(captions, (QStringList { "Save Invoice", "Cancel", "-", "Delete Row" }));
         const QPoint origin = h.grid->mapTo(&h.window, QPoint());
         const int x = pixelsToTwipsX(origin.x()) + 300;
         const int y = pixelsToTwipsY(origin.y()) + h.grid->rowHeight(1) * 2 + 30;
-        QCOMPARE(h.window.mapFromGlobal(menu->pos()), twipsToPixels({x, y, 0, 0}).topLeft());
+        QCOMPARE(h.window.mapFromGlobal(menu->pos()), twipsToPixels({ x, y, 0, 0 }).topLeft());
         menu->close();
     }
 
@@ -486,19 +487,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<MessageAnswer>("answer");
         QTest::addColumn<QStringList>("products");
-        QTest::newRow("yes") << MessageAnswer::Yes << QStringList{"11", "72"};
-        QTest::newRow("no") << MessageAnswer::No << QStringList{"11", "42", "72"};
+        QTest::newRow("yes") << MessageAnswer::Yes << QStringList { "11", "72" };
+        QTest::newRow("no") << MessageAnswer::No << QStringList { "11", "42", "72" };
     }
     void deleteKeyAsksThenRemovesTheRow()
     {
         QFETCH(MessageAnswer, answer);
         QFETCH(QStringList, products);
         Host &h = startNewInvoice();
-        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"));
-        h.enterLine(2, QStringLiteral("Singaporean Hokkien Fried Mee"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"));
-        h.enterLine(3, QStringLiteral("Mozzarella di Giovanni"), QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("0"));
+        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("1"), QStringLiteral("1"),
+            QStringLiteral("0"));
+        h.enterLine(2, QStringLiteral("Singaporean Hokkien Fried Mee"), QStringLiteral("2"),
+            QStringLiteral("1"), QStringLiteral("0"));
+        h.enterLine(3, QStringLiteral("Mozzarella di Giovanni"), QStringLiteral("4"),
+            QStringLiteral("1"), QStringLiteral("0"));
         h.click(2, 2);
-        m_ui->messageAnswers = {answer};
+        m_ui->messageAnswers = { answer };
         h.key(Qt::Key_Delete);
         QCOMPARE(m_ui->messages.size(), 1);
         const auto &request = m_ui->messages.first().request;
@@ -510,14 +514,16 @@ private Q_SLOTS:
         for (int r = 1; r < h.grid->rows() && !h.cell(r, 2).isEmpty(); ++r)
             ids << h.cell(r, 2);
         QCOMPARE(ids, products);
-        QCOMPARE(h.lblSUbtotal->text(), answer == MessageAnswer::Yes ? QStringLiteral("5") : QStringLiteral("7"));
+        QCOMPARE(h.lblSUbtotal->text(),
+            answer == MessageAnswer::Yes ? QStringLiteral("5") : QStringLiteral("7"));
         QVERIFY(h.grid->hasFocus());
     }
 
     void deletingTheOnlyRowEmptiesIt()
     {
         Host &h = startNewInvoice();
-        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"));
+        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("1"), QStringLiteral("1"),
+            QStringLiteral("0"));
         h.grid->setRows(2);
         h.editor->deleteCurrentRow();
         QCOMPARE(h.grid->rows(), 2);
@@ -532,13 +538,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("discount");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("col");
-        QTest::newRow("no price") << "" << "1" << "0%" << "Unit price must greater than 0" << 4;
-        QTest::newRow("price 0") << "0" << "1" << "0%" << "Unit price must greater than 0" << 4;
-        QTest::newRow("quantity 0") << "5" << "0" << "0%" << "Quantity must greater than 0" << 5;
-        QTest::newRow("no discount") << "5" << "1" << "" << "Discount must between 0 And 100" << 6;
-        QTest::newRow("discount 150") << "5" << "1" << "150%" << "Discount must between 0 And 100" << 6;
-        QTest::newRow("discount without number") << "5" << "1" << ".%" << "Discount must between 0 And 100" << 6;
-        QTest::newRow("lone percent passes") << "5" << "1" << "%" << "" << 0;
+        QTest::newRow("no price") << ""
+                                  << "1"
+                                  << "0%"
+                                  << "Unit price must greater than 0" << 4;
+        QTest::newRow("price 0") << "0"
+                                 << "1"
+                                 << "0%"
+                                 << "Unit price must greater than 0" << 4;
+        QTest::newRow("quantity 0") << "5"
+                                    << "0"
+                                    << "0%"
+                                    << "Quantity must greater than 0" << 5;
+        QTest::newRow("no discount") << "5"
+                                     << "1"
+                                     << ""
+                                     << "Discount must between 0 And 100" << 6;
+        QTest::newRow("discount 150") << "5"
+                                      << "1"
+                                      << "150%"
+                                      << "Discount must between 0 And 100" << 6;
+        QTest::newRow("discount without number") << "5"
+                                                 << "1"
+                                                 << ".%"
+                                                 << "Discount must between 0 And 100" << 6;
+        QTest::newRow("lone percent passes") << "5"
+                                             << "1"
+                                             << "%"
+                                             << "" << 0;
     }
     void validation()
     {
@@ -548,7 +575,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, col);
         Host &h = startNewInvoice();
-        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"));
+        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("1"), QStringLiteral("1"),
+            QStringLiteral("0"));
         h.enterLine(2, QStringLiteral("Mozzarella di Giovanni"), {}, {}, {});
         h.grid->setTextMatrix(2, 4, price);
         h.grid->setTextMatrix(2, 5, quantity);
@@ -563,7 +591,7 @@ private Q_SLOTS:
             QCOMPARE(h.editor->invoice().lines.at(1).discount.number(), std::optional<double>(0.0));
             return;
         }
-        QCOMPARE(m_ui->messageTexts(), QStringList{message + "\r\nin line # 2"});
+        QCOMPARE(m_ui->messageTexts(), QStringList { message + "\r\nin line # 2" });
         QCOMPARE(h.grid->row(), 2);
         QCOMPARE(h.grid->col(), col);
     }
@@ -571,8 +599,8 @@ private Q_SLOTS:
     void linesAsWritten()
     {
         Host &h = startNewInvoice();
-        h.enterLine(1, QStringLiteral("Mozzarella di Giovanni"), QStringLiteral("34.8"), QStringLiteral("3"),
-                    QStringLiteral("12.5"));
+        h.enterLine(1, QStringLiteral("Mozzarella di Giovanni"), QStringLiteral("34.8"),
+            QStringLiteral("3"), QStringLiteral("12.5"));
         h.click(1, 2);
         const EditedInvoice &invoice = h.editor->invoice();
         QCOMPARE(invoice.savedLineCount(), 1);
@@ -586,10 +614,12 @@ private Q_SLOTS:
     {
         m_host = std::make_unique<Host>();
         Host &h = *m_host;
-        const QList<BrowseColumn> columns{{"", 0}, {"Product ID", 840}, {"Product Name", 2310}, {"Unit Price", 900},
-                                          {"Quantity", 780}, {"Discount", 780}, {"Extended Price", 1260}};
-        const QList<QStringList> lines{{"10250", "41", "Jack's New England Clam Chowder", "7.7", "10", "0.00%", "77"},
-                                       {"10250", "51", "Manjimup Dried Apples", "42.4", "35", "15.00%", "1261.4"}};
+        const QList<BrowseColumn> columns { { "", 0 }, { "Product ID", 840 },
+            { "Product Name", 2310 }, { "Unit Price", 900 }, { "Quantity", 780 },
+            { "Discount", 780 }, { "Extended Price", 1260 } };
+        const QList<QStringList> lines { { "10250", "41", "Jack's New England Clam Chowder", "7.7",
+                                             "10", "0.00%", "77" },
+            { "10250", "51", "Manjimup Dried Apples", "42.4", "35", "15.00%", "1261.4" } };
         const OriginalLines original = h.editor->loadLinesForEdit(columns, lines);
         h.editor->beginEditing();
         QCOMPARE(h.grid->rows(), 3);
@@ -601,10 +631,10 @@ private Q_SLOTS:
         QCOMPARE(h.cell(2, 3), QStringLiteral("Manjimup Dried Apples"));
         QCOMPARE(h.cell(2, 6), QStringLiteral("15.00%"));
         QCOMPARE(original.last, 1);
-        QCOMPARE(original.productIds, (QList<std::int16_t>{41, 51}));
-        QCOMPARE(original.unitPrices, (QList<double>{7.7, 42.4}));
-        QCOMPARE(original.quantities, (QList<double>{10, 35}));
-        QCOMPARE(original.discounts, (QList<float>{0.0f, 0.15f}));
+        QCOMPARE(original.productIds, (QList<std::int16_t> { 41, 51 }));
+        QCOMPARE(original.unitPrices, (QList<double> { 7.7, 42.4 }));
+        QCOMPARE(original.quantities, (QList<double> { 10, 35 }));
+        QCOMPARE(original.discounts, (QList<float> { 0.0f, 0.15f }));
         QCOMPARE(h.marker(), QStringLiteral(">."));
     }
 
@@ -620,12 +650,14 @@ private Q_SLOTS:
         Host &h = startNewInvoice();
         h.grid->setTextMatrix(1, 2, QStringLiteral("11"));
         h.click(1, col);
-        QWidget *editor = col == 3 ? static_cast<QWidget *>(h.cmbProducts) : static_cast<QWidget *>(h.txtCell);
+        QWidget *editor
+            = col == 3 ? static_cast<QWidget *>(h.cmbProducts) : static_cast<QWidget *>(h.txtCell);
         QVERIFY(editor->isVisible());
         const QRect cell = h.table()->visualRect(h.table()->model()->index(0, col - 1));
         const QPoint cellInWindow = h.table()->viewport()->mapTo(&h.window, cell.topLeft());
         const int topOffset = col == 3 ? twipsToPixelsY(15) : 0;
-        QVERIFY2(std::abs(editor->x() - cellInWindow.x()) <= 1, qPrintable(QString::number(editor->x() - cellInWindow.x())));
+        QVERIFY2(std::abs(editor->x() - cellInWindow.x()) <= 1,
+            qPrintable(QString::number(editor->x() - cellInWindow.x())));
         QVERIFY(std::abs(editor->y() - (cellInWindow.y() - topOffset)) <= 1);
         QVERIFY(std::abs(editor->width() - (cell.width() - twipsToPixelsX(15))) <= 1);
     }
@@ -633,30 +665,31 @@ private Q_SLOTS:
     void arrowsInTheEditorsMoveBetweenCells()
     {
         Host &h = startNewInvoice();
-        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("10"), QStringLiteral("3"), QStringLiteral("0"));
+        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("10"), QStringLiteral("3"),
+            QStringLiteral("0"));
         h.grid->setRows(3);
         h.grid->setTextMatrix(2, 2, QStringLiteral("72"));
         h.click(1, 5);
-        h.type(QStringLiteral("4"));           // replaces the selected 3
-        h.key(Qt::Key_Right);                  // caret at the end: next column
+        h.type(QStringLiteral("4")); // replaces the selected 3
+        h.key(Qt::Key_Right); // caret at the end: next column
         QCOMPARE(h.grid->col(), 6);
         QCOMPARE(h.cell(1, 5), QStringLiteral("4"));
         QVERIFY(h.grid->hasFocus());
         h.click(1, 4);
-        h.key(Qt::Key_Left);                   // whole text selected: caret to 0 only
+        h.key(Qt::Key_Left); // whole text selected: caret to 0 only
         QCOMPARE(h.grid->col(), 4);
         QCOMPARE(h.txtCell->cursorPosition(), 0);
-        h.key(Qt::Key_Left);                   // caret at 0: previous column
+        h.key(Qt::Key_Left); // caret at 0: previous column
         QCOMPARE(h.grid->col(), 3);
         h.click(2, 4);
         h.type(QStringLiteral("7"));
-        h.key(Qt::Key_Up);                     // up a row, the text written
+        h.key(Qt::Key_Up); // up a row, the text written
         QCOMPARE(h.grid->row(), 1);
         QCOMPARE(h.cell(2, 4), QStringLiteral("7"));
         QCOMPARE(h.marker(), QStringLiteral(">.."));
         h.click(1, 3);
-        h.key(Qt::Key_Down);                   // another product in the list
-        h.key(Qt::Key_Right);                  // to the next column, the name written
+        h.key(Qt::Key_Down); // another product in the list
+        h.key(Qt::Key_Right); // to the next column, the name written
         QCOMPARE(h.grid->col(), 4);
         QCOMPARE(h.cell(1, 3), QStringLiteral("Singaporean Hokkien Fried Mee"));
         QCOMPARE(h.cell(1, 2), QStringLiteral("42"));
@@ -683,11 +716,14 @@ private Q_SLOTS:
     void anyDestructionOrderIsSafe_data()
     {
         QTest::addColumn<int>("openColumn"); // 3: the product list, 4: the cell editor
-        QTest::addColumn<QString>("first");  // what goes first
-        for (int column : {3, 4}) {
-            const QString editor = column == 3 ? QStringLiteral("product list") : QStringLiteral("cell editor");
-            for (const char *first : {"line editor", "window", "product list", "cell editor", "grid"})
-                QTest::addRow("%s open, %s first", qPrintable(editor), first) << column << QString::fromLatin1(first);
+        QTest::addColumn<QString>("first"); // what goes first
+        for (int column : { 3, 4 }) {
+            const QString editor
+                = column == 3 ? QStringLiteral("product list") : QStringLiteral("cell editor");
+            for (const char *first :
+                { "line editor", "window", "product list", "cell editor", "grid" })
+                QTest::addRow("%s open, %s first", qPrintable(editor), first)
+                    << column << QString::fromLatin1(first);
         }
     }
     void anyDestructionOrderIsSafe()
@@ -695,7 +731,8 @@ private Q_SLOTS:
         QFETCH(int, openColumn);
         QFETCH(QString, first);
         Host &h = startNewInvoice();
-        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("10"), QString(), QString());
+        h.enterLine(
+            1, QStringLiteral("Queso Cabrales"), QStringLiteral("10"), QString(), QString());
         h.click(1, openColumn);
         QWidget *open = openColumn == 3 ? static_cast<QWidget *>(h.cmbProducts) : h.txtCell;
         QVERIFY(open->isVisible());

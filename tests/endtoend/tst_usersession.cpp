@@ -6,11 +6,9 @@
 
 #include "apps/demodb/demogenerator.h"
 #include "control/invoicecontrol.h"
-#include "state/invoicesettings.h"
-#include "state/processstate.h"
-#include "editions/edition.h"
 #include "control/sorvel.h"
 #include "control/tarvel.h"
+#include "editions/edition.h"
 #include "orders/frmfind.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"
@@ -19,6 +17,8 @@
 #include "reports/invoiceoutput.h"
 #include "reports/rptinvoice.h"
 #include "reports/rptorderinvoice.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "tests/support/editionrows.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/sqliterows.h"
@@ -37,15 +37,15 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 using namespace Brellin;
-using Brellin::Test::ScriptedInteraction;
 using Brellin::Test::rowsOf;
+using Brellin::Test::ScriptedInteraction;
 
 namespace {
 
@@ -83,8 +83,7 @@ QVariantList csvFields(const QString &line)
 
 } // namespace
 
-class tst_UserSession : public QObject
-{
+class tst_UserSession : public QObject {
     Q_OBJECT
 
 private:
@@ -95,8 +94,9 @@ private:
 
     InvoiceControl *newControl()
     {
-        return currentEdition() == EditionId::Arabic ? static_cast<InvoiceControl *>(new Tarvel(form.get()))
-                                                     : static_cast<InvoiceControl *>(new Sorvel(form.get()));
+        return currentEdition() == EditionId::Arabic
+            ? static_cast<InvoiceControl *>(new Tarvel(form.get()))
+            : static_cast<InvoiceControl *>(new Sorvel(form.get()));
     }
 
     // The host's part: a control on a form, its database set, ViewInvoice called; the about
@@ -158,7 +158,7 @@ private:
             QVERIFY(dialog->Option1_0->isChecked());
             QTest::mouseClick(dialog->cmdPrint, Qt::LeftButton);
         });
-        ui->fileAnswers.push_back(FileAnswer{path, 0});
+        ui->fileAnswers.push_back(FileAnswer { path, 0 });
         const qsizetype messagesBefore = ui->messages.size();
         press(w->cmdExport);
         if (ui->messages.size() != messagesBefore)
@@ -170,7 +170,8 @@ private:
         if (pdftotext.isEmpty())
             return QString();
         QProcess p;
-        p.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        p.start(pdftotext,
+            { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-") });
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
@@ -184,24 +185,33 @@ private:
             return QString();
         const QString path = dir.filePath(QStringLiteral("nwind.db"));
         QFile::remove(path);
-        const QList<std::pair<QString, QString>> tables{
-            {QStringLiteral("Customers"),
-             QStringLiteral("CREATE TABLE Customers (CustomerID \"Text (5)\" PRIMARY KEY NOT NULL, CompanyName \"Text (40)\" NOT NULL, "
-                            "ContactName \"Text (30)\", ContactTitle \"Text (30)\", Address \"Text (60)\", City \"Text (15)\", "
-                            "Region \"Text (15)\", PostalCode \"Text (10)\", Country \"Text (15)\", Phone \"Text (24)\", Fax \"Text (24)\")")},
-            {QStringLiteral("Employees"),
-             QStringLiteral("CREATE TABLE Employees (EmployeeID INTEGER PRIMARY KEY AUTOINCREMENT, LastName \"Text (20)\" NOT NULL, "
-                            "FirstName \"Text (10)\" NOT NULL)")},
-            {QStringLiteral("Products"),
-             QStringLiteral("CREATE TABLE Products (ProductID INTEGER PRIMARY KEY AUTOINCREMENT, ProductName \"Text (40)\" NOT NULL, "
-                            "UnitPrice Currency)")},
-            {QStringLiteral("Orders"),
-             QStringLiteral("CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY AUTOINCREMENT, CustomerID \"Text (5)\", "
-                            "EmployeeID \"Long Integer\", OrderDate DateTime, RequiredDate DateTime, Freight Currency DEFAULT 0)")},
-            {QStringLiteral("Order Details"),
-             QStringLiteral("CREATE TABLE [Order Details] (OrderID \"Long Integer\" NOT NULL, ProductID \"Long Integer\" NOT NULL, "
-                            "UnitPrice Currency NOT NULL DEFAULT 0, Quantity Integer NOT NULL DEFAULT 1, "
-                            "Discount Single NOT NULL DEFAULT 0, PRIMARY KEY (OrderID, ProductID))")},
+        const QList<std::pair<QString, QString>> tables {
+            { QStringLiteral("Customers"),
+                QStringLiteral("CREATE TABLE Customers (CustomerID \"Text (5)\" PRIMARY KEY NOT "
+                               "NULL, CompanyName \"Text (40)\" NOT NULL, "
+                               "ContactName \"Text (30)\", ContactTitle \"Text (30)\", Address "
+                               "\"Text (60)\", City \"Text (15)\", "
+                               "Region \"Text (15)\", PostalCode \"Text (10)\", Country \"Text "
+                               "(15)\", Phone \"Text (24)\", Fax \"Text (24)\")") },
+            { QStringLiteral("Employees"),
+                QStringLiteral("CREATE TABLE Employees (EmployeeID INTEGER PRIMARY KEY "
+                               "AUTOINCREMENT, LastName \"Text (20)\" NOT NULL, "
+                               "FirstName \"Text (10)\" NOT NULL)") },
+            { QStringLiteral("Products"),
+                QStringLiteral("CREATE TABLE Products (ProductID INTEGER PRIMARY KEY "
+                               "AUTOINCREMENT, ProductName \"Text (40)\" NOT NULL, "
+                               "UnitPrice Currency)") },
+            { QStringLiteral("Orders"),
+                QStringLiteral("CREATE TABLE Orders (OrderID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                               "CustomerID \"Text (5)\", "
+                               "EmployeeID \"Long Integer\", OrderDate DateTime, RequiredDate "
+                               "DateTime, Freight Currency DEFAULT 0)") },
+            { QStringLiteral("Order Details"),
+                QStringLiteral(
+                    "CREATE TABLE [Order Details] (OrderID \"Long Integer\" NOT NULL, ProductID "
+                    "\"Long Integer\" NOT NULL, "
+                    "UnitPrice Currency NOT NULL DEFAULT 0, Quantity Integer NOT NULL DEFAULT 1, "
+                    "Discount Single NOT NULL DEFAULT 0, PRIMARY KEY (OrderID, ProductID))") },
         };
         const QString name = QStringLiteral("copy");
         bool ok = true;
@@ -216,16 +226,20 @@ private:
                 ok = query.exec(create);
                 QProcess p;
                 // Rows end in a record separator, as memo texts may hold line feeds.
-                p.start(mdbExport, {QStringLiteral("-T"), QStringLiteral("%Y-%m-%d %H:%M:%S"), QStringLiteral("-b"),
-                                    QStringLiteral("strip"), QStringLiteral("-R"), QStringLiteral("\x1e"), mdb, table});
+                p.start(mdbExport,
+                    { QStringLiteral("-T"), QStringLiteral("%Y-%m-%d %H:%M:%S"),
+                        QStringLiteral("-b"), QStringLiteral("strip"), QStringLiteral("-R"),
+                        QStringLiteral("\x1e"), mdb, table });
                 ok = ok && p.waitForFinished(60000) && p.exitCode() == 0;
-                QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QChar(0x1e), Qt::SkipEmptyParts);
+                QStringList lines = QString::fromUtf8(p.readAllStandardOutput())
+                                        .split(QChar(0x1e), Qt::SkipEmptyParts);
                 if (!ok || lines.isEmpty())
                     break;
                 // Only the columns the table above declares.
                 const QVariantList header = csvFields(lines.takeFirst());
                 QSqlQuery columnsQuery(db);
-                columnsQuery.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
+                columnsQuery.exec(
+                    QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
                 QStringList declared;
                 while (columnsQuery.next())
                     declared.append(columnsQuery.value(0).toString());
@@ -284,7 +298,8 @@ private Q_SLOTS:
     void addFindExportAndDeleteAnInvoice()
     {
         const bool arabic = currentEdition() == EditionId::Arabic;
-        const QString path = dir.filePath(arabic ? QStringLiteral("demo-ar.db") : QStringLiteral("demo.db"));
+        const QString path
+            = dir.filePath(arabic ? QStringLiteral("demo-ar.db") : QStringLiteral("demo.db"));
         QFile::remove(path);
         Demo::GeneratorOptions options;
         options.orders = 60;
@@ -292,16 +307,17 @@ private Q_SLOTS:
         Demo::generateDemoDatabase(path, options);
         const QString orderCount = QStringLiteral("SELECT count(*) FROM Orders");
         const QString lineCount = QStringLiteral("SELECT count(*) FROM [Order Details]");
-        QCOMPARE(rowsOf(path, orderCount), QStringList{QStringLiteral("60")});
+        QCOMPARE(rowsOf(path, orderCount), QStringList { QStringLiteral("60") });
         const QStringList linesBefore = rowsOf(path, lineCount);
 
         viewInvoice(path);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(ui->modalWindows, QStringList{QStringLiteral("frmAbout")});
+        QCOMPARE(ui->modalWindows, QStringList { QStringLiteral("frmAbout") });
         const QString customer = w->lblCustomerName->text();
-        const QString customerId =
-            rowsOf(path, QStringLiteral("SELECT CustomerID FROM Customers WHERE CompanyName = ?"), {customer}).value(0);
+        const QString customerId = rowsOf(path,
+            QStringLiteral("SELECT CustomerID FROM Customers WHERE CompanyName = ?"), { customer })
+                                       .value(0);
         QVERIFY(!customerId.isEmpty());
 
         // Add: the line editor has the focus on the first row's Product ID.
@@ -310,18 +326,19 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget()->window(), w);
         // First line: a product from the list, 3 at 34.8 less 12.5%.
         key(Qt::Key_Right);
-        key(Qt::Key_Space);             // opens the product list on the Product Name cell
+        key(Qt::Key_Space); // opens the product list on the Product Name cell
         QVERIFY(w->cmbProducts->isVisible());
         key(Qt::Key_Down);
-        key(Qt::Key_Return);            // the name into the cell
+        key(Qt::Key_Return); // the name into the cell
         QVERIFY(!w->cmbProducts->isVisible());
-        for (const QString &value : {QStringLiteral("34.8"), QStringLiteral("3"), QStringLiteral("12.5")}) {
+        for (const QString &value :
+            { QStringLiteral("34.8"), QStringLiteral("3"), QStringLiteral("12.5") }) {
             key(Qt::Key_Right);
-            key(Qt::Key_Return);        // opens the cell editor
+            key(Qt::Key_Return); // opens the cell editor
             QVERIFY(w->txtCell->isVisible());
             type(value);
         }
-        key(Qt::Key_Down);              // onto the blank row below
+        key(Qt::Key_Down); // onto the blank row below
         // Second line: another product, 2 at 14 without discount.
         key(Qt::Key_Left);
         key(Qt::Key_Left);
@@ -331,13 +348,14 @@ private Q_SLOTS:
         key(Qt::Key_Down);
         key(Qt::Key_Down);
         key(Qt::Key_Return);
-        for (const QString &value : {QStringLiteral("14"), QStringLiteral("2"), QStringLiteral("0")}) {
+        for (const QString &value :
+            { QStringLiteral("14"), QStringLiteral("2"), QStringLiteral("0") }) {
             key(Qt::Key_Right);
             key(Qt::Key_Return);
             QVERIFY(w->txtCell->isVisible());
             type(value);
         }
-        key(Qt::Key_Return);            // the last value into its cell
+        key(Qt::Key_Return); // the last value into its cell
         QTest::mouseClick(w->txtFreight, Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), w->txtFreight);
         type(QStringLiteral("7.5"));
@@ -347,16 +365,25 @@ private Q_SLOTS:
         QCOMPARE(ui->messageTexts(), QStringList());
         QVERIFY(!isTrue(w->isAdding));
 
-        const int id = rowsOf(path, QStringLiteral("SELECT max(OrderID) FROM Orders")).value(0).toInt();
-        QCOMPARE(rowsOf(path, orderCount), QStringList{QStringLiteral("61")});
+        const int id
+            = rowsOf(path, QStringLiteral("SELECT max(OrderID) FROM Orders")).value(0).toInt();
+        QCOMPARE(rowsOf(path, orderCount), QStringList { QStringLiteral("61") });
         const QString today = QDate::currentDate().toString(Qt::ISODate);
-        QCOMPARE(rowsOf(path, QStringLiteral("SELECT CustomerID, OrderDate, RequiredDate, Freight FROM Orders WHERE OrderID = ?"), {id}),
-                 QStringList{customerId + u'|' + today + u'|' + today + QStringLiteral("|7.5")});
-        const QStringList lines = rowsOf(path, QStringLiteral("SELECT UnitPrice, Quantity, Discount FROM [Order Details] "
-                                                              "WHERE OrderID = ? ORDER BY rowid"), {id});
-        QCOMPARE(lines, (QStringList{QStringLiteral("34.8|3|0.125"), QStringLiteral("14|2|0")}));
-        const QStringList products = rowsOf(path, QStringLiteral("SELECT count(DISTINCT ProductID) FROM [Order Details] WHERE OrderID = ?"), {id});
-        QCOMPARE(products, QStringList{QStringLiteral("2")});
+        QCOMPARE(rowsOf(path,
+                     QStringLiteral("SELECT CustomerID, OrderDate, RequiredDate, Freight FROM "
+                                    "Orders WHERE OrderID = ?"),
+                     { id }),
+            QStringList { customerId + u'|' + today + u'|' + today + QStringLiteral("|7.5") });
+        const QStringList lines = rowsOf(path,
+            QStringLiteral("SELECT UnitPrice, Quantity, Discount FROM [Order Details] "
+                           "WHERE OrderID = ? ORDER BY rowid"),
+            { id });
+        QCOMPARE(lines, (QStringList { QStringLiteral("34.8|3|0.125"), QStringLiteral("14|2|0") }));
+        const QStringList products = rowsOf(path,
+            QStringLiteral(
+                "SELECT count(DISTINCT ProductID) FROM [Order Details] WHERE OrderID = ?"),
+            { id });
+        QCOMPARE(products, QStringList { QStringLiteral("2") });
 
         // Find it by its number: it is shown with its totals from the database.
         find(0, QString::number(id));
@@ -368,11 +395,15 @@ private Q_SLOTS:
 
         // Export it to PDF: the file holds the invoice's number and totals.
         const QString text = exportShownInvoice(QStringLiteral("invoice.pdf"));
-        QVERIFY2(!text.startsWith(QStringLiteral("message: ")) && text != QStringLiteral("no PDF written"), qPrintable(text));
+        QVERIFY2(!text.startsWith(QStringLiteral("message: "))
+                && text != QStringLiteral("no PDF written"),
+            qPrintable(text));
         if (!text.isEmpty()) {
-            for (const QString &expected : {QString::number(id), QStringLiteral("91.35"), QStringLiteral("28"),
-                                            QStringLiteral("119.35"), QStringLiteral("7.5"), QStringLiteral("126.85")})
-                QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in:\n") + text));
+            for (const QString &expected :
+                { QString::number(id), QStringLiteral("91.35"), QStringLiteral("28"),
+                    QStringLiteral("119.35"), QStringLiteral("7.5"), QStringLiteral("126.85") })
+                QVERIFY2(text.contains(expected),
+                    qPrintable(expected + QStringLiteral(" in:\n") + text));
         }
         QCOMPARE(shownOrder(), id);
 
@@ -381,11 +412,14 @@ private Q_SLOTS:
         const qsizetype before = ui->messages.size();
         press(w->cmdDelInvoice);
         QCOMPARE(ui->messages.size(), before + 1);
-        QCOMPARE(ui->messages.last().request.text, QStringLiteral("Are you sure you want to delete this invoice?"));
-        QCOMPARE(rowsOf(path, orderCount), QStringList{QStringLiteral("60")});
+        QCOMPARE(ui->messages.last().request.text,
+            QStringLiteral("Are you sure you want to delete this invoice?"));
+        QCOMPARE(rowsOf(path, orderCount), QStringList { QStringLiteral("60") });
         QCOMPARE(rowsOf(path, lineCount), linesBefore);
-        QCOMPARE(rowsOf(path, QStringLiteral("SELECT count(*) FROM [Order Details] WHERE OrderID = ?"), {id}),
-                 QStringList{QStringLiteral("0")});
+        QCOMPARE(
+            rowsOf(path, QStringLiteral("SELECT count(*) FROM [Order Details] WHERE OrderID = ?"),
+                { id }),
+            QStringList { QStringLiteral("0") });
         QVERIFY(shownOrder() != id);
 
         // Looking for it again tells that it is not found.
@@ -401,28 +435,33 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("nokey.db"));
         QFile::remove(path);
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nokey"));
+            QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nokey"));
             db.setDatabaseName(path);
             QVERIFY(db.open());
             QSqlQuery q(db);
-            for (const char *sql : {
-                     "CREATE TABLE Customers (CustomerID TEXT, CompanyName TEXT, City TEXT, Phone TEXT)",
+            for (const char *sql : { "CREATE TABLE Customers (CustomerID TEXT, CompanyName TEXT, "
+                                     "City TEXT, Phone TEXT)",
                      "CREATE TABLE Employees (EmployeeID INTEGER, FirstName TEXT, LastName TEXT)",
                      "CREATE TABLE Products (ProductID INTEGER, ProductName TEXT)",
-                     "CREATE TABLE Orders (OrderID \"Long Integer\", CustomerID TEXT, EmployeeID INTEGER, "
+                     "CREATE TABLE Orders (OrderID \"Long Integer\", CustomerID TEXT, EmployeeID "
+                     "INTEGER, "
                      "OrderDate DATETIME, RequiredDate DATETIME, Freight REAL)",
-                     "CREATE TABLE [Order Details] (OrderID INTEGER, ProductID INTEGER, UnitPrice REAL, "
+                     "CREATE TABLE [Order Details] (OrderID INTEGER, ProductID INTEGER, UnitPrice "
+                     "REAL, "
                      "Quantity INTEGER, Discount REAL)",
-                     "INSERT INTO Customers VALUES ('VINET', 'Vins et alcools Chevalier', 'Reims', '26.47.15.10')",
+                     "INSERT INTO Customers VALUES ('VINET', 'Vins et alcools Chevalier', 'Reims', "
+                     "'26.47.15.10')",
                      "INSERT INTO Employees VALUES (5, 'Steven', 'Buchanan')",
                      "INSERT INTO Products VALUES (11, 'Queso Cabrales')",
                      "INSERT INTO Products VALUES (42, 'Singaporean Hokkien Fried Mee')",
                      "INSERT INTO Orders VALUES (1, 'VINET', 5, '1996-07-04', '1996-08-01', 32.38)",
-                     "INSERT INTO [Order Details] VALUES (1, 11, 14, 12, 0)"})
+                     "INSERT INTO [Order Details] VALUES (1, 11, 14, 12, 0)" })
                 QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
         }
         QSqlDatabase::removeDatabase(QStringLiteral("nokey"));
-        const QString ordersSql = QStringLiteral("SELECT OrderID, Freight FROM Orders ORDER BY rowid");
+        const QString ordersSql
+            = QStringLiteral("SELECT OrderID, Freight FROM Orders ORDER BY rowid");
         const QString linesSql = QStringLiteral("SELECT * FROM [Order Details] ORDER BY rowid");
         const QStringList orders = rowsOf(path, ordersSql), lines = rowsOf(path, linesSql);
 
@@ -434,7 +473,8 @@ private Q_SLOTS:
         key(Qt::Key_Space);
         key(Qt::Key_Down);
         key(Qt::Key_Return);
-        for (const QString &value : {QStringLiteral("9.8"), QStringLiteral("10"), QStringLiteral("0")}) {
+        for (const QString &value :
+            { QStringLiteral("9.8"), QStringLiteral("10"), QStringLiteral("0") }) {
             key(Qt::Key_Right);
             key(Qt::Key_Return);
             type(value);
@@ -443,7 +483,8 @@ private Q_SLOTS:
         QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("98"));
         ui->messages.clear();
         press(w->cmdUpdate);
-        QCOMPARE(ui->messageTexts(), QStringList{QStringLiteral("The database assigned no number to the new order.")});
+        QCOMPARE(ui->messageTexts(),
+            QStringList { QStringLiteral("The database assigned no number to the new order.") });
         // The refused invoice stays in the window as typed.
         QVERIFY(isTrue(w->isAdding));
         QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("98"));
@@ -457,8 +498,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("subtotal");
         QTest::addColumn<QString>("freight");
         QTest::addColumn<QString>("total");
-        QTest::newRow("10248") << 10248 << "440" << "32.38" << "472.38";
-        QTest::newRow("10249") << 10249 << "1863.4" << "11.61" << "1875.01";
+        QTest::newRow("10248") << 10248 << "440"
+                               << "32.38"
+                               << "472.38";
+        QTest::newRow("10249") << 10249 << "1863.4"
+                               << "11.61"
+                               << "1875.01";
     }
     void accessOrderDatabaseTotals()
     {
@@ -473,8 +518,10 @@ private Q_SLOTS:
             QSKIP("mdb-export or the Access order database is not available");
         QVERIFY(path != QStringLiteral("error"));
         // The whole-number prices of a currency column are held as integers.
-        QCOMPARE(rowsOf(path, QStringLiteral("SELECT typeof(UnitPrice) FROM [Order Details] WHERE OrderID = 10248 AND ProductID = 11")),
-                 QStringList{QStringLiteral("integer")});
+        QCOMPARE(rowsOf(path,
+                     QStringLiteral("SELECT typeof(UnitPrice) FROM [Order Details] WHERE OrderID = "
+                                    "10248 AND ProductID = 11")),
+            QStringList { QStringLiteral("integer") });
 
         viewInvoice(path);
         if (QTest::currentTestFailed())
@@ -486,20 +533,24 @@ private Q_SLOTS:
         QCOMPARE(w->lblTotal->text(), total);
 
         const QString text = exportShownInvoice(QStringLiteral("invoice-%1.pdf").arg(order));
-        QVERIFY2(!text.startsWith(QStringLiteral("message: ")) && text != QStringLiteral("no PDF written"), qPrintable(text));
+        QVERIFY2(!text.startsWith(QStringLiteral("message: "))
+                && text != QStringLiteral("no PDF written"),
+            qPrintable(text));
         if (!text.isEmpty()) {
-            for (const QString &expected : {subtotal, freight, total})
-                QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in:\n") + text));
+            for (const QString &expected : { subtotal, freight, total })
+                QVERIFY2(text.contains(expected),
+                    qPrintable(expected + QStringLiteral(" in:\n") + text));
         }
 
         // Editing and saving unchanged keeps the lines as they were.
-        const QString linesSql = QStringLiteral("SELECT ProductID, UnitPrice, Quantity, Discount FROM [Order Details] "
-                                                "WHERE OrderID = ? ORDER BY ProductID");
-        const QStringList lines = rowsOf(path, linesSql, {order});
+        const QString linesSql
+            = QStringLiteral("SELECT ProductID, UnitPrice, Quantity, Discount FROM [Order Details] "
+                             "WHERE OrderID = ? ORDER BY ProductID");
+        const QStringList lines = rowsOf(path, linesSql, { order });
         press(w->cmdEdit);
         press(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList());
-        QCOMPARE(rowsOf(path, linesSql, {order}), lines);
+        QCOMPARE(rowsOf(path, linesSql, { order }), lines);
         find(0, QString::number(order));
         QCOMPARE(w->lblTotal->text(), total);
     }

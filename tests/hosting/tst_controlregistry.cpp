@@ -11,15 +11,15 @@
 using namespace Brellin;
 
 // The per-user control registry file.
-class tst_ControlRegistry : public QObject
-{
+class tst_ControlRegistry : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
 
     static RegistryRecord record(const QString &key, const QString &control, const QString &library)
     {
-        return {key, {{QStringLiteral("Control"), control}, {QStringLiteral("Library"), library}}};
+        return { key,
+            { { QStringLiteral("Control"), control }, { QStringLiteral("Library"), library } } };
     }
     static QByteArray contents(const QString &path)
     {
@@ -43,9 +43,11 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(QStringLiteral("nested/controls.registry"));
         QVERIFY(writeRegistryRecord(path, record("{A}", "Tarvel", "/lib/libTarvel.so")));
         QVERIFY(writeRegistryRecord(path, record("{B}", "Sorvel", "/lib/a\nb\\c.so")));
-        QCOMPARE(contents(path), QByteArray("[{A}]\nControl=Tarvel\nLibrary=/lib/libTarvel.so\n\n"
-                                            "[{B}]\nControl=Sorvel\nLibrary=/lib/a\\nb\\\\c.so\n\n"));
-        QCOMPARE(findRegistryRecord(path, "{b}")->value("Library"), QStringLiteral("/lib/a\nb\\c.so"));
+        QCOMPARE(contents(path),
+            QByteArray("[{A}]\nControl=Tarvel\nLibrary=/lib/libTarvel.so\n\n"
+                       "[{B}]\nControl=Sorvel\nLibrary=/lib/a\\nb\\\\c.so\n\n"));
+        QCOMPARE(
+            findRegistryRecord(path, "{b}")->value("Library"), QStringLiteral("/lib/a\nb\\c.so"));
 
         // Someone else's text before and between records.
         QFile file(path);
@@ -54,8 +56,9 @@ private Q_SLOTS:
                    "[{B}]\nControl=Sorvel\nExtra=kept\n");
         file.close();
         QVERIFY(writeRegistryRecord(path, record("{A}", "Tarvel", "/new/libTarvel.so")));
-        QCOMPARE(contents(path), QByteArray("# my notes\n[{A}]\nControl=Tarvel\nLibrary=/new/libTarvel.so\n\n"
-                                            "[{B}]\nControl=Sorvel\nExtra=kept\n"));
+        QCOMPARE(contents(path),
+            QByteArray("# my notes\n[{A}]\nControl=Tarvel\nLibrary=/new/libTarvel.so\n\n"
+                       "[{B}]\nControl=Sorvel\nExtra=kept\n"));
         QVERIFY(removeRegistryRecord(path, "{a}"));
         QCOMPARE(contents(path), QByteArray("# my notes\n[{B}]\nControl=Sorvel\nExtra=kept\n"));
         QVERIFY(removeRegistryRecord(path, "{A}")); // nothing left to remove
@@ -149,7 +152,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QString error;
-        QVERIFY(!writeRegistryRecord(blocker + QStringLiteral("/controls.registry"), record("{A}", "T", "/x"), &error));
+        QVERIFY(!writeRegistryRecord(
+            blocker + QStringLiteral("/controls.registry"), record("{A}", "T", "/x"), &error));
         QVERIFY(!error.isEmpty());
     }
 };

@@ -8,16 +8,14 @@ using namespace Brellin;
 namespace {
 
 // A window class of this program, as the orders or about window is one of a library.
-class SomeWindow : public QWidget
-{
+class SomeWindow : public QWidget {
     Q_OBJECT
 };
 
 } // namespace
 
 // What keeps a library from unloading.
-class tst_ControlServer : public QObject
-{
+class tst_ControlServer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -39,10 +37,7 @@ private Q_SLOTS:
         QCOMPARE(canUnloadNow(), BRELLIN_S_OK);
     }
 
-    void libraryPath()
-    {
-        QCOMPARE(serverLibraryPath(), QCoreApplication::applicationFilePath());
-    }
+    void libraryPath() { QCOMPARE(serverLibraryPath(), QCoreApplication::applicationFilePath()); }
 };
 
 QTEST_MAIN(tst_ControlServer)

@@ -13,8 +13,7 @@
 #include <unistd.h>
 
 // The demo host keeps its control's properties in its form file from one start to the next.
-class tst_DemoHost : public QObject
-{
+class tst_DemoHost : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -119,28 +118,34 @@ private Q_SLOTS:
             QWidget *control = server.createControl(classId.constData(), form.surface());
             QVERIFY2(control, qPrintable(server.errorString()));
             form.placeControl(control, QStringLiteral("/data/demo.db"));
-            QCOMPARE(control->property("InvoiceDatabaseFile").toString(), QStringLiteral("/data/demo.db"));
+            QCOMPARE(control->property("InvoiceDatabaseFile").toString(),
+                QStringLiteral("/data/demo.db"));
             QCOMPARE(control->objectName(), className + QStringLiteral("1"));
 
             auto *list = form.findChild<PropertyList *>(QStringLiteral("lstProperties"));
             QVERIFY(list);
             QCOMPARE(list->rowCount(), 18);
-            valueOf(list, QStringLiteral("InvoiceTitle"))->setText(QStringLiteral("Northwind \"Traders\""));
+            valueOf(list, QStringLiteral("InvoiceTitle"))
+                ->setText(QStringLiteral("Northwind \"Traders\""));
             valueOf(list, QStringLiteral("TitleForeColor"))->setText(QStringLiteral("&H000000FF&"));
             valueOf(list, QStringLiteral("HeadlinesBackground"))->setCheckState(Qt::Unchecked);
             QFont font(QStringLiteral("DejaVu Serif"));
             font.setPointSizeF(10.5);
             control->setProperty("TitleFont", font);
-            QCOMPARE(control->property("InvoiceTitle").toString(), QStringLiteral("Northwind \"Traders\""));
+            QCOMPARE(control->property("InvoiceTitle").toString(),
+                QStringLiteral("Northwind \"Traders\""));
             QCOMPARE(control->property("TitleForeColor").toUInt(), 0xFFu);
             QCOMPARE(control->property("HeadlinesBackground").toBool(), false);
-            QVERIFY(valueOf(list, QStringLiteral("TitleFont"))->text().startsWith(QStringLiteral("DejaVu Serif, 10.5 pt")));
+            QVERIFY(valueOf(list, QStringLiteral("TitleFont"))
+                        ->text()
+                        .startsWith(QStringLiteral("DejaVu Serif, 10.5 pt")));
             QVERIFY(form.isWindowModified());
             form.show();
             QVERIFY(form.close()); // saves the modified form
         }
         const QByteArray saved = contents(formPath);
-        QVERIFY2(saved.contains("   InvoiceTitle = \"Northwind \\\"Traders\\\"\"\n"), saved.constData());
+        QVERIFY2(
+            saved.contains("   InvoiceTitle = \"Northwind \\\"Traders\\\"\"\n"), saved.constData());
         QVERIFY(saved.contains("   TitleForeColor = 255\n"));
         QVERIFY(saved.contains("   HeadlinesBackground = False\n"));
         QVERIFY(saved.contains("      Size = 10.5\n"));
@@ -151,8 +156,10 @@ private Q_SLOTS:
             QWidget *control = server.createControl(classId.constData(), form.surface());
             form.placeControl(control, QStringLiteral("/elsewhere.db")); // only for a new control
             QVERIFY(!form.isWindowModified());
-            QCOMPARE(control->property("InvoiceDatabaseFile").toString(), QStringLiteral("/data/demo.db"));
-            QCOMPARE(control->property("InvoiceTitle").toString(), QStringLiteral("Northwind \"Traders\""));
+            QCOMPARE(control->property("InvoiceDatabaseFile").toString(),
+                QStringLiteral("/data/demo.db"));
+            QCOMPARE(control->property("InvoiceTitle").toString(),
+                QStringLiteral("Northwind \"Traders\""));
             QCOMPARE(control->property("TitleForeColor").toUInt(), 0xFFu);
             QCOMPARE(control->property("TitleFont").value<QFont>().pointSizeF(), 10.5);
             QVERIFY(form.save());
@@ -212,13 +219,14 @@ private Q_SLOTS:
             if (list->cellWidget(row, 2))
                 browsed << list->item(row, 0)->text();
         }
-        QStringList expected {"InvoiceDatabaseFile", "InvoiceTitle", "InvoiceSubTitle1",
-                              "InvoiceSubTitle2", "InvoiceSubTitle3", "InvoiceImage",
-                              "InvoicePageNumber", "InvoicesNumber"};
+        QStringList expected { "InvoiceDatabaseFile", "InvoiceTitle", "InvoiceSubTitle1",
+            "InvoiceSubTitle2", "InvoiceSubTitle3", "InvoiceImage", "InvoicePageNumber",
+            "InvoicesNumber" };
         if (className == QLatin1String("Sorvel"))
-            expected << "HeadlinesBackground" << "InvoiceDate";
+            expected << "HeadlinesBackground"
+                     << "InvoiceDate";
         QCOMPARE(QSet<QString>(browsed.cbegin(), browsed.cend()),
-                 QSet<QString>(expected.cbegin(), expected.cend()));
+            QSet<QString>(expected.cbegin(), expected.cend()));
     }
 };
 

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,13 +18,11 @@
 #include <dlfcn.h>
 
 // Both edition libraries loaded into one process, reached only through their entry points.
-class tst_EditionLibraries : public QObject
-{
+class tst_EditionLibraries : public QObject {
     Q_OBJECT
 
     // One loaded edition library and its four entry points.
-    struct Library
-    {
+    struct Library {
         QString path;
         void *handle = nullptr;
         BrellinRegisterServerFunction registerServer = nullptr;
@@ -46,11 +44,16 @@ class tst_EditionLibraries : public QObject
             qWarning("%s", dlerror());
             return false;
         }
-        library.registerServer = reinterpret_cast<BrellinRegisterServerFunction>(dlsym(library.handle, "DllRegisterServer"));
-        library.unregisterServer = reinterpret_cast<BrellinUnregisterServerFunction>(dlsym(library.handle, "DllUnregisterServer"));
-        library.getClassObject = reinterpret_cast<BrellinGetClassObjectFunction>(dlsym(library.handle, "DllGetClassObject"));
-        library.canUnloadNow = reinterpret_cast<BrellinCanUnloadNowFunction>(dlsym(library.handle, "DllCanUnloadNow"));
-        return library.registerServer && library.unregisterServer && library.getClassObject && library.canUnloadNow;
+        library.registerServer = reinterpret_cast<BrellinRegisterServerFunction>(
+            dlsym(library.handle, "DllRegisterServer"));
+        library.unregisterServer = reinterpret_cast<BrellinUnregisterServerFunction>(
+            dlsym(library.handle, "DllUnregisterServer"));
+        library.getClassObject = reinterpret_cast<BrellinGetClassObjectFunction>(
+            dlsym(library.handle, "DllGetClassObject"));
+        library.canUnloadNow = reinterpret_cast<BrellinCanUnloadNowFunction>(
+            dlsym(library.handle, "DllCanUnloadNow"));
+        return library.registerServer && library.unregisterServer && library.getClassObject
+            && library.canUnloadNow;
     }
 
     static Brellin::ClassFactory *factoryOf(const Library &library, const char *classId)
@@ -92,7 +95,7 @@ private Q_SLOTS:
     // The libraries export their entry points only.
     void internalsAreHidden()
     {
-        for (const Library *library : {&m_tarvel, &m_sorvel}) {
+        for (const Library *library : { &m_tarvel, &m_sorvel }) {
             QVERIFY(!dlsym(library->handle, "_ZN7Brellin15InvoiceSettingsEv"));
             QVERIFY(!dlsym(library->handle, "_ZN7Brellin12ProcessStateEv"));
             QVERIFY(!dlsym(library->handle, "_ZN7Brellin14currentEditionEv"));
@@ -120,13 +123,15 @@ private Q_SLOTS:
             "PropertyPageInterface=_InvoiceFile {9002E643-5266-465D-8246-09EACD17F62D}\n"
             "PropertyPage=InvoiceOptions {7AFFAAFB-B60E-41C9-9A6B-92CE267027D1}\n"
             "PropertyPageInterface=_InvoiceOptions {0748D56C-A428-4857-9FCB-4EC949A948AF}\n\n")
-            .arg(QFileInfo(m_sorvel.path).canonicalFilePath());
+                                   .arg(QFileInfo(m_sorvel.path).canonicalFilePath());
         QVERIFY2(text.contains(sorvel), qPrintable(text));
         const qsizetype tarvelStart = text.indexOf(QStringLiteral("[" BRELLIN_CLSID_TARVEL "]"));
         QVERIFY(tarvelStart >= 0);
-        QVERIFY(text.contains(QStringLiteral("Control=Tarvel\nLibrary=%1\nTypeLibrary=Pandrel {89888C05-B899-4D7F-8325-8FB8BA6F1F8B}\n")
+        QVERIFY(text.contains(QStringLiteral("Control=Tarvel\nLibrary=%1\nTypeLibrary=Pandrel "
+                                             "{89888C05-B899-4D7F-8325-8FB8BA6F1F8B}\n")
                                   .arg(QFileInfo(m_tarvel.path).canonicalFilePath())));
-        QVERIFY(text.contains(QStringLiteral("PropertyPage=InvoiceOptions {C05BE494-E29D-40D3-9D4F-9459F80996DB}\n")));
+        QVERIFY(text.contains(QStringLiteral(
+            "PropertyPage=InvoiceOptions {C05BE494-E29D-40D3-9D4F-9459F80996DB}\n")));
         const QString tarvelRecord = QString(text).remove(sorvel);
 
         QCOMPARE(m_sorvel.unregisterServer(), BRELLIN_S_OK);
@@ -139,25 +144,30 @@ private Q_SLOTS:
     void classObjects()
     {
         void *object = reinterpret_cast<void *>(1);
-        QCOMPARE(m_sorvel.getClassObject(BRELLIN_CLSID_TARVEL, &object), BRELLIN_CLASS_E_CLASSNOTAVAILABLE);
+        QCOMPARE(m_sorvel.getClassObject(BRELLIN_CLSID_TARVEL, &object),
+            BRELLIN_CLASS_E_CLASSNOTAVAILABLE);
         QCOMPARE(object, nullptr);
-        QCOMPARE(m_tarvel.getClassObject("{00000000-0000-0000-C000-000000000046}", &object), BRELLIN_CLASS_E_CLASSNOTAVAILABLE);
+        QCOMPARE(m_tarvel.getClassObject("{00000000-0000-0000-C000-000000000046}", &object),
+            BRELLIN_CLASS_E_CLASSNOTAVAILABLE);
         QCOMPARE(m_tarvel.getClassObject("not an identity", &object), BRELLIN_E_INVALIDARG);
         QCOMPARE(m_tarvel.getClassObject(nullptr, &object), BRELLIN_E_POINTER);
         QCOMPARE(m_tarvel.getClassObject(BRELLIN_CLSID_TARVEL, nullptr), BRELLIN_E_POINTER);
         // Case and braces do not matter.
-        QCOMPARE(m_sorvel.getClassObject("599d1511-9919-41a4-893b-4c5dbd478f7d", &object), BRELLIN_S_OK);
+        QCOMPARE(
+            m_sorvel.getClassObject("599d1511-9919-41a4-893b-4c5dbd478f7d", &object), BRELLIN_S_OK);
         static_cast<Brellin::ClassFactory *>(object)->release();
 
         QWidget form;
         for (const auto &[library, classId, className] :
-             {std::tuple{&m_tarvel, BRELLIN_CLSID_TARVEL, "Tarvel"}, std::tuple{&m_sorvel, BRELLIN_CLSID_SORVEL, "Sorvel"}}) {
+            { std::tuple { &m_tarvel, BRELLIN_CLSID_TARVEL, "Tarvel" },
+                std::tuple { &m_sorvel, BRELLIN_CLSID_SORVEL, "Sorvel" } }) {
             Brellin::ClassFactory *factory = factoryOf(*library, classId);
             QVERIFY(factory);
             QWidget *control = factory->createInstance(&form);
             QVERIFY(control);
             QCOMPARE(control->parentWidget(), &form);
-            QCOMPARE(QString::fromLatin1(control->metaObject()->className()), QString::fromLatin1(className));
+            QCOMPARE(QString::fromLatin1(control->metaObject()->className()),
+                QString::fromLatin1(className));
             QVERIFY(qobject_cast<Brellin::PersistPropertyBag *>(control));
             factory->release();
             delete control;
@@ -178,7 +188,8 @@ private Q_SLOTS:
         QCOMPARE(QString::fromLatin1(tarvel->member(36).name), QStringLiteral("TotalCaptionColor"));
         QCOMPARE(QString::fromLatin1(sorvel->member(36).name), QStringLiteral("InvoiceTitle"));
         QCOMPARE(sorvel->member(37).dispatchId, 0x60030013);
-        QCOMPARE(QString::fromLatin1(sorvel->member(24).description), QStringLiteral("About Brellin."));
+        QCOMPARE(
+            QString::fromLatin1(sorvel->member(24).description), QStringLiteral("About Brellin."));
         QCOMPARE(sorvel->member(38).position, 0);
         QCOMPARE(sorvel->member(-1).name, nullptr);
         tarvel->release();
@@ -195,16 +206,20 @@ private Q_SLOTS:
         QWidget *sorvel2 = newControl(m_sorvel, BRELLIN_CLSID_SORVEL, &form);
         QVERIFY(tarvel && sorvel && sorvel2);
         QCOMPARE(tarvel->property("InvoicesNumber").toString(), QStringLiteral("عدد الفواتير"));
-        QCOMPARE(sorvel->property("InvoicesNumber").toString(), QStringLiteral("Number of Invoices"));
+        QCOMPARE(
+            sorvel->property("InvoicesNumber").toString(), QStringLiteral("Number of Invoices"));
 
         QVERIFY(sorvel->setProperty("InvoiceDatabaseFile", QStringLiteral("/english.db")));
-        QCOMPARE(sorvel2->property("InvoiceDatabaseFile").toString(), QStringLiteral("/english.db"));
+        QCOMPARE(
+            sorvel2->property("InvoiceDatabaseFile").toString(), QStringLiteral("/english.db"));
         QCOMPARE(tarvel->property("InvoiceDatabaseFile").toString(), QString());
         QVERIFY(tarvel->setProperty("InvoiceImage", QStringLiteral("/arabic.png")));
         QCOMPARE(sorvel->property("InvoiceImage").toString(), QString());
-        QCOMPARE(sorvel2->property("InvoiceDatabaseFile").toString(), QStringLiteral("/english.db"));
+        QCOMPARE(
+            sorvel2->property("InvoiceDatabaseFile").toString(), QStringLiteral("/english.db"));
         QVERIFY(tarvel->metaObject() != sorvel->metaObject()->superClass());
-        QCOMPARE(QString::fromLatin1(tarvel->metaObject()->superClass()->className()), QStringLiteral("Brellin::InvoiceControl"));
+        QCOMPARE(QString::fromLatin1(tarvel->metaObject()->superClass()->className()),
+            QStringLiteral("Brellin::InvoiceControl"));
     }
 
     // The orders window counts as a window of the library while it is open.
@@ -248,8 +263,8 @@ private Q_SLOTS:
 
     void canUnload()
     {
-        for (const auto &[library, classId] :
-             {std::pair{&m_tarvel, BRELLIN_CLSID_TARVEL}, std::pair{&m_sorvel, BRELLIN_CLSID_SORVEL}}) {
+        for (const auto &[library, classId] : { std::pair { &m_tarvel, BRELLIN_CLSID_TARVEL },
+                 std::pair { &m_sorvel, BRELLIN_CLSID_SORVEL } }) {
             QCOMPARE(library->canUnloadNow(), BRELLIN_S_OK);
             Brellin::ClassFactory *factory = factoryOf(*library, classId);
             QCOMPARE(library->canUnloadNow(), BRELLIN_S_FALSE); // a factory is out

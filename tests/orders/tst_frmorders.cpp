@@ -1,5 +1,3 @@
-#include "state/invoicesettings.h"
-#include "state/processstate.h"
 #include "editions/edition.h"
 #include "editions/frmfind_edition.h"
 #include "editions/frmorders_edition.h"
@@ -12,6 +10,8 @@
 #include "platform/data/datevalues.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "tests/support/editionrows.h"
 #include "tests/support/enginerows.h"
 #include "tests/support/layoutchecks.h"
@@ -46,10 +46,10 @@ using Brellin::Test::TestDatabase;
 
 namespace {
 
-const QString kCompatibility = QStringLiteral(
-    "Some Tables in your database file are not compatible,\r\n"
-    "or some Fields in this Tables are not compatible.\r\n"
-    "the application can't continue.");
+const QString kCompatibility
+    = QStringLiteral("Some Tables in your database file are not compatible,\r\n"
+                     "or some Fields in this Tables are not compatible.\r\n"
+                     "the application can't continue.");
 const QString kEmptyNotice = QStringLiteral("Empty Order, use [Edit] to edit this order.");
 const QString kQuote = QStringLiteral("Search not support single quotes (') or double quotes(\").");
 
@@ -71,13 +71,18 @@ private:
     {
         db = std::make_unique<TestDatabase>(TestDatabase::Empty);
         const QStringList tables = {
-            QStringLiteral("Customers (CustomerID TEXT PRIMARY KEY, CompanyName TEXT, City TEXT, Phone TEXT)"),
-            QStringLiteral("Employees (EmployeeID INTEGER PRIMARY KEY, FirstName TEXT, LastName TEXT)"),
+            QStringLiteral(
+                "Customers (CustomerID TEXT PRIMARY KEY, CompanyName TEXT, City TEXT, Phone TEXT)"),
+            QStringLiteral(
+                "Employees (EmployeeID INTEGER PRIMARY KEY, FirstName TEXT, LastName TEXT)"),
             QStringLiteral("Products (ProductID INTEGER PRIMARY KEY, ProductName TEXT)"),
-            QStringLiteral("Orders (OrderID INTEGER PRIMARY KEY AUTOINCREMENT, CustomerID TEXT, EmployeeID INTEGER, "
+            QStringLiteral("Orders (OrderID INTEGER PRIMARY KEY AUTOINCREMENT, CustomerID TEXT, "
+                           "EmployeeID INTEGER, "
                            "OrderDate DATETIME, RequiredDate DATETIME, Freight REAL)"),
-            QStringLiteral("[Order Details] (OrderID INTEGER, ProductID INTEGER, UnitPrice REAL, Quantity INTEGER, "
-                           "Discount REAL)")};
+            QStringLiteral("[Order Details] (OrderID INTEGER, ProductID INTEGER, UnitPrice REAL, "
+                           "Quantity INTEGER, "
+                           "Discount REAL)")
+        };
         for (const QString &t : tables) {
             const QString name = t.section(u' ', 0, t.startsWith(u'[') ? 1 : 0);
             if (name == table) {
@@ -91,14 +96,14 @@ private:
 
     void checkBrowseMode(frmOrders *w, bool browse)
     {
-        const QList<QWidget *> browseOnly = {w->datGrid, w->lblOrderID, w->lblCustomerName, w->lblSalesName,
-                                             w->lblFreight, w->lblCity, w->lblPhone, w->lblOrderDate,
-                                             w->lblRequiredDate, w->cmdAdd, w->cmdEdit, w->cmdDelInvoice};
-        const QList<QWidget *> editOnly = {w->flxGrid, w->lblAutoNum, w->cmbCustomer, w->cmbEmployee,
-                                           w->txtFreight, w->tmpCity, w->tmpPhone, w->OrdDate, w->WantedDate,
-                                           w->cmdUpdate, w->cmdCancel, w->cmdDelRow};
-        const QList<QWidget *> enabledInBrowse = {w->cmdPreview, w->cmdExport, w->cmdPrint, w->cmdClose,
-                                                  w->cmdFind, w->cmdNext, w->cmdFirst, w->cmdLast, w->cmdPrevious};
+        const QList<QWidget *> browseOnly = { w->datGrid, w->lblOrderID, w->lblCustomerName,
+            w->lblSalesName, w->lblFreight, w->lblCity, w->lblPhone, w->lblOrderDate,
+            w->lblRequiredDate, w->cmdAdd, w->cmdEdit, w->cmdDelInvoice };
+        const QList<QWidget *> editOnly = { w->flxGrid, w->lblAutoNum, w->cmbCustomer,
+            w->cmbEmployee, w->txtFreight, w->tmpCity, w->tmpPhone, w->OrdDate, w->WantedDate,
+            w->cmdUpdate, w->cmdCancel, w->cmdDelRow };
+        const QList<QWidget *> enabledInBrowse = { w->cmdPreview, w->cmdExport, w->cmdPrint,
+            w->cmdClose, w->cmdFind, w->cmdNext, w->cmdFirst, w->cmdLast, w->cmdPrevious };
         for (QWidget *c : browseOnly)
             QVERIFY2(c->isVisibleTo(w) == browse, qPrintable(c->objectName()));
         for (QWidget *c : editOnly)
@@ -106,8 +111,8 @@ private:
         for (QWidget *c : enabledInBrowse)
             QVERIFY2(c->isEnabled() == browse, qPrintable(c->objectName()));
         // Left alone by the mode switch.
-        for (QWidget *c : {static_cast<QWidget *>(w->lblStatus), static_cast<QWidget *>(w->lblSUbtotal),
-                           static_cast<QWidget *>(w->lblTotal)})
+        for (QWidget *c : { static_cast<QWidget *>(w->lblStatus),
+                 static_cast<QWidget *>(w->lblSUbtotal), static_cast<QWidget *>(w->lblTotal) })
             QVERIFY2(c->isVisibleTo(w), qPrintable(c->objectName()));
         QVERIFY(!w->cmbProducts->isVisibleTo(w));
         QVERIFY(!w->txtCell->isVisibleTo(w));
@@ -140,10 +145,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase_data()
-    {
-        Test::addEditionRows();
-    }
+    void initTestCase_data() { Test::addEditionRows(); }
 
     void init()
     {
@@ -177,7 +179,9 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(isTrue(ProcessState().LoadFailed));
         QCOMPARE(ui->messageTexts(),
-                 QStringList{u'\'' + path + QStringLiteral("'file is not valid path.\nMake sure that the path name is spelled correctly.")});
+            QStringList { u'\'' + path
+                + QStringLiteral("'file is not valid path.\nMake sure that the path name is "
+                                 "spelled correctly.") });
         QCOMPARE(ui->messages.first().request.buttons, MessageButtons::Ok);
         QVERIFY(!QFile::exists(path));
         QVERIFY(!w->isVisible());
@@ -309,7 +313,8 @@ private Q_SLOTS:
         QFETCH(QString, definition);
         QFETCH(QString, detail);
         if (table == QLatin1String("discount")) {
-            db->exec(QStringLiteral("UPDATE [Order Details] SET Discount = 'five' WHERE OrderID = 3 AND ProductID = 11"));
+            db->exec(QStringLiteral("UPDATE [Order Details] SET Discount = 'five' WHERE OrderID = "
+                                    "3 AND ProductID = 11"));
         } else if (table == QLatin1String("freight")) {
             db->exec(QStringLiteral("UPDATE Orders SET Freight = X'00' WHERE OrderID = 1"));
         } else {
@@ -318,7 +323,7 @@ private Q_SLOTS:
         frmOrders *w = open();
         QVERIFY(w);
         QVERIFY(isTrue(ProcessState().LoadFailed));
-        QCOMPARE(ui->messageTexts(), QStringList{kCompatibility});
+        QCOMPARE(ui->messageTexts(), QStringList { kCompatibility });
         QCOMPARE(ui->messages.first().request.detail, detail);
         QVERIFY(!w->isVisible());
     }
@@ -465,12 +470,14 @@ private Q_SLOTS:
         QFETCH(QString, type);
         QFETCH(bool, numeric);
         createSchemaWith(QStringLiteral("Orders"),
-                         QStringLiteral("(OrderID INTEGER PRIMARY KEY, CustomerID %1, EmployeeID INTEGER, "
-                                        "OrderDate DATETIME, RequiredDate DATETIME, Freight REAL)").arg(type));
+            QStringLiteral("(OrderID INTEGER PRIMARY KEY, CustomerID %1, EmployeeID INTEGER, "
+                           "OrderDate DATETIME, RequiredDate DATETIME, Freight REAL)")
+                .arg(type));
         db->exec(QStringLiteral("INSERT INTO Customers VALUES ('7', 'Seven', 'Town', '1')"));
         db->exec(QStringLiteral("INSERT INTO Employees VALUES (1, 'A', 'B')"));
         db->exec(QStringLiteral("INSERT INTO Products VALUES (1, 'P')"));
-        db->exec(QStringLiteral("INSERT INTO Orders VALUES (1, 7, 1, '1996-07-04', '1996-08-01', 1)"));
+        db->exec(
+            QStringLiteral("INSERT INTO Orders VALUES (1, 7, 1, '1996-07-04', '1996-08-01', 1)"));
         db->exec(QStringLiteral("INSERT INTO [Order Details] VALUES (1, 1, 2, 3, 0)"));
         frmOrders *w = open();
         QVERIFY(!isTrue(ProcessState().LoadFailed));
@@ -484,7 +491,8 @@ private Q_SLOTS:
         QVERIFY(!isTrue(ProcessState().LoadFailed));
         QVERIFY(ui->messages.isEmpty());
         QCOMPARE(w->objectName(), QStringLiteral("frmOrders"));
-        QCOMPARE(w->windowTitle(), editionValue(QStringLiteral("الطلبـــات"), QStringLiteral("Orders")));
+        QCOMPARE(
+            w->windowTitle(), editionValue(QStringLiteral("الطلبـــات"), QStringLiteral("Orders")));
         QCOMPARE(w->layoutDirection(), editionValue(Qt::RightToLeft, Qt::LeftToRight));
         QCOMPARE(w->size(), twipsToPixels(7815, 4950));
         QCOMPARE(w->orderCount, 3);
@@ -515,15 +523,18 @@ private Q_SLOTS:
     {
         frmFind dialog;
         QCOMPARE(dialog.objectName(), QStringLiteral("frmFind"));
-        QCOMPARE(dialog.windowTitle(), editionValue(QStringLiteral("بحث عن فاتورة..."), QStringLiteral("Find Invoice...")));
+        QCOMPARE(dialog.windowTitle(),
+            editionValue(QStringLiteral("بحث عن فاتورة..."), QStringLiteral("Find Invoice...")));
         QCOMPARE(dialog.layoutDirection(), editionValue(Qt::RightToLeft, Qt::LeftToRight));
         QCOMPARE(dialog.size(), twipsToPixels(3750, 1695));
         const QStringList faults = Test::layoutFaults(&dialog);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        QCOMPARE(dialog.option(1)->text(), editionValue(QStringLiteral("البحث عن الفاتورة بإسم العميل"),
-                                                       QStringLiteral("Find invoice by customer name.")));
+        QCOMPARE(dialog.option(1)->text(),
+            editionValue(QStringLiteral("البحث عن الفاتورة بإسم العميل"),
+                QStringLiteral("Find invoice by customer name.")));
         QCOMPARE(dialog.option(1)->geometry(), twipsToPixels(FindEdition::byCustomerPlace()));
-        QCOMPARE(dialog.okButton()->text(), editionValue(QStringLiteral("موافــق"), QStringLiteral("OK")));
+        QCOMPARE(dialog.okButton()->text(),
+            editionValue(QStringLiteral("موافــق"), QStringLiteral("OK")));
         // OK lies to the right of Cancel in the Arabic edition, to its left in the English one.
         QCOMPARE(dialog.okButton()->x() > dialog.cancelButton()->x(), editionIsRightToLeft());
         QVERIFY(dialog.option(0)->isChecked());
@@ -554,7 +565,8 @@ private Q_SLOTS:
             ++placed;
         }
         QCOMPARE(placed, 42);
-        QCOMPARE(w->lblLabels[4]->text(), editionValue(QStringLiteral("أجرة الشحن"), QStringLiteral("Freight:")));
+        QCOMPARE(w->lblLabels[4]->text(),
+            editionValue(QStringLiteral("أجرة الشحن"), QStringLiteral("Freight:")));
         QCOMPARE(w->lblLabels[4]->parentWidget(), w->Picture1);
         // The overlays of the layout preparation.
         QCOMPARE(w->flxGrid->geometry(), w->datGrid->geometry());
@@ -600,14 +612,17 @@ private Q_SLOTS:
         frmOrders *w = open();
         w->lblOrderID->setText(QStringLiteral("10248"));
         w->lblCustomerName->setText(QStringLiteral("Vins et alcools Chevalier"));
-        const Qt::Alignment edge = editionValue(Qt::Alignment(Qt::AlignRight), Qt::Alignment(Qt::AlignLeft));
+        const Qt::Alignment edge
+            = editionValue(Qt::Alignment(Qt::AlignRight), Qt::Alignment(Qt::AlignLeft));
         const QString face = QFontInfo(w->font()).family();
-        const bool designedFace = QStringList{"MS Sans Serif", "Liberation Sans", "Arimo", "Arial"}.contains(face);
+        const bool designedFace
+            = QStringList { "MS Sans Serif", "Liberation Sans", "Arimo", "Arial" }.contains(face);
         for (QLabel *label : w->findChildren<QLabel *>()) {
             const QString name = label->objectName();
             if (label == w->lblStatus)
                 continue;
-            // Right or left as the edition reads, not mirrored again by a text of the other direction.
+            // Right or left as the edition reads, not mirrored again by a text of the other
+            // direction.
             QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, edge | Qt::AlignAbsolute);
             if (designedFace && (name.startsWith(u"lblLabels(") || name == u"Label1")) {
                 const int needed = label->fontMetrics().horizontalAdvance(label->text());
@@ -624,13 +639,13 @@ private Q_SLOTS:
         QTableView *grid = w->datGrid;
         QVERIFY(grid->isColumnHidden(0));
         QCOMPARE(grid->model()->headerData(6, Qt::Horizontal).toString(),
-                 editionValue(QStringLiteral("صافى الثمن"), QStringLiteral("Extended Price")));
+            editionValue(QStringLiteral("صافى الثمن"), QStringLiteral("Extended Price")));
         QCOMPARE(w->browseColumnWidth(3), pixelsToTwipsX(twipsToPixelsX(editionValue(900, 840))));
         QCOMPARE(grid->model()->rowCount(), 1);
         QCOMPARE(w->browseLineTexts(0),
-                 QStringList({"2", "42", "Singaporean Hokkien Fried Mee", "9.8", "5", "5%", "46.55"}));
+            QStringList({ "2", "42", "Singaporean Hokkien Fried Mee", "9.8", "5", "5%", "46.55" }));
         QCOMPARE(grid->verticalHeader()->defaultSectionSize(),
-                 twipsToPixelsY(pixelsToTwipsY(w->cmbProducts->height()) - 30));
+            twipsToPixelsY(pixelsToTwipsY(w->cmbProducts->height()) - 30));
         w->cmdNext_Click();
         QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(w->browseLineTexts(1).at(5), QStringLiteral("25%"));
@@ -686,7 +701,8 @@ private Q_SLOTS:
     void emptyOrderShowsTheNotice_data() { Test::addEngineRows(); }
     void emptyOrderShowsTheNotice()
     {
-        db->addOrder(QStringLiteral("VINET"), 2, QStringLiteral("1996-07-10"), QStringLiteral("1996-08-07"), 4.5);
+        db->addOrder(QStringLiteral("VINET"), 2, QStringLiteral("1996-07-10"),
+            QStringLiteral("1996-08-07"), 4.5);
         frmOrders *w = open();
         w->rsBrowse->moveToBookmark(3); // order 1 of VINET
         w->showOrderTotals();
@@ -695,13 +711,13 @@ private Q_SLOTS:
         w->cmdNext_Click(); // order 4, no lines
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("4"));
         QCOMPARE(w->lblStatus->text(), recordStatus(4, 4));
-        QCOMPARE(ui->messageTexts(), QStringList{kEmptyNotice});
+        QCOMPARE(ui->messageTexts(), QStringList { kEmptyNotice });
         QCOMPARE(w->lblSUbtotal->text(), QString());
         QCOMPARE(w->lblTotal->text(), QString());
         QCOMPARE(w->datGrid->model()->rowCount(), 0);
         QCOMPARE(ProcessState().OrderTotal, 4.5); // its freight alone, not the order shown before
         w->cmdNext_Click(); // stays, and tells again
-        QCOMPARE(ui->messageTexts(), QStringList({kEmptyNotice, kEmptyNotice}));
+        QCOMPARE(ui->messageTexts(), QStringList({ kEmptyNotice, kEmptyNotice }));
         w->cmdPrevious_Click();
         QCOMPARE(ui->messages.size(), 2);
         QCOMPARE(w->lblTotal->text(), QStringLiteral("472.38"));
@@ -721,7 +737,8 @@ private Q_SLOTS:
     void orderWithoutLinesTotalsItsFreight()
     {
         QFETCH(double, freight);
-        db->addOrder(QStringLiteral("VINET"), 2, QStringLiteral("1996-07-10"), QStringLiteral("1996-08-07"), freight);
+        db->addOrder(QStringLiteral("VINET"), 2, QStringLiteral("1996-07-10"),
+            QStringLiteral("1996-08-07"), freight);
         frmOrders *w = open();
         w->cmdLast_Click(); // order 4, no lines, after order 1 of VINET
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("4"));
@@ -744,7 +761,7 @@ private Q_SLOTS:
         db->addOrder(QStringLiteral("A"), 1);
         frmOrders *w = open();
         QVERIFY(!isTrue(ProcessState().LoadFailed));
-        QCOMPARE(ui->messageTexts(), QStringList{kEmptyNotice});
+        QCOMPARE(ui->messageTexts(), QStringList { kEmptyNotice });
         QCOMPARE(w->defaultProductName, QString());
         QCOMPARE(w->cmbProducts->currentText(), QString());
     }
@@ -766,9 +783,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("expected");
         QTest::newRow("Down") << int(Qt::Key_Down) << 0 << 1 << 2;
         QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << 1 << 3;
-        QTest::newRow("Ctrl+Shift+Down") << int(Qt::Key_Down) << int(Qt::ControlModifier | Qt::ShiftModifier) << 1 << 2;
+        QTest::newRow("Ctrl+Shift+Down")
+            << int(Qt::Key_Down) << int(Qt::ControlModifier | Qt::ShiftModifier) << 1 << 2;
         QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 0 << 1 << 2;
-        QTest::newRow("Ctrl+Page Down") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 1 << 3;
+        QTest::newRow("Ctrl+Page Down")
+            << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 1 << 3;
         QTest::newRow("End") << int(Qt::Key_End) << 0 << 1 << 3;
         QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << 1 << 3;
         QTest::newRow("Up") << int(Qt::Key_Up) << 0 << 3 << 2;
@@ -964,7 +983,7 @@ private Q_SLOTS:
 
     void find_data()
     {
-        QTest::addColumn<int>("option");          // -1 cancels the dialog
+        QTest::addColumn<int>("option"); // -1 cancels the dialog
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("expectedOrder"); // order shown afterwards
         QTest::addColumn<QStringList>("messages");
@@ -1049,10 +1068,12 @@ private Q_SLOTS:
         ui->promptAnswers.push_back(answer);
         QTest::mouseClick(w->cmdFind, Qt::LeftButton);
 
-        QCOMPARE(ui->modalWindows, QStringList{"frmFind"});
+        QCOMPARE(ui->modalWindows, QStringList { "frmFind" });
         QCOMPARE(ui->prompts.size(), option < 0 ? 0 : 1);
         if (option >= 0)
-            QCOMPARE(ui->prompts.first(), option == 0 ? QStringLiteral("Enter Order ID:") : QStringLiteral("Enter customer name:"));
+            QCOMPARE(ui->prompts.first(),
+                option == 0 ? QStringLiteral("Enter Order ID:")
+                            : QStringLiteral("Enter customer name:"));
         QCOMPARE(ProcessState().FindChoice, std::int16_t(option < 0 ? -1 : option + 1));
         QCOMPARE(ui->messageTexts(), messages);
         QCOMPARE(w->lblOrderID->text(), expectedOrder);

@@ -1,8 +1,6 @@
 // Progress with Cancel on the output of a customer with many invoices, driven through the
 // orders window's buttons over a real SQLite file, in both editions.
 
-#include "state/invoicesettings.h"
-#include "state/processstate.h"
 #include "editions/frmorders_edition.h"
 #include "editions/reportengine_edition.h"
 #include "orders/frmorders.h"
@@ -11,6 +9,8 @@
 #include "reports/invoiceoutput.h"
 #include "reports/rptinvoice.h"
 #include "reports/rptorderinvoice.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "tests/support/editionrows.h"
 #include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"

@@ -2,8 +2,6 @@
 // SQLite files, in both editions: the choice dialog, the framing windows, the invoice count,
 // the data sources' parameters and the failure handling.
 
-#include "state/invoicesettings.h"
-#include "state/processstate.h"
 #include "editions/edition.h"
 #include "editions/frmchoice_edition.h"
 #include "orders/frmfind.h"
@@ -16,6 +14,8 @@
 #include "reports/invoiceoutput.h"
 #include "reports/rptinvoice.h"
 #include "reports/rptorderinvoice.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "tests/support/editionrows.h"
 #include "tests/support/enginerows.h"
 #include "tests/support/laidouttexts.h"
@@ -39,21 +39,20 @@
 
 using namespace Brellin;
 using Brellin::Test::flushDeletes;
-using Brellin::Test::textsOf;
 using Brellin::Test::ScriptedInteraction;
 using Brellin::Test::TestDatabase;
+using Brellin::Test::textsOf;
 
 // Preview, print and export from the orders window: the choice dialog, the report chosen,
 // what it shows and what is written, in both editions; the rows ending in "postgresql" on
 // the test server.
-class tst_ReportOutput : public QObject
-{
+class tst_ReportOutput : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<ScriptedInteraction> ui;
     std::unique_ptr<TestDatabase> db;
-    QString choiceCurrent;  // the caption frmChoice offered for the current invoice
+    QString choiceCurrent; // the caption frmChoice offered for the current invoice
     QString choiceCustomer; // and for all invoices of the customer
 
     frmOrders *open() { return Test::openOrdersWindow(db->path()); }
@@ -95,10 +94,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase_data()
-    {
-        Test::addEditionRows();
-    }
+    void initTestCase_data() { Test::addEditionRows(); }
 
     void init()
     {
@@ -129,16 +125,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("current");
         QTest::addColumn<QStringList>("customer");
-        QTest::newRow("preview") << 1
-            << QStringList{QString::fromUtf16(u"عـرض الفاتورة الحالية"), QStringLiteral("Preview current invoice.")}
-            << QStringList{QString::fromUtf16(u"عـرض كل الفواتير للعميل الحالى"), QStringLiteral("Preview all invoices of current customer.")};
+        QTest::newRow("preview")
+            << 1
+            << QStringList { QString::fromUtf16(u"عـرض الفاتورة الحالية"),
+                   QStringLiteral("Preview current invoice.") }
+            << QStringList { QString::fromUtf16(u"عـرض كل الفواتير للعميل الحالى"),
+                   QStringLiteral("Preview all invoices of current customer.") };
         QTest::newRow("print") << 2
-            << QStringList{QString::fromUtf16(u"طباعة الفاتورة الحالية"), QStringLiteral("Print current invoice.")}
-            << QStringList{QString::fromUtf16(u"طباعة كل الفواتير للعميل الحالى"), QStringLiteral("Print all invoices of current customer.")};
+                               << QStringList { QString::fromUtf16(u"طباعة الفاتورة الحالية"),
+                                      QStringLiteral("Print current invoice.") }
+                               << QStringList { QString::fromUtf16(
+                                                    u"طباعة كل الفواتير للعميل الحالى"),
+                                      QStringLiteral("Print all invoices of current customer.") };
         QTest::newRow("export") << 3
-            << QStringList{QString::fromUtf16(u"تصـدير الفاتورة الحالية"), QStringLiteral("Export current invoice.")}
-            << QStringList{QString::fromUtf16(u"تصـدير كل الفواتير للعميل الحالى"), QStringLiteral("Export all invoices of current customer.")};
-        QTest::newRow("other") << 0 << QStringList{QString(), QString()} << QStringList{QString(), QString()};
+                                << QStringList { QString::fromUtf16(u"تصـدير الفاتورة الحالية"),
+                                       QStringLiteral("Export current invoice.") }
+                                << QStringList { QString::fromUtf16(
+                                                     u"تصـدير كل الفواتير للعميل الحالى"),
+                                       QStringLiteral("Export all invoices of current customer.") };
+        QTest::newRow("other") << 0 << QStringList { QString(), QString() }
+                               << QStringList { QString(), QString() };
     }
 
     void choiceDialog()
@@ -150,7 +156,8 @@ private Q_SLOTS:
         ProcessState().OutputKind = std::int16_t(kind);
         frmChoice dialog;
         QCOMPARE(dialog.objectName(), QStringLiteral("frmChoice"));
-        QCOMPARE(dialog.windowTitle(), ar ? QString::fromUtf16(u"طباعة فاتورة...") : QStringLiteral("Print Invoice..."));
+        QCOMPARE(dialog.windowTitle(),
+            ar ? QString::fromUtf16(u"طباعة فاتورة...") : QStringLiteral("Print Invoice..."));
         QCOMPARE(dialog.size(), twipsToPixels(3750, 1695));
         QCOMPARE(dialog.layoutDirection(), ar ? Qt::RightToLeft : Qt::LeftToRight);
         QCOMPARE(dialog.Option1_0->objectName(), QStringLiteral("Option1(0)"));
@@ -164,10 +171,12 @@ private Q_SLOTS:
         QCOMPARE(dialog.cmdCancel->geometry(), twipsToPixels(ChoiceEdition::cancelPlace()));
         const QStringList faults = Test::layoutFaults(&dialog);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        QCOMPARE(dialog.cmdPrint->text(), ar ? QString::fromUtf16(u"موافــق") : QStringLiteral("OK"));
-        QCOMPARE(dialog.cmdCancel->text(), ar ? QString::fromUtf16(u"إلغــــاء") : QStringLiteral("Cancel"));
+        QCOMPARE(
+            dialog.cmdPrint->text(), ar ? QString::fromUtf16(u"موافــق") : QStringLiteral("OK"));
+        QCOMPARE(dialog.cmdCancel->text(),
+            ar ? QString::fromUtf16(u"إلغــــاء") : QStringLiteral("Cancel"));
         // Each caption fits its designed place beside its circle.
-        for (QRadioButton *option : {dialog.Option1_0, dialog.Option1_1}) {
+        for (QRadioButton *option : { dialog.Option1_0, dialog.Option1_1 }) {
             const int needed = option->fontMetrics().horizontalAdvance(option->text())
                 + option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, option)
                 + option->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, option);
@@ -192,7 +201,7 @@ private Q_SLOTS:
         ProcessState().ChoiceResult = 5;
         QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
         QCOMPARE(ProcessState().ChoiceResult, std::int16_t(-1));
-        QCOMPARE(framing(), QStringList{QStringLiteral("frmChoice")});
+        QCOMPARE(framing(), QStringList { QStringLiteral("frmChoice") });
         QCOMPARE(ProcessState().OutputKind, std::int16_t(2));
         QCOMPARE(ProcessState().ReportOrderId, std::int16_t(2));
         QCOMPARE(ProcessState().CustomerName, QStringLiteral("Alfreds Futterkiste"));
@@ -210,18 +219,24 @@ private Q_SLOTS:
         ui->modalScripts[QStringLiteral("rptOrderInvoice")] = [&](QWidget *preview) {
             QCOMPARE(preview->windowTitle(), QStringLiteral("DataReport1"));
             const LaidOutReport &laid = orderInvoiceReport()->report().pages();
-            countLine = textsOf(laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")).value(0);
-            QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("OrdID")), QStringList{QStringLiteral("2")});
+            countLine
+                = textsOf(laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")).value(0);
+            QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("OrdID")),
+                QStringList { QStringLiteral("2") });
             preview->close();
         };
         ui->modalWindows.clear();
         ui->events.clear();
         QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
-        QCOMPARE(choiceCurrent, editionValue(QString::fromUtf16(u"عـرض الفاتورة الحالية"), QStringLiteral("Preview current invoice.")));
-        QCOMPARE(choiceCustomer, editionValue(QString::fromUtf16(u"عـرض كل الفواتير للعميل الحالى"),
-                                              QStringLiteral("Preview all invoices of current customer.")));
-        QCOMPARE(framing(), QStringList({QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout"),
-                                         QStringLiteral("rptOrderInvoice"), QStringLiteral("frmMoving")}));
+        QCOMPARE(choiceCurrent,
+            editionValue(QString::fromUtf16(u"عـرض الفاتورة الحالية"),
+                QStringLiteral("Preview current invoice.")));
+        QCOMPARE(choiceCustomer,
+            editionValue(QString::fromUtf16(u"عـرض كل الفواتير للعميل الحالى"),
+                QStringLiteral("Preview all invoices of current customer.")));
+        QCOMPARE(framing(),
+            QStringList({ QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout"),
+                QStringLiteral("rptOrderInvoice"), QStringLiteral("frmMoving") }));
         QCOMPARE(countLine, QStringLiteral("Invoices:  1"));
         // The busy pointer after the notice window, the normal one again by the credits.
         const qsizetype notice = ui->events.indexOf(QStringLiteral("modal:frmMyAbout"));
@@ -294,17 +309,21 @@ private Q_SLOTS:
         ui->printAnswers.push_back(false); // the print dialog is cancelled
         ui->modalWindows.clear();
         QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
-        QCOMPARE(choiceCustomer, editionValue(QString::fromUtf16(u"طباعة كل الفواتير للعميل الحالى"),
-                                              QStringLiteral("Print all invoices of current customer.")));
+        QCOMPARE(choiceCustomer,
+            editionValue(QString::fromUtf16(u"طباعة كل الفواتير للعميل الحالى"),
+                QStringLiteral("Print all invoices of current customer.")));
         QCOMPARE(ProcessState().ReportInvoiceCount, std::int16_t(4));
         QCOMPARE(ui->printRequests, 1);
         // A cancelled print dialog ends the output quietly; the report object stays.
-        QCOMPARE(framing(), QStringList({QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout")}));
+        QCOMPARE(
+            framing(), QStringList({ QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout") }));
         QVERIFY(ui->messages.isEmpty());
         QVERIFY(customerInvoicesReport());
         const LaidOutReport &laid = customerInvoicesReport()->report().pages();
-        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")), QStringList{QStringLiteral("Invoices:  4")});
-        QCOMPARE(laid.findAll(QStringLiteral("Section6"), QStringLiteral("OrdID")).size(), size_t(4));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")),
+            QStringList { QStringLiteral("Invoices:  4") });
+        QCOMPARE(
+            laid.findAll(QStringLiteral("Section6"), QStringLiteral("OrdID")).size(), size_t(4));
         QCOMPARE(ui->pointer(), Pointer::Default);
     }
 
@@ -315,21 +334,29 @@ private Q_SLOTS:
         // Someone else deletes the shown order and renames its customer.
         db->exec(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = 2"));
         db->exec(QStringLiteral("DELETE FROM Orders WHERE OrderID = 2"));
-        db->exec(QStringLiteral("UPDATE Customers SET CompanyName = 'Renamed' WHERE CustomerID = 'ALFKI'"));
+        db->exec(QStringLiteral(
+            "UPDATE Customers SET CompanyName = 'Renamed' WHERE CustomerID = 'ALFKI'"));
         answerChoice(0);
         ui->printAnswers.push_back(false);
         QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
         QCOMPARE(ProcessState().ReportInvoiceCount, std::int16_t(0));
         QVERIFY(ui->messages.isEmpty());
-        QVERIFY(orderInvoiceReport()->report().pages().findAll(QStringLiteral("Section6"), QStringLiteral("OrdID")).empty());
+        QVERIFY(orderInvoiceReport()
+                    ->report()
+                    .pages()
+                    .findAll(QStringLiteral("Section6"), QStringLiteral("OrdID"))
+                    .empty());
 
         // No customer has the shown name any more: the output fails with its message.
         answerChoice(1);
         ui->modalWindows.clear();
         QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
-        QCOMPARE(ui->messageTexts(), QStringList{QStringLiteral("Either BOF or EOF is True, or the current record has been deleted.")});
+        QCOMPARE(ui->messageTexts(),
+            QStringList { QStringLiteral(
+                "Either BOF or EOF is True, or the current record has been deleted.") });
         QCOMPARE(ui->messages[0].request.title, QString());
-        QCOMPARE(framing(), QStringList({QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout")}));
+        QCOMPARE(
+            framing(), QStringList({ QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout") }));
         QCOMPARE(ui->pointer(), Pointer::Default);
     }
 
@@ -347,8 +374,10 @@ private Q_SLOTS:
     void companyNamesWithQuotes()
     {
         QFETCH(QString, company);
-        db->exec(QStringLiteral("UPDATE Customers SET CompanyName = ? WHERE CustomerID = 'BONAP'"), {company});
-        const int order = db->addOrder(QStringLiteral("BONAP"), 1, QStringLiteral("1997-03-01"), QStringLiteral("1997-04-01"), 4.25);
+        db->exec(QStringLiteral("UPDATE Customers SET CompanyName = ? WHERE CustomerID = 'BONAP'"),
+            { company });
+        const int order = db->addOrder(QStringLiteral("BONAP"), 1, QStringLiteral("1997-03-01"),
+            QStringLiteral("1997-04-01"), 4.25);
         db->addLine(order, 72, 10.0, 3);
         frmOrders *w = open();
         showOrder(w, order);
@@ -359,15 +388,18 @@ private Q_SLOTS:
         QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
         QCOMPARE(ProcessState().ReportInvoiceCount, std::int16_t(1));
         const LaidOutReport &laid = customerInvoicesReport()->report().pages();
-        QCOMPARE(textsOf(laid, QStringLiteral("Section8"), QStringLiteral("CustName")), QStringList{company});
-        QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("OrdID")), QStringList{QString::number(order)});
+        QCOMPARE(textsOf(laid, QStringLiteral("Section8"), QStringLiteral("CustName")),
+            QStringList { company });
+        QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("OrdID")),
+            QStringList { QString::number(order) });
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 4);
     }
 
     void twoCustomersWithOneName_data() { Test::addEngineRows(); }
     void twoCustomersWithOneName()
     {
-        db->addCustomer(QStringLiteral("ALFK2"), QStringLiteral("Alfreds Futterkiste"), QStringLiteral("Hamburg"));
+        db->addCustomer(QStringLiteral("ALFK2"), QStringLiteral("Alfreds Futterkiste"),
+            QStringLiteral("Hamburg"));
         db->addLine(db->addOrder(QStringLiteral("ALFK2"), 1), 11, 5.0, 1);
         frmOrders *w = open();
         showOrder(w, 2);
@@ -378,9 +410,11 @@ private Q_SLOTS:
         const LaidOutReport &laid = customerInvoicesReport()->report().pages();
         // Both customers print, each with its orders; the count covers the first one.
         QCOMPARE(textsOf(laid, QStringLiteral("Section8"), QStringLiteral("CustID")),
-                 QStringList({QStringLiteral("ALFK2"), QStringLiteral("ALFKI")}));
-        QCOMPARE(laid.findAll(QStringLiteral("Section6"), QStringLiteral("OrdID")).size(), size_t(3));
-        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")), QStringList{QStringLiteral("Invoices:  1")});
+            QStringList({ QStringLiteral("ALFK2"), QStringLiteral("ALFKI") }));
+        QCOMPARE(
+            laid.findAll(QStringLiteral("Section6"), QStringLiteral("OrdID")).size(), size_t(3));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")),
+            QStringList { QStringLiteral("Invoices:  1") });
     }
 
     void failureInTheMiddle()
@@ -393,7 +427,8 @@ private Q_SLOTS:
         ui->modalWindows.clear();
         QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
         QCOMPARE(ui->messages.size(), 2);
-        QVERIFY(ui->messages[0].request.text.startsWith(u'\'' + path + QStringLiteral(".missing'file is not valid path.")));
+        QVERIFY(ui->messages[0].request.text.startsWith(
+            u'\'' + path + QStringLiteral(".missing'file is not valid path.")));
         QCOMPARE(ui->messages[1].request.text, QStringLiteral("The connection is not open."));
         QCOMPARE(ui->pointer(), Pointer::Default);
         QVERIFY(!framing().contains(QStringLiteral("frmMoving")));
@@ -510,11 +545,13 @@ private Q_SLOTS:
         }
         frmOrders *w = open();
         answerChoice(0);
-        ui->fileAnswers.push_back(FileAnswer{path, filter});
+        ui->fileAnswers.push_back(FileAnswer { path, filter });
         ui->modalWindows.clear();
         QTest::mouseClick(w->cmdExport, Qt::LeftButton);
         QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
-        QCOMPARE(framing(), QStringList({QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout"), QStringLiteral("frmMoving")}));
+        QCOMPARE(framing(),
+            QStringList({ QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout"),
+                QStringLiteral("frmMoving") }));
         QFile out(path);
         QVERIFY(out.open(QIODevice::ReadOnly));
         const QByteArray bytes = out.readAll();
@@ -531,7 +568,8 @@ private Q_SLOTS:
         ui->modalWindows.clear();
         QTest::mouseClick(w->cmdExport, Qt::LeftButton);
         QVERIFY(ui->messages.isEmpty());
-        QCOMPARE(framing(), QStringList({QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout")}));
+        QCOMPARE(
+            framing(), QStringList({ QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout") }));
     }
 
     void outputToAFileRefusesTheOpenDatabase_data()
@@ -665,7 +703,8 @@ private Q_SLOTS:
     {
         db->db().transaction();
         for (int i = 0; i < 32768; ++i)
-            db->exec(QStringLiteral("INSERT INTO Orders (CustomerID, EmployeeID, Freight) VALUES ('VINET', 1, 1)"));
+            db->exec(QStringLiteral(
+                "INSERT INTO Orders (CustomerID, EmployeeID, Freight) VALUES ('VINET', 1, 1)"));
         db->db().commit();
         InvoiceSettings().InvoiceDatabaseFile = db->path();
         ProcessState().CustomerName = QStringLiteral("Vins et alcools Chevalier");
@@ -687,17 +726,20 @@ private Q_SLOTS:
     void orderWithoutLinesTotalsItsFreight_data() { Test::addEngineRows(); }
     void orderWithoutLinesTotalsItsFreight()
     {
-        const int empty = db->addOrder(QStringLiteral("ALFKI"), 1, QStringLiteral("1997-05-01"), QStringLiteral("1997-06-01"), 7.5);
+        const int empty = db->addOrder(QStringLiteral("ALFKI"), 1, QStringLiteral("1997-05-01"),
+            QStringLiteral("1997-06-01"), 7.5);
         frmOrders *w = open();
         showOrder(w, 3); // an order with lines first: its total stands in ProcessState
         showOrder(w, empty);
-        QCOMPARE(ProcessState().OrderTotal, 7.5); // the window's total of the shown order: its freight
+        QCOMPARE(
+            ProcessState().OrderTotal, 7.5); // the window's total of the shown order: its freight
         answerChoice(0);
         ui->printAnswers.push_back(false);
         ui->messageAnswers.clear();
         QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
         const LaidOutReport &laid = orderInvoiceReport()->report().pages();
-        QCOMPARE(textsOf(laid, QStringLiteral("Section7"), QStringLiteral("InvoiceTotal")), QStringList{QStringLiteral("7.5")});
+        QCOMPARE(textsOf(laid, QStringLiteral("Section7"), QStringLiteral("InvoiceTotal")),
+            QStringList { QStringLiteral("7.5") });
         QCOMPARE(ProcessState().OrderTotal, 7.5);
     }
 };

@@ -44,8 +44,7 @@ using Brellin::Test::editTitleWhenShown;
 
 // The control in a Designer form: opened from a .ui file, edited through its property pages
 // from the context menu, the form marked modified and the value saved with it.
-class TestDesignerForm : public QObject
-{
+class TestDesignerForm : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -82,7 +81,8 @@ private Q_SLOTS:
         QVERIFY(widget);
         QCOMPARE(QString::fromLatin1(widget->metaObject()->className()).toLower(), control);
         if (control == QLatin1String("tarvel"))
-            QCOMPARE(widget->property("InvoiceSubTitle1").toString(), QStringLiteral("Saved subtitle"));
+            QCOMPARE(
+                widget->property("InvoiceSubTitle1").toString(), QStringLiteral("Saved subtitle"));
 
         auto *menu = qt_extension<QDesignerTaskMenuExtension *>(m_core->extensionManager(), widget);
         QVERIFY(menu);
@@ -95,7 +95,8 @@ private Q_SLOTS:
         QCOMPARE(widget->property("InvoiceTitle").toString(), title);
         QVERIFY(form->isDirty());
         const QString saved = form->contents();
-        QVERIFY2(saved.contains(QStringLiteral("<string>%1</string>").arg(title)), qPrintable(saved));
+        QVERIFY2(
+            saved.contains(QStringLiteral("<string>%1</string>").arg(title)), qPrintable(saved));
         delete form;
     }
 

@@ -7,11 +7,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
-#include <QScopeGuard>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPluginLoader>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -21,8 +21,7 @@ namespace {
 
 // A form editor core with just an extension manager, enough for the plugins to register
 // their context-menu entry.
-class Core : public QDesignerFormEditorInterface
-{
+class Core : public QDesignerFormEditorInterface {
 public:
     Core() { setExtensionManager(new QExtensionManager(this)); }
 };
@@ -42,8 +41,7 @@ QDesignerCustomWidgetInterface *load(QPluginLoader &loader, const QString &path)
 using Brellin::Test::editTitleWhenShown;
 
 // The Qt Designer plugins of the two editions.
-class TestDesignerPlugin : public QObject
-{
+class TestDesignerPlugin : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -52,7 +50,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("pageNumber");
-        QTest::newRow("Sorvel") << SORVEL_PLUGIN << "Sorvel" << "Page Number";
+        QTest::newRow("Sorvel") << SORVEL_PLUGIN << "Sorvel"
+                                << "Page Number";
         QTest::newRow("Tarvel") << TARVEL_PLUGIN << "Tarvel" << QStringLiteral("صفحة رقم");
     }
 
@@ -76,11 +75,11 @@ private Q_SLOTS:
         // Its edition's defaults, and every property for the property editor.
         QCOMPARE(control->property("InvoicePageNumber").toString(), pageNumber);
         QCOMPARE(control->property("InvoiceDate").toBool(), true);
-        for (const char *name : {"InvoiceDatabaseFile", "InvoiceTitle", "InvoiceSubTitle1", "InvoiceSubTitle2",
-                                 "InvoiceSubTitle3", "InvoiceImage", "TitleFont", "TitleForeColor",
-                                 "SubTitleForeColor", "DateForeColor", "FieldsNameColor", "TotalCaptionColor",
-                                 "HeadlinesBackground", "PageNumberColor", "InvoicesNumberColor",
-                                 "InvoicePageNumber", "InvoicesNumber", "InvoiceDate"}) {
+        for (const char *name : { "InvoiceDatabaseFile", "InvoiceTitle", "InvoiceSubTitle1",
+                 "InvoiceSubTitle2", "InvoiceSubTitle3", "InvoiceImage", "TitleFont",
+                 "TitleForeColor", "SubTitleForeColor", "DateForeColor", "FieldsNameColor",
+                 "TotalCaptionColor", "HeadlinesBackground", "PageNumberColor",
+                 "InvoicesNumberColor", "InvoicePageNumber", "InvoicesNumber", "InvoiceDate" }) {
             const int index = control->metaObject()->indexOfProperty(name);
             QVERIFY2(index >= 0, name);
             QVERIFY2(control->metaObject()->property(index).isDesignable(), name);
@@ -101,22 +100,25 @@ private Q_SLOTS:
         // Both editions in one Designer: each control gets its own edition's entry.
         std::unique_ptr<QWidget> english(sorvel->createWidget(nullptr));
         std::unique_ptr<QWidget> arabic(tarvel->createWidget(nullptr));
-        for (QWidget *control : {english.get(), arabic.get()}) {
-            auto *menu = qt_extension<QDesignerTaskMenuExtension *>(core.extensionManager(), control);
+        for (QWidget *control : { english.get(), arabic.get() }) {
+            auto *menu
+                = qt_extension<QDesignerTaskMenuExtension *>(core.extensionManager(), control);
             QVERIFY(menu);
             QCOMPARE(menu->taskActions().size(), 1);
             QAction *pages = menu->taskActions().first();
             QCOMPARE(pages->text(), QStringLiteral("Property Pages..."));
             QCOMPARE(menu->preferredEditAction(), pages);
 
-            const QString title = QStringLiteral("Title of ") + QString::fromLatin1(control->metaObject()->className());
+            const QString title = QStringLiteral("Title of ")
+                + QString::fromLatin1(control->metaObject()->className());
             bool seen = false;
             editTitleWhenShown(title, seen);
             pages->trigger(); // returns when the site is closed
             QVERIFY(seen);
             QCOMPARE(control->property("InvoiceTitle").toString(), title);
         }
-        QVERIFY(qt_extension<QDesignerTaskMenuExtension *>(core.extensionManager(), &core) == nullptr);
+        QVERIFY(
+            qt_extension<QDesignerTaskMenuExtension *>(core.extensionManager(), &core) == nullptr);
     }
 
     // A form that holds the control keeps its properties in the .ui file and gets them back
@@ -145,14 +147,14 @@ private Q_SLOTS:
         // The form builder writes the control's own child (its icon) too and tells of every
         // enumeration it cannot write; Designer itself saves only what the form manages.
         static QtMessageHandler previous = nullptr;
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
-                                             const QString &text) {
-            if (!text.startsWith(QLatin1String("Designer: The property")))
-                previous(type, context, text);
-        });
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+                if (!text.startsWith(QLatin1String("Designer: The property")))
+                    previous(type, context, text);
+            });
         const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
         QFormBuilder builder;
-        builder.setPluginPath({QFileInfo(path).absolutePath()});
+        builder.setPluginPath({ QFileInfo(path).absolutePath() });
         QBuffer ui;
         ui.open(QIODevice::WriteOnly);
         builder.save(&ui, &form);

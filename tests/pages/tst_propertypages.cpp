@@ -1,5 +1,4 @@
 #include "control/invoicecontrol.h"
-#include "state/invoicesettings.h"
 #include "editions/edition.h"
 #include "pages/filedialogfilter.h"
 #include "pages/invoicefilepage.h"
@@ -8,6 +7,7 @@
 #include "platform/core/failure.h"
 #include "platform/hosting/controlserver.h"
 #include "platform/ui/twips.h"
+#include "state/invoicesettings.h"
 #include "tests/support/editionrows.h"
 #include "tests/support/layoutchecks.h"
 #include "tests/support/scriptedinteraction.h"
@@ -30,8 +30,7 @@ Q_DECLARE_METATYPE(Brellin::Twips)
 namespace {
 
 // A stand-in with the control's properties that records every setter call in order.
-class FakeControl : public QObject
-{
+class FakeControl : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString InvoiceDatabaseFile MEMBER m_databaseFile WRITE setInvoiceDatabaseFile)
     Q_PROPERTY(QString InvoiceImage MEMBER m_image WRITE setInvoiceImage)
@@ -50,11 +49,11 @@ class FakeControl : public QObject
 public:
     QStringList writes; // property names in the order their setters ran
 
-#define FAKE_SETTER(Type, Name, member)                                                       \
-    void set##Name(const Type &value)                                                        \
-    {                                                                                        \
-        member = value;                                                                      \
-        writes.append(QStringLiteral(#Name));                                                \
+#define FAKE_SETTER(Type, Name, member)                                                            \
+    void set##Name(const Type &value)                                                              \
+    {                                                                                              \
+        member = value;                                                                            \
+        writes.append(QStringLiteral(#Name));                                                      \
     }
     FAKE_SETTER(QString, InvoiceDatabaseFile, m_databaseFile)
     FAKE_SETTER(QString, InvoiceImage, m_image)
@@ -82,15 +81,13 @@ public:
 };
 
 // The real control, made directly (the edition libraries make it through their factory).
-class Control : public InvoiceControl
-{
+class Control : public InvoiceControl {
 public:
     Control() : InvoiceControl(nullptr) { initNew(); }
 };
 
 // An interaction whose file dialog fails.
-class FailingDialogs : public Test::ScriptedInteraction
-{
+class FailingDialogs : public Test::ScriptedInteraction {
 public:
     std::optional<FileAnswer> openFile(QWidget *parent, const FileRequest &request) override
     {
@@ -99,8 +96,7 @@ public:
     }
 };
 
-template <typename T>
-T *child(QWidget *page, const char *name)
+template <typename T> T *child(QWidget *page, const char *name)
 {
     T *widget = page->findChild<T *>(QLatin1String(name));
     if (!widget)
@@ -116,20 +112,13 @@ void applyPage(PropertyPage *page)
 } // namespace
 
 // The InvoiceFile and InvoiceOptions pages and the site that hosts them.
-class TestPropertyPages : public QObject
-{
+class TestPropertyPages : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase_data()
-    {
-        Test::addEditionRows();
-    }
+    void initTestCase_data() { Test::addEditionRows(); }
 
-    void init()
-    {
-        Test::selectRowEdition();
-    }
+    void init() { Test::selectRowEdition(); }
 
     // ----- layout, the same in both editions -------------------------------------------
 
@@ -140,30 +129,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<Twips>("place");
         auto row = [](const char *page, const char *control, const char *caption, Twips place) {
-            QTest::addRow("%s.%s", page, control) << QString::fromLatin1(page) << QString::fromLatin1(control)
-                                                  << QString::fromLatin1(caption) << place;
+            QTest::addRow("%s.%s", page, control)
+                << QString::fromLatin1(page) << QString::fromLatin1(control)
+                << QString::fromLatin1(caption) << place;
         };
-        row("InvoiceFile", "Picture1", "", {120, 120, 5685, 2595});
-        row("InvoiceFile", "lblInvoiceDatabaseFile", "Invoice File:", {120, 2760, 1005, 240});
-        row("InvoiceFile", "txtInvoiceDatabaseFile", "", {1320, 2760, 3405, 315});
-        row("InvoiceFile", "cmdLoadInvFile", "Browse", {4800, 2760, 975, 315});
-        row("InvoiceFile", "Label1", "Invoice Image:", {120, 3120, 1125, 240});
-        row("InvoiceFile", "txtInvoiceImage", "", {1320, 3120, 3405, 315});
-        row("InvoiceFile", "cmdLoadImage", "Browse", {4800, 3120, 975, 315});
-        row("InvoiceOptions", "lblInvoiceTitle", "Invoice Title:", {90, 75, 2700, 240});
-        row("InvoiceOptions", "txtInvoiceTitle", "", {90, 330, 5685, 330});
-        row("InvoiceOptions", "lblInvoiceSubTitle1", "Invoice SubTitle1:", {120, 960, 2700, 240});
-        row("InvoiceOptions", "txtInvoiceSubTitle1", "", {120, 1200, 2700, 315});
-        row("InvoiceOptions", "lblInvoiceSubTitle2", "Invoice SubTitle2:", {120, 1800, 2700, 240});
-        row("InvoiceOptions", "txtInvoiceSubTitle2", "", {120, 2040, 2700, 315});
-        row("InvoiceOptions", "lblInvoiceSubTitle3", "Invoice SubTitle3:", {120, 2640, 2700, 240});
-        row("InvoiceOptions", "txtInvoiceSubTitle3", "", {120, 2880, 2700, 315});
-        row("InvoiceOptions", "chkShowInvoiceDate", "Invoice Date", {3120, 960, 1980, 285});
-        row("InvoiceOptions", "chkHeadlinesBackground", "Headlines Background", {3120, 1320, 2100, 285});
-        row("InvoiceOptions", "lblInvoicePageNumber", "Caption of Invoice Page Number:", {3090, 1800, 2700, 240});
-        row("InvoiceOptions", "txtInvoicePageNumber", "", {3120, 2040, 2700, 315});
-        row("InvoiceOptions", "lblInvoicesNumber", "Caption of Invoices Number:", {3090, 2640, 2700, 240});
-        row("InvoiceOptions", "txtInvoicesNumber", "", {3120, 2880, 2700, 315});
+        row("InvoiceFile", "Picture1", "", { 120, 120, 5685, 2595 });
+        row("InvoiceFile", "lblInvoiceDatabaseFile", "Invoice File:", { 120, 2760, 1005, 240 });
+        row("InvoiceFile", "txtInvoiceDatabaseFile", "", { 1320, 2760, 3405, 315 });
+        row("InvoiceFile", "cmdLoadInvFile", "Browse", { 4800, 2760, 975, 315 });
+        row("InvoiceFile", "Label1", "Invoice Image:", { 120, 3120, 1125, 240 });
+        row("InvoiceFile", "txtInvoiceImage", "", { 1320, 3120, 3405, 315 });
+        row("InvoiceFile", "cmdLoadImage", "Browse", { 4800, 3120, 975, 315 });
+        row("InvoiceOptions", "lblInvoiceTitle", "Invoice Title:", { 90, 75, 2700, 240 });
+        row("InvoiceOptions", "txtInvoiceTitle", "", { 90, 330, 5685, 330 });
+        row("InvoiceOptions", "lblInvoiceSubTitle1", "Invoice SubTitle1:", { 120, 960, 2700, 240 });
+        row("InvoiceOptions", "txtInvoiceSubTitle1", "", { 120, 1200, 2700, 315 });
+        row("InvoiceOptions", "lblInvoiceSubTitle2",
+            "Invoice SubTitle2:", { 120, 1800, 2700, 240 });
+        row("InvoiceOptions", "txtInvoiceSubTitle2", "", { 120, 2040, 2700, 315 });
+        row("InvoiceOptions", "lblInvoiceSubTitle3",
+            "Invoice SubTitle3:", { 120, 2640, 2700, 240 });
+        row("InvoiceOptions", "txtInvoiceSubTitle3", "", { 120, 2880, 2700, 315 });
+        row("InvoiceOptions", "chkShowInvoiceDate", "Invoice Date", { 3120, 960, 1980, 285 });
+        row("InvoiceOptions", "chkHeadlinesBackground", "Headlines Background",
+            { 3120, 1320, 2100, 285 });
+        row("InvoiceOptions", "lblInvoicePageNumber",
+            "Caption of Invoice Page Number:", { 3090, 1800, 2700, 240 });
+        row("InvoiceOptions", "txtInvoicePageNumber", "", { 3120, 2040, 2700, 315 });
+        row("InvoiceOptions", "lblInvoicesNumber",
+            "Caption of Invoices Number:", { 3090, 2640, 2700, 240 });
+        row("InvoiceOptions", "txtInvoicesNumber", "", { 3120, 2880, 2700, 315 });
     }
 
     void layout()
@@ -232,10 +227,11 @@ private Q_SLOTS:
         control.m_headlines = control.m_date = flags;
         InvoiceOptionsPage page;
         page.setChanged(true);
-        page.setSelectedControls({&control});
+        page.setSelectedControls({ &control });
         QVERIFY(!page.changed());
         QCOMPARE(child<QLineEdit>(&page, "txtInvoiceTitle")->text(), title);
-        QCOMPARE(child<QLineEdit>(&page, "txtInvoicePageNumber")->text(), QStringLiteral("Page Number"));
+        QCOMPARE(
+            child<QLineEdit>(&page, "txtInvoicePageNumber")->text(), QStringLiteral("Page Number"));
         QCOMPARE(child<QCheckBox>(&page, "chkHeadlinesBackground")->isChecked(), flags);
         // Not changed: OK writes nothing.
         page.apply();
@@ -246,15 +242,16 @@ private Q_SLOTS:
     {
         FakeControl control;
         InvoiceOptionsPage page;
-        page.setSelectedControls({&control});
+        page.setSelectedControls({ &control });
         child<QLineEdit>(&page, "txtInvoiceTitle")->setText(QStringLiteral("  Sales  "));
         QVERIFY(page.changed());
         child<QLineEdit>(&page, "txtInvoicePageNumber")->clear();
         page.apply();
         QVERIFY(!page.changed());
         QCOMPARE(control.writes,
-                 (QStringList {"InvoiceSubTitle3", "InvoiceSubTitle2", "InvoiceSubTitle1", "InvoiceTitle",
-                               "HeadlinesBackground", "InvoicesNumber", "InvoicePageNumber", "InvoiceDate"}));
+            (QStringList { "InvoiceSubTitle3", "InvoiceSubTitle2", "InvoiceSubTitle1",
+                "InvoiceTitle", "HeadlinesBackground", "InvoicesNumber", "InvoicePageNumber",
+                "InvoiceDate" }));
         QCOMPARE(control.m_title, QStringLiteral("  Sales  "));
         QCOMPARE(control.m_pageNumber, QString()); // an empty caption hides the page number
         QCOMPARE(control.m_invoicesNumber, QStringLiteral("Number of Invoices"));
@@ -266,11 +263,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("property");
         QTest::addColumn<Qt::CheckState>("state");
         QTest::addColumn<bool>("stored");
-        QTest::newRow("date unchecked") << "chkShowInvoiceDate" << "InvoiceDate" << Qt::Unchecked << false;
-        QTest::newRow("date greyed") << "chkShowInvoiceDate" << "InvoiceDate" << Qt::PartiallyChecked << false;
-        QTest::newRow("date checked") << "chkShowInvoiceDate" << "InvoiceDate" << Qt::Checked << true;
-        QTest::newRow("background unchecked") << "chkHeadlinesBackground" << "HeadlinesBackground" << Qt::Unchecked << false;
-        QTest::newRow("background greyed") << "chkHeadlinesBackground" << "HeadlinesBackground" << Qt::PartiallyChecked << false;
+        QTest::newRow("date unchecked") << "chkShowInvoiceDate"
+                                        << "InvoiceDate" << Qt::Unchecked << false;
+        QTest::newRow("date greyed") << "chkShowInvoiceDate"
+                                     << "InvoiceDate" << Qt::PartiallyChecked << false;
+        QTest::newRow("date checked") << "chkShowInvoiceDate"
+                                      << "InvoiceDate" << Qt::Checked << true;
+        QTest::newRow("background unchecked") << "chkHeadlinesBackground"
+                                              << "HeadlinesBackground" << Qt::Unchecked << false;
+        QTest::newRow("background greyed")
+            << "chkHeadlinesBackground"
+            << "HeadlinesBackground" << Qt::PartiallyChecked << false;
     }
 
     void optionsCheckBoxes()
@@ -281,7 +284,7 @@ private Q_SLOTS:
         QFETCH(bool, stored);
         FakeControl control; // both switches true
         InvoiceOptionsPage page;
-        page.setSelectedControls({&control});
+        page.setSelectedControls({ &control });
         QCheckBox *check = page.findChild<QCheckBox *>(box);
         QCOMPARE(check->checkState(), Qt::Checked);
         check->setCheckState(state);
@@ -296,7 +299,7 @@ private Q_SLOTS:
         InvoiceOptionsPage page;
         page.resize(page.size());
         page.show();
-        page.setSelectedControls({&control});
+        page.setSelectedControls({ &control });
         QCheckBox *date = child<QCheckBox>(&page, "chkShowInvoiceDate");
         QVERIFY(date->isChecked());
         QTest::mouseClick(date, Qt::LeftButton);
@@ -312,7 +315,7 @@ private Q_SLOTS:
         first.m_title = QStringLiteral("first");
         second.m_title = QStringLiteral("second");
         InvoiceOptionsPage page;
-        page.setSelectedControls({&first, &second});
+        page.setSelectedControls({ &first, &second });
         QCOMPARE(child<QLineEdit>(&page, "txtInvoiceTitle")->text(), QStringLiteral("first"));
         child<QLineEdit>(&page, "txtInvoiceTitle")->setText(QStringLiteral("changed"));
         page.apply();
@@ -342,7 +345,7 @@ private Q_SLOTS:
         control.m_databaseFile = database;
         control.m_image = image;
         InvoiceFilePage page;
-        page.setSelectedControls({&control});
+        page.setSelectedControls({ &control });
         QCOMPARE(page.changed(), changed);
         QCOMPARE(child<QLineEdit>(&page, "txtInvoiceDatabaseFile")->text(), database);
         QCOMPARE(child<QLineEdit>(&page, "txtInvoiceImage")->text(), image);
@@ -353,12 +356,12 @@ private Q_SLOTS:
         FakeControl control;
         control.m_databaseFile = QStringLiteral("/data/orders.db ");
         InvoiceFilePage page;
-        page.setSelectedControls({&control});
+        page.setSelectedControls({ &control });
         child<QLineEdit>(&page, "txtInvoiceImage")->setText(QStringLiteral("/no/such/logo.png"));
         page.apply();
-        QCOMPARE(control.writes, (QStringList {"InvoiceDatabaseFile", "InvoiceImage"}));
+        QCOMPARE(control.writes, (QStringList { "InvoiceDatabaseFile", "InvoiceImage" }));
         QCOMPARE(control.m_databaseFile, QStringLiteral("/data/orders.db ")); // not trimmed
-        QCOMPARE(control.m_image, QStringLiteral("/no/such/logo.png"));      // not checked
+        QCOMPARE(control.m_image, QStringLiteral("/no/such/logo.png")); // not checked
         QVERIFY(!page.changed());
     }
 
@@ -368,8 +371,9 @@ private Q_SLOTS:
         first.m_databaseFile = QStringLiteral("first.db");
         second.m_databaseFile = QStringLiteral("second.db");
         InvoiceFilePage page;
-        page.setSelectedControls({&first, &second});
-        QCOMPARE(child<QLineEdit>(&page, "txtInvoiceDatabaseFile")->text(), QStringLiteral("first.db"));
+        page.setSelectedControls({ &first, &second });
+        QCOMPARE(
+            child<QLineEdit>(&page, "txtInvoiceDatabaseFile")->text(), QStringLiteral("first.db"));
         child<QLineEdit>(&page, "txtInvoiceDatabaseFile")->setText(QStringLiteral("new.db"));
         page.apply();
         QCOMPARE(first.m_databaseFile, QStringLiteral("new.db"));
@@ -431,7 +435,7 @@ private Q_SLOTS:
         Test::ScriptedInteraction scripted; // no file answers: the dialog is cancelled
         FakeControl control;
         InvoiceFilePage page;
-        page.setSelectedControls({&control});
+        page.setSelectedControls({ &control });
         page.setChanged(markedBefore);
         page.findChild<QPushButton *>(button)->click();
         QCOMPARE(scripted.fileRequests.size(), 1);
@@ -449,14 +453,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("property");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("filters");
-        QTest::newRow("database") << "cmdLoadInvFile" << "txtInvoiceDatabaseFile" << "InvoiceDatabaseFile"
+        QTest::newRow("database") << "cmdLoadInvFile"
+                                  << "txtInvoiceDatabaseFile"
+                                  << "InvoiceDatabaseFile"
                                   << "Open Data File..."
-                                  << QStringList {"SQLite Database (*.db *.sqlite *.sqlite3)",
-                                                  "Microsoft Access Database (*.mdb)"};
-        QTest::newRow("image") << "cmdLoadImage" << "txtInvoiceImage" << "InvoiceImage"
+                                  << QStringList { "SQLite Database (*.db *.sqlite *.sqlite3)",
+                                         "Microsoft Access Database (*.mdb)" };
+        QTest::newRow("image") << "cmdLoadImage"
+                               << "txtInvoiceImage"
+                               << "InvoiceImage"
                                << "Open Image File (will be convert to 120x80 pixel)..."
-                               << QStringList {"All Image Formats (*.BMP *.GIF *.JPG *.PNG)", "BMP (*.BMP)",
-                                               "GIF (*.GIF)", "JPEG (*.JPG)", "Fireworks (*.PNG)"};
+                               << QStringList { "All Image Formats (*.BMP *.GIF *.JPG *.PNG)",
+                                      "BMP (*.BMP)", "GIF (*.GIF)", "JPEG (*.JPG)",
+                                      "Fireworks (*.PNG)" };
     }
 
     void browseChosenFileReachesTheControlOnApply()
@@ -468,10 +477,10 @@ private Q_SLOTS:
         QFETCH(QStringList, filters);
         Test::ScriptedInteraction scripted;
         const QString chosen = QStringLiteral("/srv/shared/chosen file.x");
-        scripted.fileAnswers.push_back(FileAnswer {chosen, 0});
+        scripted.fileAnswers.push_back(FileAnswer { chosen, 0 });
         FakeControl control;
         InvoiceFilePage page;
-        page.setSelectedControls({&control});
+        page.setSelectedControls({ &control });
         QVERIFY(!page.changed());
         page.findChild<QPushButton *>(button)->click();
 
@@ -496,11 +505,12 @@ private Q_SLOTS:
         FakeControl control;
         control.m_image = QStringLiteral("old.png");
         InvoiceFilePage page;
-        page.setSelectedControls({&control});
+        page.setSelectedControls({ &control });
         page.setChanged(false);
         child<QPushButton>(&page, "cmdLoadImage")->click();
         QCOMPARE(scripted.messages.size(), 1);
-        QCOMPARE(scripted.messages.first().request.text, QStringLiteral("The dialog could not be shown."));
+        QCOMPARE(scripted.messages.first().request.text,
+            QStringLiteral("The dialog could not be shown."));
         QCOMPARE(scripted.messages.first().request.title, QStringLiteral("Open Data File."));
         QCOMPARE(scripted.messages.first().request.buttons, MessageButtons::Ok);
         QCOMPARE(child<QLineEdit>(&page, "txtInvoiceImage")->text(), QStringLiteral("old.png"));
@@ -512,9 +522,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("patterns shown in the description")
-            << "Microsoft Access Database (*.mdb)|*.mdb" << QStringList {"Microsoft Access Database (*.mdb)"};
-        QTest::newRow("several patterns") << "All|*.a;*.b" << QStringList {"All (*.a *.b)"};
-        QTest::newRow("two entries") << "A|*.a|B (*.b)|*.b" << QStringList {"A (*.a)", "B (*.b)"};
+            << "Microsoft Access Database (*.mdb)|*.mdb"
+            << QStringList { "Microsoft Access Database (*.mdb)" };
+        QTest::newRow("several patterns") << "All|*.a;*.b" << QStringList { "All (*.a *.b)" };
+        QTest::newRow("two entries") << "A|*.a|B (*.b)|*.b" << QStringList { "A (*.a)", "B (*.b)" };
         QTest::newRow("empty") << "" << QStringList {};
     }
 
@@ -544,9 +555,9 @@ private Q_SLOTS:
             applyEnabledAfterEdit = child<QPushButton>(site, "cmdApply")->isEnabled();
             child<QPushButton>(site, "cmdOK")->click();
         };
-        showPropertyPageSite({&control}, nullptr);
-        QCOMPARE(scripted.modalWindows, QStringList {QStringLiteral("PropertyPageSite")});
-        QCOMPARE(captions, (QStringList {"InvoiceFile", "InvoiceOptions", "Font", "Color"}));
+        showPropertyPageSite({ &control }, nullptr);
+        QCOMPARE(scripted.modalWindows, QStringList { QStringLiteral("PropertyPageSite") });
+        QCOMPARE(captions, (QStringList { "InvoiceFile", "InvoiceOptions", "Font", "Color" }));
         QVERIFY(!applyEnabledAtStart); // both paths empty: nothing changed yet
         QVERIFY(applyEnabledAfterEdit);
         QCOMPARE(control.m_subTitle2, QStringLiteral("Branch 2"));
@@ -561,7 +572,7 @@ private Q_SLOTS:
             child<QLineEdit>(site, "txtInvoiceDatabaseFile")->setText(QStringLiteral("x.db"));
             child<QPushButton>(site, "cmdCancel")->click();
         };
-        showPropertyPageSite({&control}, nullptr);
+        showPropertyPageSite({ &control }, nullptr);
         QVERIFY(control.writes.isEmpty());
     }
 
@@ -591,7 +602,7 @@ private Q_SLOTS:
             QVERIFY(!child<QPushButton>(site, "cmdApply")->isEnabled());
             child<QPushButton>(site, "cmdOK")->click();
         };
-        showPropertyPageSite({&control}, nullptr);
+        showPropertyPageSite({ &control }, nullptr);
         QVERIFY(fontShown);
         QVERIFY(control.m_font.bold());
         QCOMPARE(control.m_font.pointSizeF(), 14.0);
@@ -606,16 +617,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("property");
         QTest::addColumn<QString>("arabic");
         QTest::addColumn<QString>("english");
-        QTest::newRow("database") << "InvoiceDatabaseFile" << "InvoiceFile" << "InvoiceFile";
-        QTest::newRow("image") << "InvoiceImage" << "InvoiceFile" << "InvoiceFile";
-        QTest::newRow("title") << "InvoiceTitle" << "InvoiceOptions" << "InvoiceOptions";
-        QTest::newRow("subtitle 3") << "InvoiceSubTitle3" << "InvoiceOptions" << "InvoiceOptions";
-        QTest::newRow("page number") << "InvoicePageNumber" << "InvoiceOptions" << "InvoiceOptions";
-        QTest::newRow("invoices number") << "InvoicesNumber" << "InvoiceOptions" << "InvoiceOptions";
-        QTest::newRow("headlines background") << "HeadlinesBackground" << "" << "InvoiceOptions";
-        QTest::newRow("date") << "InvoiceDate" << "" << "InvoiceOptions";
-        QTest::newRow("font in place") << "TitleFont" << "" << "";
-        QTest::newRow("colour in place") << "TitleForeColor" << "" << "";
+        QTest::newRow("database") << "InvoiceDatabaseFile"
+                                  << "InvoiceFile"
+                                  << "InvoiceFile";
+        QTest::newRow("image") << "InvoiceImage"
+                               << "InvoiceFile"
+                               << "InvoiceFile";
+        QTest::newRow("title") << "InvoiceTitle"
+                               << "InvoiceOptions"
+                               << "InvoiceOptions";
+        QTest::newRow("subtitle 3") << "InvoiceSubTitle3"
+                                    << "InvoiceOptions"
+                                    << "InvoiceOptions";
+        QTest::newRow("page number") << "InvoicePageNumber"
+                                     << "InvoiceOptions"
+                                     << "InvoiceOptions";
+        QTest::newRow("invoices number") << "InvoicesNumber"
+                                         << "InvoiceOptions"
+                                         << "InvoiceOptions";
+        QTest::newRow("headlines background") << "HeadlinesBackground"
+                                              << ""
+                                              << "InvoiceOptions";
+        QTest::newRow("date") << "InvoiceDate"
+                              << ""
+                              << "InvoiceOptions";
+        QTest::newRow("font in place") << "TitleFont"
+                                       << ""
+                                       << "";
+        QTest::newRow("colour in place") << "TitleForeColor"
+                                         << ""
+                                         << "";
     }
     // A host's property list asks the control by name which page a property's browse button
     // opens, and opens the site with that page in front.
@@ -628,8 +659,8 @@ private Q_SLOTS:
         Test::ScriptedInteraction scripted;
         Control control;
         QString page;
-        QVERIFY(QMetaObject::invokeMethod(&control, "PropertyPageOf", Q_RETURN_ARG(QString, page),
-                                          Q_ARG(QString, property)));
+        QVERIFY(QMetaObject::invokeMethod(
+            &control, "PropertyPageOf", Q_RETURN_ARG(QString, page), Q_ARG(QString, property)));
         QCOMPARE(page, expected);
         if (expected.isEmpty())
             return;

@@ -18,10 +18,10 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
@@ -40,7 +40,8 @@ void design(Report &report)
     title.Width = 6000;
     title.Height = 300;
     report.addSection(QStringLiteral("PageHead"), SectionKind::PageHeader, 0);
-    ReportSection &customer = report.addSection(QStringLiteral("Customer"), SectionKind::GroupHeader, 300);
+    ReportSection &customer
+        = report.addSection(QStringLiteral("Customer"), SectionKind::GroupHeader, 300);
     ReportControl &name = customer.addControl(QStringLiteral("CustName"), ControlKind::TextBox);
     name.DataField = QStringLiteral("CompanyName");
     name.Left = 100;
@@ -52,7 +53,8 @@ void design(Report &report)
     below.Top = 250;
     below.Width = 2000;
     below.Height = 40;
-    ReportSection &order = report.addSection(QStringLiteral("Order"), SectionKind::GroupHeader, 300);
+    ReportSection &order
+        = report.addSection(QStringLiteral("Order"), SectionKind::GroupHeader, 300);
     ReportControl &id = order.addControl(QStringLiteral("OrdID"), ControlKind::TextBox);
     id.DataMember = QStringLiteral("rstOrders");
     id.DataField = QStringLiteral("OrderID");
@@ -64,21 +66,25 @@ void design(Report &report)
     amount.DataField = QStringLiteral("Amount");
     amount.Width = 1000;
     amount.Height = 240;
-    ReportControl &discount = detail.addControl(QStringLiteral("prdDiscount"), ControlKind::TextBox);
+    ReportControl &discount
+        = detail.addControl(QStringLiteral("prdDiscount"), ControlKind::TextBox);
     discount.DataMember = QStringLiteral("rstOrderDetails");
     discount.DataField = QStringLiteral("Discount");
     discount.DataFormat = QStringLiteral("0%");
     discount.Left = 2000;
     discount.Width = 800;
     discount.Height = 240;
-    ReportSection &orderFoot = report.addSection(QStringLiteral("OrderFoot"), SectionKind::GroupFooter, 300);
+    ReportSection &orderFoot
+        = report.addSection(QStringLiteral("OrderFoot"), SectionKind::GroupFooter, 300);
     ReportControl &sub = orderFoot.addControl(QStringLiteral("InvSubTotal"), ControlKind::Function);
     sub.DataMember = QStringLiteral("rstOrderDetails");
     sub.DataField = QStringLiteral("Amount");
     sub.Width = 1000;
     sub.Height = 240;
-    ReportSection &custFoot = report.addSection(QStringLiteral("CustomerFoot"), SectionKind::GroupFooter, 300);
-    ReportControl &custSum = custFoot.addControl(QStringLiteral("CustTotal"), ControlKind::Function);
+    ReportSection &custFoot
+        = report.addSection(QStringLiteral("CustomerFoot"), SectionKind::GroupFooter, 300);
+    ReportControl &custSum
+        = custFoot.addControl(QStringLiteral("CustTotal"), ControlKind::Function);
     custSum.DataMember = QStringLiteral("rstOrderDetails");
     custSum.DataField = QStringLiteral("Amount");
     custSum.Width = 1000;
@@ -106,20 +112,22 @@ void design(Report &report)
 }
 
 // customers -> orders (amounts of lines given per order)
-std::unique_ptr<ReportDataSet> data(const QList<std::pair<QString, QList<QList<double>>>> &customers)
+std::unique_ptr<ReportDataSet> data(
+    const QList<std::pair<QString, QList<QList<double>>>> &customers)
 {
-    auto top = std::make_unique<ReportDataSet>(QString(), QStringList{QStringLiteral("CompanyName")});
+    auto top
+        = std::make_unique<ReportDataSet>(QString(), QStringList { QStringLiteral("CompanyName") });
     int orderId = 1;
     for (const auto &[company, orders] : customers) {
-        const int c = top->addRow({company});
+        const int c = top->addRow({ company });
         ReportDataSet &os = top->addChildren(c, QStringLiteral("rstOrders"),
-                                             {QStringLiteral("OrderID"), QStringLiteral("Freight")});
+            { QStringLiteral("OrderID"), QStringLiteral("Freight") });
         for (const QList<double> &lines : orders) {
-            const int o = os.addRow({orderId++, 10.5});
+            const int o = os.addRow({ orderId++, 10.5 });
             ReportDataSet &ls = os.addChildren(o, QStringLiteral("rstOrderDetails"),
-                                               {QStringLiteral("Amount"), QStringLiteral("Discount")});
+                { QStringLiteral("Amount"), QStringLiteral("Discount") });
             for (double amount : lines)
-                ls.addRow({amount, 0.25});
+                ls.addRow({ amount, 0.25 });
         }
     }
     return top;
@@ -135,8 +143,7 @@ QStringList textsOf(const LaidOutReport &laid, const QString &section, const QSt
 
 } // namespace
 
-class TestReportEngine : public QObject
-{
+class TestReportEngine : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -144,22 +151,24 @@ private Q_SLOTS:
     {
         Report report;
         design(report);
-        const auto source = data({{QStringLiteral("A"), {{1.5, 2.25}, {4}}}, {QStringLiteral("B"), {{8}}}});
+        const auto source = data({ { QStringLiteral("A"), { { 1.5, 2.25 }, { 4 } } },
+            { QStringLiteral("B"), { { 8 } } } });
         report.setDataSource(source.get());
         const LaidOutReport &laid = report.pages();
         QCOMPARE(textsOf(laid, QStringLiteral("Customer"), QStringLiteral("CustName")),
-                 QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+            QStringList({ QStringLiteral("A"), QStringLiteral("B") }));
         QCOMPARE(textsOf(laid, QStringLiteral("Order"), QStringLiteral("OrdID")),
-                 QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+            QStringList({ QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }));
         QCOMPARE(textsOf(laid, QStringLiteral("OrderFoot"), QStringLiteral("InvSubTotal")),
-                 QStringList({QStringLiteral("3.75"), QStringLiteral("4"), QStringLiteral("8")}));
+            QStringList({ QStringLiteral("3.75"), QStringLiteral("4"), QStringLiteral("8") }));
         QCOMPARE(textsOf(laid, QStringLiteral("CustomerFoot"), QStringLiteral("CustTotal")),
-                 QStringList({QStringLiteral("7.75"), QStringLiteral("8")}));
+            QStringList({ QStringLiteral("7.75"), QStringLiteral("8") }));
         QCOMPARE(textsOf(laid, QStringLiteral("Foot"), QStringLiteral("TotalPrice")),
-                 QStringList({QStringLiteral("15.75")}));
+            QStringList({ QStringLiteral("15.75") }));
         QCOMPARE(textsOf(laid, QStringLiteral("Foot"), QStringLiteral("TotalFreight")),
-                 QStringList({QStringLiteral("31.5")}));
-        QCOMPARE(textsOf(laid, QStringLiteral("Line"), QStringLiteral("prdDiscount")).first(), QStringLiteral("25%"));
+            QStringList({ QStringLiteral("31.5") }));
+        QCOMPARE(textsOf(laid, QStringLiteral("Line"), QStringLiteral("prdDiscount")).first(),
+            QStringLiteral("25%"));
         // Bands follow one another down the page in print order.
         const auto lines = laid.findSections(0, QStringLiteral("Line"));
         QCOMPARE(lines.size(), size_t(4));
@@ -171,13 +180,15 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("amounts");
         QTest::addColumn<QString>("sum");
         // These lines add up to 2420.30000000001 as doubles.
-        QList<double> invoice{49.5, 37.5, 55, 507.75, 912};
+        QList<double> invoice { 49.5, 37.5, 55, 507.75, 912 };
         invoice.append(QList<double>(77, 3.5));
         invoice.append(QList<double>(77, 7.65));
         QTest::newRow("currency lines") << invoice << QStringLiteral("2420.3");
         QTest::newRow("tenths") << QList<double>(10, 0.1) << QStringLiteral("1");
-        QTest::newRow("four places") << QList<double>{10451.1875, 0.0625, 1.3} << QStringLiteral("10452.55");
-        QTest::newRow("thirds stay as added") << QList<double>{1.0 / 3.0, 1.0 / 3.0} << generalNumber(2.0 / 3.0);
+        QTest::newRow("four places")
+            << QList<double> { 10451.1875, 0.0625, 1.3 } << QStringLiteral("10452.55");
+        QTest::newRow("thirds stay as added")
+            << QList<double> { 1.0 / 3.0, 1.0 / 3.0 } << generalNumber(2.0 / 3.0);
     }
 
     void sumsAddAsDecimals()
@@ -186,21 +197,24 @@ private Q_SLOTS:
         QFETCH(QString, sum);
         Report report;
         design(report);
-        const auto source = ::data({{QStringLiteral("A"), {amounts}}});
+        const auto source = ::data({ { QStringLiteral("A"), { amounts } } });
         report.setDataSource(source.get());
-        QCOMPARE(textsOf(report.pages(), QStringLiteral("OrderFoot"), QStringLiteral("InvSubTotal")), QStringList{sum});
-        QCOMPARE(textsOf(report.pages(), QStringLiteral("Foot"), QStringLiteral("TotalPrice")), QStringList{sum});
+        QCOMPARE(
+            textsOf(report.pages(), QStringLiteral("OrderFoot"), QStringLiteral("InvSubTotal")),
+            QStringList { sum });
+        QCOMPARE(textsOf(report.pages(), QStringLiteral("Foot"), QStringLiteral("TotalPrice")),
+            QStringList { sum });
     }
 
     void dataIsCopiedWhenBound()
     {
         Report report;
         design(report);
-        auto source = data({{QStringLiteral("A"), {{1}}}});
+        auto source = data({ { QStringLiteral("A"), { { 1 } } } });
         report.setDataSource(source.get());
         source.reset(); // the record set is closed right after binding
         QCOMPARE(textsOf(report.pages(), QStringLiteral("Foot"), QStringLiteral("TotalPrice")),
-                 QStringList({QStringLiteral("1")}));
+            QStringList({ QStringLiteral("1") }));
     }
 
     void formats_data()
@@ -213,8 +227,10 @@ private Q_SLOTS:
         QTest::newRow("five") << QVariant(0.05) << QStringLiteral("0%") << QStringLiteral("5%");
         QTest::newRow("general") << QVariant(1863.4) << QString() << QStringLiteral("1863.4");
         QTest::newRow("whole") << QVariant(440.0) << QString() << QStringLiteral("440");
-        QTest::newRow("integer") << QVariant(qlonglong(10248)) << QString() << QStringLiteral("10248");
-        QTest::newRow("text") << QVariant(QStringLiteral("Bon app'")) << QString() << QStringLiteral("Bon app'");
+        QTest::newRow("integer") << QVariant(qlonglong(10248)) << QString()
+                                 << QStringLiteral("10248");
+        QTest::newRow("text") << QVariant(QStringLiteral("Bon app'")) << QString()
+                              << QStringLiteral("Bon app'");
         QTest::newRow("null") << QVariant() << QStringLiteral("0%") << QString();
         QTest::newRow("date") << QVariant(QDateTime(QDate(1996, 7, 4), QTime(0, 0))) << QString()
                               << reportShortDate(QDate(1996, 7, 4));
@@ -230,11 +246,11 @@ private Q_SLOTS:
 
     void datesKeepTheirCentury()
     {
-        for (const char *locale : {"C", "en_US", "en_GB", "ar_EG", "de_DE"}) {
+        for (const char *locale : { "C", "en_US", "en_GB", "ar_EG", "de_DE" }) {
             QLocale::setDefault(QLocale(QLatin1String(locale)));
             QVERIFY2(reportShortDate(QDate(2096, 7, 4)).contains(u"2096")
-                         || reportShortDate(QDate(2096, 7, 4)).contains(QString::fromUtf16(u"٢٠٩٦")),
-                     locale);
+                    || reportShortDate(QDate(2096, 7, 4)).contains(QString::fromUtf16(u"٢٠٩٦")),
+                locale);
         }
         QLocale::setDefault(QLocale::system());
     }
@@ -243,8 +259,10 @@ private Q_SLOTS:
     {
         Report report;
         design(report);
-        const QString longName = QStringLiteral("A company name long enough to need several lines in its box");
-        const auto source = data({{longName, {{1}}}, {QStringLiteral("Short"), {{1}}}});
+        const QString longName
+            = QStringLiteral("A company name long enough to need several lines in its box");
+        const auto source
+            = data({ { longName, { { 1 } } }, { QStringLiteral("Short"), { { 1 } } } });
         report.setDataSource(source.get());
         const LaidOutReport &laid = report.pages();
         const auto bands = laid.findSections(0, QStringLiteral("Customer"));
@@ -264,8 +282,10 @@ private Q_SLOTS:
         Report report;
         design(report);
         report.control(QStringLiteral("Customer"), QStringLiteral("CustName")).CanGrow = false;
-        const auto source = data({{QStringLiteral("A company name far too long for its box of 1500 twips"), {{1}}},
-                                  {QStringLiteral("Short"), {{1}}}});
+        const auto source
+            = data({ { QStringLiteral("A company name far too long for its box of 1500 twips"),
+                         { { 1 } } },
+                { QStringLiteral("Short"), { { 1 } } } });
         report.setDataSource(source.get());
         const LaidOutReport &laid = report.pages();
         const auto names = laid.find(0, QStringLiteral("Customer"), QStringLiteral("CustName"));
@@ -283,11 +303,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("rightToLeft");
         QTest::addColumn<int>("ink");
         const QString arabic = QString::fromUtf16(u"رقـم الطلب:");
-        QTest::newRow("latin line in its box") << QStringLiteral("Invoices") << 8.25 << 240 << false << int(InkFit::LineInsideBox);
-        QTest::newRow("arabic caption, marks in the box") << arabic << 9.0 << 480 << true << int(InkFit::InsideBox);
-        QTest::newRow("latin letters taller than the box") << QStringLiteral("Invoices") << 24.0 << 240 << false << int(InkFit::WithinWidth);
-        QTest::newRow("arabic letters below a short box") << arabic << 9.0 << 150 << true << int(InkFit::WithinWidth);
-        QTest::newRow("trailing blank: left to the painter") << QStringLiteral("Invoices ") << 24.0 << 240 << false << int(InkFit::Unknown);
+        QTest::newRow("latin line in its box")
+            << QStringLiteral("Invoices") << 8.25 << 240 << false << int(InkFit::LineInsideBox);
+        QTest::newRow("arabic caption, marks in the box")
+            << arabic << 9.0 << 480 << true << int(InkFit::InsideBox);
+        QTest::newRow("latin letters taller than the box")
+            << QStringLiteral("Invoices") << 24.0 << 240 << false << int(InkFit::WithinWidth);
+        QTest::newRow("arabic letters below a short box")
+            << arabic << 9.0 << 150 << true << int(InkFit::WithinWidth);
+        QTest::newRow("trailing blank: left to the painter")
+            << QStringLiteral("Invoices ") << 24.0 << 240 << false << int(InkFit::Unknown);
     }
 
     void inkOfTextsAgainstTheirBoxes()
@@ -304,7 +329,7 @@ private Q_SLOTS:
         design(report);
         ReportControl &title = report.control(QStringLiteral("Head"), QStringLiteral("lblTitle"));
         title.Caption = caption;
-        title.Font = ReportFont{QStringLiteral("Arial"), size, true};
+        title.Font = ReportFont { QStringLiteral("Arial"), size, true };
         title.Height = height;
         title.RightToLeft = rightToLeft;
         title.Alignment = rightToLeft ? TextAlignment::Right : TextAlignment::Left;
@@ -323,24 +348,29 @@ private Q_SLOTS:
         QList<double> many;
         for (int i = 0; i < 200; ++i)
             many.append(1.0);
-        const auto source = data({{QStringLiteral("A"), {many}}});
+        const auto source = data({ { QStringLiteral("A"), { many } } });
         report.setDataSource(source.get());
         const LaidOutReport &laid = report.pages();
         QVERIFY(laid.pageCount() >= 4);
         const int footerTop = laid.paperTwips.height() - 1440 - 330;
         for (int p = 0; p < laid.pageCount(); ++p) {
-            const auto footer = laid.find(p, QStringLiteral("PageFoot"), QStringLiteral("lblPageNum"));
+            const auto footer
+                = laid.find(p, QStringLiteral("PageFoot"), QStringLiteral("lblPageNum"));
             QCOMPARE(footer.size(), size_t(1));
-            QCOMPARE(footer[0]->text, QStringLiteral("Page: %1 of %2").arg(p + 1).arg(laid.pageCount()));
+            QCOMPARE(
+                footer[0]->text, QStringLiteral("Page: %1 of %2").arg(p + 1).arg(laid.pageCount()));
             QCOMPARE(footer[0]->rect.top(), footerTop + 30);
             // Nothing of the body runs into the footer.
             for (const PlacedSection &s : laid.pages[size_t(p)].sections)
                 if (s.section->Kind != SectionKind::PageFooter)
                     QVERIFY(s.top + s.height <= footerTop);
         }
-        QCOMPARE(laid.findAll(QStringLiteral("Head"), QStringLiteral("lblTitle")).size(), size_t(1));
-        QCOMPARE(laid.findAll(QStringLiteral("Line"), QStringLiteral("prdAmount")).size(), size_t(200));
-        QCOMPARE(textsOf(laid, QStringLiteral("Foot"), QStringLiteral("TotalPrice")), QStringList({QStringLiteral("200")}));
+        QCOMPARE(
+            laid.findAll(QStringLiteral("Head"), QStringLiteral("lblTitle")).size(), size_t(1));
+        QCOMPARE(
+            laid.findAll(QStringLiteral("Line"), QStringLiteral("prdAmount")).size(), size_t(200));
+        QCOMPARE(textsOf(laid, QStringLiteral("Foot"), QStringLiteral("TotalPrice")),
+            QStringList({ QStringLiteral("200") }));
     }
 
     void groupHeadersStayWithTheirFirstRows()
@@ -355,7 +385,7 @@ private Q_SLOTS:
             QList<QList<double>> orders;
             for (int o = 0; o <= c % 4; ++o)
                 orders.append(QList<double>((c + o) % 5 + 1, 1.0));
-            customers.append({QStringLiteral("Customer %1").arg(c), orders});
+            customers.append({ QStringLiteral("Customer %1").arg(c), orders });
         }
         const auto source = ::data(customers);
         report.setDataSource(source.get());
@@ -369,9 +399,12 @@ private Q_SLOTS:
                 if (name != u"Customer" && name != u"Order")
                     continue;
                 ++headers;
-                // The band after a customer header is its first order; after an order header its first line.
-                QVERIFY2(i + 1 < bands.size(), qPrintable(QStringLiteral("%1 at the foot of page %2").arg(name).arg(p + 1)));
-                QCOMPARE(bands[i + 1].section->Name, name == u"Customer" ? QStringLiteral("Order") : QStringLiteral("Line"));
+                // The band after a customer header is its first order; after an order header its
+                // first line.
+                QVERIFY2(i + 1 < bands.size(),
+                    qPrintable(QStringLiteral("%1 at the foot of page %2").arg(name).arg(p + 1)));
+                QCOMPARE(bands[i + 1].section->Name,
+                    name == u"Customer" ? QStringLiteral("Order") : QStringLiteral("Line"));
             }
         }
         QCOMPARE(headers, 40 + 100);
@@ -392,7 +425,7 @@ private Q_SLOTS:
         QFETCH(QString, file);
         Report report;
         design(report);
-        const auto source = data({{QStringLiteral("Bon app' & <Co>"), {{1.5, 2.25}}}});
+        const auto source = data({ { QStringLiteral("Bon app' & <Co>"), { { 1.5, 2.25 } } } });
         report.setDataSource(source.get());
         QTemporaryDir dir;
         const QString path = dir.filePath(file);
@@ -411,7 +444,8 @@ private Q_SLOTS:
             QVERIFY(bytes.startsWith("%PDF-"));
             break;
         case ExportFormat::Html:
-            QVERIFY(bytes.contains("Bon app&#39; &amp; &lt;Co&gt;") || bytes.contains("Bon app' &amp; &lt;Co&gt;"));
+            QVERIFY(bytes.contains("Bon app&#39; &amp; &lt;Co&gt;")
+                || bytes.contains("Bon app' &amp; &lt;Co&gt;"));
             QVERIFY(bytes.contains("Page: 1 of 1"));
             break;
         case ExportFormat::Text:
@@ -473,8 +507,10 @@ private Q_SLOTS:
         // Every face is one quoted string of plain characters and escapes, the first the face.
         QString plain = family;
         plain.replace(QRegularExpression(QStringLiteral("\\\\[0-9a-f]+ ")), QStringLiteral("_"));
-        QVERIFY2(QRegularExpression(QStringLiteral("^('[^'\\\\;\"<>]*',)+sans-serif$")).match(plain).hasMatch(),
-                 qPrintable(family));
+        QVERIFY2(QRegularExpression(QStringLiteral("^('[^'\\\\;\"<>]*',)+sans-serif$"))
+                     .match(plain)
+                     .hasMatch(),
+            qPrintable(family));
         QVERIFY2(style.contains(QStringLiteral(";color:#000000;text-align:")), qPrintable(style));
     }
 
@@ -517,7 +553,7 @@ private Q_SLOTS:
         design(report);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("chosen"));
-        ui.fileAnswers.push_back(FileAnswer{path, 2}); // plain text, no extension
+        ui.fileAnswers.push_back(FileAnswer { path, 2 }); // plain text, no extension
         QCOMPARE(report.exportReport(), Report::Outcome::Done);
         QVERIFY(!QFile::exists(path));
         QFile out(path + QStringLiteral(".txt"));
@@ -536,7 +572,7 @@ private Q_SLOTS:
         design(report);
         QStringList errors;
         report.onError = [&](const QString &d) { errors.append(d); };
-        ui.fileAnswers.push_back(FileAnswer{QStringLiteral("/nonexistent-folder/x.pdf"), 0});
+        ui.fileAnswers.push_back(FileAnswer { QStringLiteral("/nonexistent-folder/x.pdf"), 0 });
         QCOMPARE(report.exportReport(), Report::Outcome::Failed);
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().contains(QStringLiteral("/nonexistent-folder/x.pdf")));
@@ -559,10 +595,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("print");
         QTest::addColumn<QString>("fitWidth");
         QTest::addColumn<int>("direction");
-        QTest::newRow("en") << int(EditionId::English) << QStringLiteral("Page %1 of %2") << QStringLiteral("Print...")
-                            << QStringLiteral("Fit width") << int(Qt::LeftToRight);
-        QTest::newRow("ar") << int(EditionId::Arabic) << QString::fromUtf16(u"صفحة %1 من %2") << QString::fromUtf16(u"طباعة...")
-                            << QString::fromUtf16(u"ملء العرض") << int(Qt::RightToLeft);
+        QTest::newRow("en") << int(EditionId::English) << QStringLiteral("Page %1 of %2")
+                            << QStringLiteral("Print...") << QStringLiteral("Fit width")
+                            << int(Qt::LeftToRight);
+        QTest::newRow("ar") << int(EditionId::Arabic) << QString::fromUtf16(u"صفحة %1 من %2")
+                            << QString::fromUtf16(u"طباعة...") << QString::fromUtf16(u"ملء العرض")
+                            << int(Qt::RightToLeft);
     }
 
     void previewWindowNavigatesPages()
@@ -580,7 +618,7 @@ private Q_SLOTS:
         design(report);
         report.setPageSize(QPageSize(QPageSize::A4));
         QList<double> many(150, 1.0);
-        const auto source = data({{QStringLiteral("A"), {many}}});
+        const auto source = data({ { QStringLiteral("A"), { many } } });
         report.setDataSource(source.get());
         const int pages = report.pages().pageCount();
         QVERIFY(pages >= 3);
@@ -592,10 +630,16 @@ private Q_SLOTS:
             QCOMPARE(preview->size(), twipsToPixels(11600, 9000));
             QCOMPARE(int(preview->layoutDirection()), direction);
             QCOMPARE(preview->findChild<QToolButton *>(QStringLiteral("cmdPrint"))->text(), print);
-            QCOMPARE(preview->findChild<QComboBox *>(QStringLiteral("cmbZoom"))->itemText(0), fitWidth);
-            // The tool bar runs from the reading side: print first, the last page button at the far end.
-            const int printX = preview->findChild<QToolButton *>(QStringLiteral("cmdPrint"))->mapTo(preview, QPoint()).x();
-            const int lastX = preview->findChild<QToolButton *>(QStringLiteral("cmdLast"))->mapTo(preview, QPoint()).x();
+            QCOMPARE(
+                preview->findChild<QComboBox *>(QStringLiteral("cmbZoom"))->itemText(0), fitWidth);
+            // The tool bar runs from the reading side: print first, the last page button at the far
+            // end.
+            const int printX = preview->findChild<QToolButton *>(QStringLiteral("cmdPrint"))
+                                   ->mapTo(preview, QPoint())
+                                   .x();
+            const int lastX = preview->findChild<QToolButton *>(QStringLiteral("cmdLast"))
+                                  ->mapTo(preview, QPoint())
+                                  .x();
             QCOMPARE(printX < lastX, direction == Qt::LeftToRight);
             auto *label = preview->findChild<QLabel *>(QStringLiteral("lblPage"));
             seen.append(label->text());
@@ -610,8 +654,10 @@ private Q_SLOTS:
             preview->close();
         };
         report.show();
-        QCOMPARE(ui.modalWindows, QStringList{QStringLiteral("rptTest")});
-        QCOMPARE(seen, QStringList({pageOf.arg(1).arg(pages), pageOf.arg(2).arg(pages), pageOf.arg(pages).arg(pages)}));
+        QCOMPARE(ui.modalWindows, QStringList { QStringLiteral("rptTest") });
+        QCOMPARE(seen,
+            QStringList({ pageOf.arg(1).arg(pages), pageOf.arg(2).arg(pages),
+                pageOf.arg(pages).arg(pages) }));
     }
 
     void printsEveryPageOnThePrintersPaper()
@@ -619,7 +665,7 @@ private Q_SLOTS:
         Report report;
         design(report);
         QList<double> many(150, 1.0);
-        const auto source = data({{QStringLiteral("A"), {many}}});
+        const auto source = data({ { QStringLiteral("A"), { many } } });
         report.setDataSource(source.get());
         QTemporaryDir dir;
         QPrinter printer(QPrinter::HighResolution);
@@ -648,20 +694,22 @@ private Q_SLOTS:
         ReportControl &rtl = arabic.addControl(QStringLiteral("lblArabic"), ControlKind::Label);
         rtl.Caption = QString::fromUtf16(u"إسم العميل:");
         rtl.RightToLeft = true;
-        rtl.Font = ReportFont{QStringLiteral("Tahoma"), 8.25};
+        rtl.Font = ReportFont { QStringLiteral("Tahoma"), 8.25 };
         rtl.Top = 300;
         rtl.Width = 3000;
         rtl.Height = 240;
-        const auto source = data({{QStringLiteral("Alfreds"), {{440}}}});
+        const auto source = data({ { QStringLiteral("Alfreds"), { { 440 } } } });
         report.setDataSource(source.get());
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("r.pdf"));
         report.exportToFile(path, ExportFormat::Pdf);
         QProcess p;
-        p.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        p.start(pdftotext,
+            { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-") });
         QVERIFY(p.waitForFinished(30000));
         // Shaped glyphs come back as presentation forms; compatibility folding gives the letters.
-        QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        QString text = QString::fromUtf8(p.readAllStandardOutput())
+                           .normalized(QString::NormalizationForm_KC);
         text.remove(QChar(0x202B)).remove(QChar(0x202C)).remove(QChar(0x200F));
         QVERIFY2(text.contains(QStringLiteral("Alfreds")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Page: 1 of 1")), qPrintable(text));
@@ -684,8 +732,9 @@ private Q_SLOTS:
         QFETCH(int, alignment);
         QFETCH(int, column);
         Report report;
-        ReportControl &label = report.addSection(QStringLiteral("Head"), SectionKind::ReportHeader, 300)
-                                   .addControl(QStringLiteral("lblTotal"), ControlKind::Label);
+        ReportControl &label
+            = report.addSection(QStringLiteral("Head"), SectionKind::ReportHeader, 300)
+                  .addControl(QStringLiteral("lblTotal"), ControlKind::Label);
         label.Caption = QStringLiteral("abc");
         label.Alignment = TextAlignment(alignment);
         label.Left = 1000;
@@ -704,13 +753,17 @@ private Q_SLOTS:
         const int rtl = Qt::RightToLeft;
         const int box = int(ControlKind::TextBox);
         QTest::newRow("left-to-right control") << box << false << QString::fromUtf16(u"جدة") << ltr;
-        QTest::newRow("arabic caption") << int(ControlKind::Label) << true << QString::fromUtf16(u"المدينــة:") << rtl;
-        QTest::newRow("caption of digits") << int(ControlKind::Label) << true << QStringLiteral("1567.08") << rtl;
+        QTest::newRow("arabic caption")
+            << int(ControlKind::Label) << true << QString::fromUtf16(u"المدينــة:") << rtl;
+        QTest::newRow("caption of digits")
+            << int(ControlKind::Label) << true << QStringLiteral("1567.08") << rtl;
         QTest::newRow("arabic value") << box << true << QString::fromUtf16(u"مؤسسة البركة") << rtl;
         QTest::newRow("date value") << box << true << QStringLiteral("4 Jul 1996") << ltr;
         QTest::newRow("phone value") << box << true << QStringLiteral("(026) 447-2232") << ltr;
-        QTest::newRow("negative sum") << int(ControlKind::Function) << true << QStringLiteral("-5.5") << ltr;
-        QTest::newRow("value opening with digits") << box << true << QString::fromUtf16(u"12 شارع") << rtl;
+        QTest::newRow("negative sum")
+            << int(ControlKind::Function) << true << QStringLiteral("-5.5") << ltr;
+        QTest::newRow("value opening with digits")
+            << box << true << QString::fromUtf16(u"12 شارع") << rtl;
     }
 
     void readingDirections()
@@ -732,25 +785,27 @@ private Q_SLOTS:
         // Right-aligned, right-to-left boxes as the Arabic designs have them.
         Report report;
         ReportSection &detail = report.addSection(QStringLiteral("Line"), SectionKind::Detail, 300);
-        const QStringList fields = {QStringLiteral("OrderDate"), QStringLiteral("Phone"), QStringLiteral("Freight")};
+        const QStringList fields
+            = { QStringLiteral("OrderDate"), QStringLiteral("Phone"), QStringLiteral("Freight") };
         for (int i = 0; i < fields.size(); ++i) {
             ReportControl &c = detail.addControl(fields[i], ControlKind::TextBox);
             c.DataField = fields[i];
             c.RightToLeft = true;
             c.Alignment = TextAlignment::Right;
-            c.Font = ReportFont{QStringLiteral("Tahoma"), 8.25};
+            c.Font = ReportFont { QStringLiteral("Tahoma"), 8.25 };
             c.Left = 3000 * i;
             c.Width = 2500;
             c.Height = 240;
         }
         ReportDataSet source(QString(), fields);
-        source.addRow({QStringLiteral("4 Jul 1996"), QStringLiteral("(026) 447-2232"), -5.5});
+        source.addRow({ QStringLiteral("4 Jul 1996"), QStringLiteral("(026) 447-2232"), -5.5 });
         report.setDataSource(&source);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("values.pdf"));
         report.exportToFile(path, ExportFormat::Pdf);
         QProcess p;
-        p.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        p.start(pdftotext,
+            { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-") });
         QVERIFY(p.waitForFinished(30000));
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
         // The printed characters stand in the order the values are written in.
@@ -759,7 +814,9 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("-5.5")), qPrintable(text));
         // Each still ends at its box's right edge.
         const LaidOutReport &laid = report.pages();
-        QCOMPARE(laid.find(0, QStringLiteral("Line"), QStringLiteral("Phone"))[0]->control->Alignment, TextAlignment::Right);
+        QCOMPARE(
+            laid.find(0, QStringLiteral("Line"), QStringLiteral("Phone"))[0]->control->Alignment,
+            TextAlignment::Right);
         // The text export sees the values as they are.
         QCOMPARE(pageText(laid, 0).count(QStringLiteral("(026) 447-2232")), 1);
     }

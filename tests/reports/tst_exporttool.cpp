@@ -22,8 +22,7 @@ using namespace Brellin;
 namespace {
 
 // How a run of the export tool ended: its exit code and what it wrote.
-struct Run
-{
+struct Run {
     int exitCode = -1;
     QString out;
     QString err;
@@ -37,8 +36,9 @@ Run run(const QStringList &arguments)
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(BRELLIN_EXPORT_TOOL), arguments);
     process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+        QString::fromUtf8(process.readAllStandardOutput()),
+        QString::fromUtf8(process.readAllStandardError()) };
 }
 
 QByteArray contents(const QString &path)
@@ -58,7 +58,7 @@ QString saveSettingsForm(const QString &dir, const QList<std::pair<QString, QStr
     for (const auto &[key, value] : values)
         control.bag.setValue(key, value);
     const QString form = dir + QStringLiteral("/host.frm");
-    return saveFormFile(form, {control}) ? form : QString();
+    return saveFormFile(form, { control }) ? form : QString();
 }
 
 } // namespace
@@ -66,8 +66,7 @@ QString saveSettingsForm(const QString &dir, const QList<std::pair<QString, QStr
 // The export tool: one invoice or all invoices of a customer from a database file, or from a
 // server database in the rows ending in "postgresql", to a file, with the settings it is
 // given, and its refusals of bad input.
-class TestExportTool : public QObject
-{
+class TestExportTool : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -77,10 +76,11 @@ private Q_SLOTS:
         Test::TestDatabase db(Test::TestDatabase::WithSchema, Test::tagEngine());
         db.addStandardRows();
         const QString out = db.dir() + QStringLiteral("/order.txt");
-        const Run r = run({QStringLiteral("--database"), db.path(), QStringLiteral("--edition"), QStringLiteral("en"),
-                           QStringLiteral("--order"), QStringLiteral("3"), QStringLiteral("--format"), QStringLiteral("txt"),
-                           QStringLiteral("--output"), out, QStringLiteral("--title"), QStringLiteral("Brellin Trading"),
-                           QStringLiteral("--invoices-number"), QStringLiteral("Invoices")});
+        const Run r = run({ QStringLiteral("--database"), db.path(), QStringLiteral("--edition"),
+            QStringLiteral("en"), QStringLiteral("--order"), QStringLiteral("3"),
+            QStringLiteral("--format"), QStringLiteral("txt"), QStringLiteral("--output"), out,
+            QStringLiteral("--title"), QStringLiteral("Brellin Trading"),
+            QStringLiteral("--invoices-number"), QStringLiteral("Invoices") });
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.contains(out), qPrintable(r.out));
         const QString text = QString::fromUtf8(contents(out));
@@ -125,18 +125,19 @@ private Q_SLOTS:
         QFETCH(QString, format);
         Test::TestDatabase db(Test::TestDatabase::WithSchema, Test::tagEngine());
         db.addStandardRows();
-        const QString form = saveSettingsForm(db.dir(), {{QStringLiteral("InvoicesNumber"), QStringLiteral("Count")},
-                                                         {QStringLiteral("InvoiceDatabaseFile"), QStringLiteral("/elsewhere/other.db")}});
+        const QString form = saveSettingsForm(db.dir(),
+            { { QStringLiteral("InvoicesNumber"), QStringLiteral("Count") },
+                { QStringLiteral("InvoiceDatabaseFile"), QStringLiteral("/elsewhere/other.db") } });
         QVERIFY(!form.isEmpty());
         const QString out = db.dir() + QStringLiteral("/customer.") + format;
         QFile old(out);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old contents");
         old.close();
-        const Run r = run({QStringLiteral("--database"), db.path(), QStringLiteral("--edition"), edition,
-                           QStringLiteral("--customer"), QStringLiteral("Alfreds Futterkiste"),
-                           QStringLiteral("--format"), format, QStringLiteral("--output"), out,
-                           QStringLiteral("--settings"), form});
+        const Run r = run({ QStringLiteral("--database"), db.path(), QStringLiteral("--edition"),
+            edition, QStringLiteral("--customer"), QStringLiteral("Alfreds Futterkiste"),
+            QStringLiteral("--format"), format, QStringLiteral("--output"), out,
+            QStringLiteral("--settings"), form });
         QCOMPARE(r.exitCode, 0);
         const QByteArray bytes = contents(out);
         QVERIFY(!bytes.contains("old contents"));
@@ -153,16 +154,20 @@ private Q_SLOTS:
         Test::TestDatabase db;
         db.addStandardRows();
         const QString out = db.dir() + QStringLiteral("/order.html");
-        const Run r = run({QStringLiteral("--database"), db.path(), QStringLiteral("--order"), QStringLiteral("3"),
-                           QStringLiteral("--output"), out, QStringLiteral("--title"), QStringLiteral("Styled"),
-                           QStringLiteral("--title-font"), QStringLiteral("Arial"), QStringLiteral("--title-size"), QStringLiteral("16"),
-                           QStringLiteral("--title-style"), QStringLiteral("bold,italic")});
+        const Run r = run({ QStringLiteral("--database"), db.path(), QStringLiteral("--order"),
+            QStringLiteral("3"), QStringLiteral("--output"), out, QStringLiteral("--title"),
+            QStringLiteral("Styled"), QStringLiteral("--title-font"), QStringLiteral("Arial"),
+            QStringLiteral("--title-size"), QStringLiteral("16"), QStringLiteral("--title-style"),
+            QStringLiteral("bold,italic") });
         QCOMPARE(r.exitCode, 0);
         const QString html = QString::fromUtf8(contents(out));
         const qsizetype title = html.indexOf(QStringLiteral(">Styled</p>"));
         QVERIFY(title > 0);
-        const QString paragraph = html.mid(html.lastIndexOf(QStringLiteral("<p"), title), title - html.lastIndexOf(QStringLiteral("<p"), title));
-        QVERIFY2(paragraph.contains(QStringLiteral("font-size:16pt;font-weight:bold;font-style:italic")), qPrintable(paragraph));
+        const QString paragraph = html.mid(html.lastIndexOf(QStringLiteral("<p"), title),
+            title - html.lastIndexOf(QStringLiteral("<p"), title));
+        QVERIFY2(
+            paragraph.contains(QStringLiteral("font-size:16pt;font-weight:bold;font-style:italic")),
+            qPrintable(paragraph));
     }
 
     void badInput_data()
@@ -170,19 +175,37 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no scope") << QStringList{QStringLiteral("--output"), QStringLiteral("x.pdf")} << 2 << QStringLiteral("--order");
-        QTest::newRow("both scopes") << QStringList{QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--customer"), QStringLiteral("A"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 2 << QStringLiteral("--customer");
-        QTest::newRow("bad edition") << QStringList{QStringLiteral("--edition"), QStringLiteral("fr"), QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 2 << QStringLiteral("fr");
-        QTest::newRow("bad format") << QStringList{QStringLiteral("--format"), QStringLiteral("doc"), QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 2 << QStringLiteral("doc");
-        QTest::newRow("bad title style") << QStringList{QStringLiteral("--title-style"), QStringLiteral("bold,wide"), QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 2 << QStringLiteral("wide");
-        QTest::newRow("unknown order") << QStringList{QStringLiteral("--order"), QStringLiteral("999"), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 1 << QStringLiteral("999");
+        QTest::newRow("no scope") << QStringList { QStringLiteral("--output"),
+            QStringLiteral("x.pdf") }
+                                  << 2 << QStringLiteral("--order");
+        QTest::newRow("both scopes") << QStringList { QStringLiteral("--order"),
+            QStringLiteral("1"), QStringLiteral("--customer"), QStringLiteral("A"),
+            QStringLiteral("--output"), QStringLiteral("x.pdf") }
+                                     << 2 << QStringLiteral("--customer");
+        QTest::newRow("bad edition") << QStringList { QStringLiteral("--edition"),
+            QStringLiteral("fr"), QStringLiteral("--order"), QStringLiteral("1"),
+            QStringLiteral("--output"), QStringLiteral("x.pdf") }
+                                     << 2 << QStringLiteral("fr");
+        QTest::newRow("bad format") << QStringList { QStringLiteral("--format"),
+            QStringLiteral("doc"), QStringLiteral("--order"), QStringLiteral("1"),
+            QStringLiteral("--output"), QStringLiteral("x.pdf") }
+                                    << 2 << QStringLiteral("doc");
+        QTest::newRow("bad title style") << QStringList { QStringLiteral("--title-style"),
+            QStringLiteral("bold,wide"), QStringLiteral("--order"), QStringLiteral("1"),
+            QStringLiteral("--output"), QStringLiteral("x.pdf") }
+                                         << 2 << QStringLiteral("wide");
+        QTest::newRow("unknown order") << QStringList { QStringLiteral("--order"),
+            QStringLiteral("999"), QStringLiteral("--output"), QStringLiteral("x.pdf") }
+                                       << 1 << QStringLiteral("999");
         QTest::newRow("order beyond the key column") << QStringList { QStringLiteral("--order"),
             QStringLiteral("4294967299"), QStringLiteral("--output"),
             QStringLiteral("x.pdf") } << 2 << QStringLiteral("beyond the range of order numbers");
         QTest::newRow("order that wraps in 32 bits") << QStringList { QStringLiteral("--order"),
             QStringLiteral("4294977544"), QStringLiteral("--output"),
             QStringLiteral("x.txt") } << 2 << QStringLiteral("beyond the range of order numbers");
-        QTest::newRow("unknown customer") << QStringList{QStringLiteral("--customer"), QStringLiteral("Nobody's \"Shop\""), QStringLiteral("--output"), QStringLiteral("x.pdf")} << 1 << QStringLiteral("Nobody's \"Shop\"");
+        QTest::newRow("unknown customer") << QStringList { QStringLiteral("--customer"),
+            QStringLiteral("Nobody's \"Shop\""), QStringLiteral("--output"),
+            QStringLiteral("x.pdf") } << 1 << QStringLiteral("Nobody's \"Shop\"");
     }
 
     void badInput()
@@ -195,7 +218,7 @@ private Q_SLOTS:
         QStringList args = arguments;
         const qsizetype out = args.indexOf(QStringLiteral("--output"));
         args[out + 1] = db.dir() + u'/' + args[out + 1];
-        const Run r = run(QStringList{QStringLiteral("--database"), db.path()} + args);
+        const Run r = run(QStringList { QStringLiteral("--database"), db.path() } + args);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!QFile::exists(args[out + 1]));
@@ -387,8 +410,9 @@ private Q_SLOTS:
     void missingDatabase()
     {
         QTemporaryDir dir;
-        const Run r = run({QStringLiteral("--database"), dir.filePath(QStringLiteral("none.db")), QStringLiteral("--order"),
-                           QStringLiteral("1"), QStringLiteral("--output"), dir.filePath(QStringLiteral("x.pdf"))});
+        const Run r = run({ QStringLiteral("--database"), dir.filePath(QStringLiteral("none.db")),
+            QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--output"),
+            dir.filePath(QStringLiteral("x.pdf")) });
         QCOMPARE(r.exitCode, 1);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.db"))));
     }

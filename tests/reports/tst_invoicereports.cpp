@@ -1,8 +1,6 @@
 // The two invoice reports in both editions: their styling from the settings, their bindings
 // to the real data sources over a SQLite file, and what their laid-out pages show.
 
-#include "state/invoicesettings.h"
-#include "state/processstate.h"
 #include "editions/edition.h"
 #include "editions/rptcommon_edition.h"
 #include "platform/data/connection.h"
@@ -10,6 +8,8 @@
 #include "reports/invoicesources.h"
 #include "reports/rptinvoice.h"
 #include "reports/rptorderinvoice.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 #include "tests/support/editionrows.h"
 #include "tests/support/laidouttexts.h"
 #include "tests/support/scriptedinteraction.h"
@@ -74,17 +74,13 @@ QString logoFile(const QTemporaryDir &dir)
 
 // The two invoice reports over real database files: their set-up from InvoiceSettings,
 // their bindings and what their pages show, in both editions.
-class TestInvoiceReports : public QObject
-{
+class TestInvoiceReports : public QObject {
     Q_OBJECT
 
     Test::ScriptedInteraction *m_ui = nullptr;
 
 private Q_SLOTS:
-    void initTestCase_data()
-    {
-        Test::addEditionRows();
-    }
+    void initTestCase_data() { Test::addEditionRows(); }
 
     void init()
     {
@@ -110,15 +106,19 @@ private Q_SLOTS:
         Test::TestDatabase db;
         db.addStandardRows();
         for (int kind = 0; kind < 2; ++kind) {
-            InvoiceReport &report = kind == 0 ? static_cast<InvoiceReport &>(fetchOrderInvoiceReport())
-                                              : fetchCustomerInvoicesReport();
-            const LaidOutReport &laid = kind == 0 ? bindSingle(db, 1) : bindCustomer(db, QStringLiteral("Alfreds Futterkiste"));
-            for (const char *name : {"lblTitle", "imgInvoice", "lblSubTitle1", "lblSubTitle2",
-                                     "lblSubTitle3", "lblDate"})
+            InvoiceReport &report = kind == 0
+                ? static_cast<InvoiceReport &>(fetchOrderInvoiceReport())
+                : fetchCustomerInvoicesReport();
+            const LaidOutReport &laid = kind == 0
+                ? bindSingle(db, 1)
+                : bindCustomer(db, QStringLiteral("Alfreds Futterkiste"));
+            for (const char *name : { "lblTitle", "imgInvoice", "lblSubTitle1", "lblSubTitle2",
+                     "lblSubTitle3", "lblDate" })
                 QVERIFY2(!shows(laid, QStringLiteral("Section4"), QLatin1String(name)), name);
             QVERIFY(!shows(laid, QStringLiteral("Section3"), QStringLiteral("lblPageNum")));
             QVERIFY(!shows(laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")));
-            const ReportControl &title = report.report().control(QStringLiteral("Section4"), QStringLiteral("lblTitle"));
+            const ReportControl &title
+                = report.report().control(QStringLiteral("Section4"), QStringLiteral("lblTitle"));
             QCOMPARE(title.Left, 1163);
             QCOMPARE(title.Alignment, TextAlignment::Center);
             QVERIFY(!title.Visible);
@@ -146,7 +146,8 @@ private Q_SLOTS:
         QCOMPARE(title[0]->text, QStringLiteral("Brellin Trading"));
         const int left = editionValue(60, 2220);
         QCOMPARE(title[0]->rect.left(), 1440 + left);
-        QCOMPARE(title[0]->control->Alignment, editionValue(TextAlignment::Right, TextAlignment::Left));
+        QCOMPARE(
+            title[0]->control->Alignment, editionValue(TextAlignment::Right, TextAlignment::Left));
         QCOMPARE(title[0]->control->ForeColor, 0x000000FFu);
         QCOMPARE(title[0]->control->Font->Size, 16.0);
         QVERIFY(title[0]->control->Font->Bold);
@@ -167,7 +168,8 @@ private Q_SLOTS:
         const LaidOutReport &laid = bindCustomer(db, QStringLiteral("Alfreds Futterkiste"));
         QVERIFY(!shows(laid, QStringLiteral("Section4"), QStringLiteral("lblSubTitle1")));
         QVERIFY(!shows(laid, QStringLiteral("Section4"), QStringLiteral("lblSubTitle3")));
-        const auto second = laid.find(0, QStringLiteral("Section4"), QStringLiteral("lblSubTitle2"));
+        const auto second
+            = laid.find(0, QStringLiteral("Section4"), QStringLiteral("lblSubTitle2"));
         QCOMPARE(second.size(), size_t(1));
         QCOMPARE(second[0]->text, QStringLiteral("Second line"));
         QCOMPARE(second[0]->rect.top(), 1440 + editionValue(1635, 1605));
@@ -185,8 +187,10 @@ private Q_SLOTS:
         QCOMPARE(date.size(), size_t(1));
         const QDate today = QDate::currentDate();
         if (currentEdition() == EditionId::Arabic) {
-            QCOMPARE(date[0]->text, QString::fromUtf16(u"التـاريخ: ") + today.toString(QStringLiteral("yyyy/MM/dd")));
-            QCOMPARE(*rptDateCaption(QDate(2009, 3, 5)), QString::fromUtf16(u"التـاريخ: ") + QStringLiteral("2009/03/05"));
+            QCOMPARE(date[0]->text,
+                QString::fromUtf16(u"التـاريخ: ") + today.toString(QStringLiteral("yyyy/MM/dd")));
+            QCOMPARE(*rptDateCaption(QDate(2009, 3, 5)),
+                QString::fromUtf16(u"التـاريخ: ") + QStringLiteral("2009/03/05"));
         } else {
             QCOMPARE(date[0]->control->Caption, QStringLiteral("Date: %d"));
             QCOMPARE(date[0]->text, QStringLiteral("Date: ") + reportShortDate(today));
@@ -262,19 +266,27 @@ private Q_SLOTS:
         QCOMPARE(laid.pageCount(), 5);
         const auto line = laid.find(1, QStringLiteral("Section3"), QStringLiteral("lblPageNum"));
         QCOMPARE(line.size(), size_t(1));
-        QCOMPARE(line[0]->control->Caption, QStringLiteral("Page: ") + editionValue(QString::fromUtf16(u"%p من %P"), QStringLiteral("%p of %P")));
-        QCOMPARE(line[0]->text, editionValue(QString::fromUtf16(u"Page: 2 من 5"), QStringLiteral("Page: 2 of 5")));
+        QCOMPARE(line[0]->control->Caption,
+            QStringLiteral("Page: ")
+                + editionValue(QString::fromUtf16(u"%p من %P"), QStringLiteral("%p of %P")));
+        QCOMPARE(line[0]->text,
+            editionValue(QString::fromUtf16(u"Page: 2 من 5"), QStringLiteral("Page: 2 of 5")));
         QCOMPARE(line[0]->control->ForeColor, 0x00FF0000u);
         // At the left in the Arabic edition, at the right in the English one.
         QCOMPARE(line[0]->rect.left(), 1440 + editionValue(60, 4890));
-        QCOMPARE(line[0]->control->Alignment, editionValue(TextAlignment::Left, TextAlignment::Right));
+        QCOMPARE(
+            line[0]->control->Alignment, editionValue(TextAlignment::Left, TextAlignment::Right));
         // The footer and its rule on every page; the header once; the totals once, at the end.
         for (int p = 0; p < 5; ++p) {
-            QCOMPARE(laid.find(p, QStringLiteral("Section3"), QStringLiteral("Line3")).size(), size_t(1));
-            QCOMPARE(laid.find(p, QStringLiteral("Section3"), QStringLiteral("lblPageNum")).size(), size_t(1));
+            QCOMPARE(laid.find(p, QStringLiteral("Section3"), QStringLiteral("Line3")).size(),
+                size_t(1));
+            QCOMPARE(laid.find(p, QStringLiteral("Section3"), QStringLiteral("lblPageNum")).size(),
+                size_t(1));
         }
-        QCOMPARE(laid.findAll(QStringLiteral("Section4"), QStringLiteral("Line1")).size(), size_t(1));
-        QCOMPARE(laid.findAll(QStringLiteral("Section1"), QStringLiteral("prdID")).size(), size_t(200));
+        QCOMPARE(
+            laid.findAll(QStringLiteral("Section4"), QStringLiteral("Line1")).size(), size_t(1));
+        QCOMPARE(
+            laid.findAll(QStringLiteral("Section1"), QStringLiteral("prdID")).size(), size_t(200));
         const auto totals = laid.findAll(QStringLiteral("Section7"), QStringLiteral("InvSubTotal"));
         QCOMPARE(totals.size(), size_t(1));
         QCOMPARE(totals[0].first, 4);
@@ -300,9 +312,13 @@ private Q_SLOTS:
         ProcessState().ReportInvoiceCount = std::int16_t(count);
         fetchOrderInvoiceReport();
         fetchCustomerInvoicesReport();
-        for (const LaidOutReport *laid : {&bindSingle(db, 1), &bindCustomer(db, QStringLiteral("Alfreds Futterkiste"))}) {
-            QCOMPARE(textsOf(*laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")), QStringList{text});
-            QCOMPARE(laid->findAll(QStringLiteral("Section5"), QStringLiteral("lblRecCount"))[0].second->control->ForeColor, 0x00123456u);
+        for (const LaidOutReport *laid :
+            { &bindSingle(db, 1), &bindCustomer(db, QStringLiteral("Alfreds Futterkiste")) }) {
+            QCOMPARE(textsOf(*laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")),
+                QStringList { text });
+            QCOMPARE(laid->findAll(QStringLiteral("Section5"), QStringLiteral("lblRecCount"))[0]
+                         .second->control->ForeColor,
+                0x00123456u);
         }
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("count.txt"));
@@ -334,7 +350,9 @@ private Q_SLOTS:
         QCOMPARE(shows(customer, QStringLiteral("Section8"), QStringLiteral("CustShape")), on);
         QCOMPARE(shows(customer, QStringLiteral("Section6"), QStringLiteral("ProductShape")), on);
         if (on) {
-            const auto band = customer.findAll(QStringLiteral("Section8"), QStringLiteral("CustShape"))[0].second;
+            const auto band
+                = customer.findAll(QStringLiteral("Section8"), QStringLiteral("CustShape"))[0]
+                      .second;
             QCOMPARE(band->control->BackColor, kCustomerBandColor);
             QCOMPARE(band->control->Back, BackStyle::Opaque);
         }
@@ -387,11 +405,14 @@ private Q_SLOTS:
         QCOMPARE(title.size(), size_t(1));
         QCOMPARE(title[0]->text, QString());
         QCOMPARE(title[0]->rect.left(), 1440 + editionValue(60, 2220));
-        QCOMPARE(textsOf(laid, QStringLiteral("Section4"), QStringLiteral("lblSubTitle1")), QStringList{QString()});
-        QCOMPARE(textsOf(laid, QStringLiteral("Section4"), QStringLiteral("lblDate")).value(0).isEmpty(),
-                 currentEdition() == EditionId::Arabic);
+        QCOMPARE(textsOf(laid, QStringLiteral("Section4"), QStringLiteral("lblSubTitle1")),
+            QStringList { QString() });
+        QCOMPARE(
+            textsOf(laid, QStringLiteral("Section4"), QStringLiteral("lblDate")).value(0).isEmpty(),
+            currentEdition() == EditionId::Arabic);
         // The other steps still ran, and nothing was said.
-        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")), QStringList{QStringLiteral("Invoices:  1")});
+        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")),
+            QStringList { QStringLiteral("Invoices:  1") });
         QVERIFY(shows(laid, QStringLiteral("Section3"), QStringLiteral("lblPageNum")));
         QVERIFY(m_ui->messages.isEmpty());
         QCOMPARE(m_ui->pointer(), Pointer::Default);
@@ -404,18 +425,25 @@ private Q_SLOTS:
         ProcessState().OrderTotal = 98.6;
         fetchOrderInvoiceReport();
         const LaidOutReport &laid = bindSingle(db, 3); // ALFKI: 3 x 34.8, 2 x 14 at 25 %
-        QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("CustName")), QStringList{QStringLiteral("Alfreds Futterkiste")});
-        QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("OrdID")), QStringList{QStringLiteral("3")});
-        QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("EmpName")), QStringList{QStringLiteral("Nancy Davolio")});
+        QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("CustName")),
+            QStringList { QStringLiteral("Alfreds Futterkiste") });
+        QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("OrdID")),
+            QStringList { QStringLiteral("3") });
+        QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("EmpName")),
+            QStringList { QStringLiteral("Nancy Davolio") });
         QCOMPARE(textsOf(laid, QStringLiteral("Section1"), QStringLiteral("prdName")),
-                 QStringList({QStringLiteral("Mozzarella di Giovanni"), QStringLiteral("Queso Cabrales")}));
+            QStringList(
+                { QStringLiteral("Mozzarella di Giovanni"), QStringLiteral("Queso Cabrales") }));
         QCOMPARE(textsOf(laid, QStringLiteral("Section1"), QStringLiteral("prdDiscount")),
-                 QStringList({QStringLiteral("0%"), QStringLiteral("25%")}));
+            QStringList({ QStringLiteral("0%"), QStringLiteral("25%") }));
         QCOMPARE(textsOf(laid, QStringLiteral("Section1"), QStringLiteral("prdAmount")),
-                 QStringList({QStringLiteral("104.4"), QStringLiteral("21")}));
-        QCOMPARE(textsOf(laid, QStringLiteral("Section7"), QStringLiteral("InvSubTotal")), QStringList{QStringLiteral("125.4")});
-        QCOMPARE(textsOf(laid, QStringLiteral("Section7"), QStringLiteral("txtFreight")), QStringList{QStringLiteral("65.83")});
-        QCOMPARE(textsOf(laid, QStringLiteral("Section7"), QStringLiteral("InvoiceTotal")), QStringList{QStringLiteral("98.6")});
+            QStringList({ QStringLiteral("104.4"), QStringLiteral("21") }));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section7"), QStringLiteral("InvSubTotal")),
+            QStringList { QStringLiteral("125.4") });
+        QCOMPARE(textsOf(laid, QStringLiteral("Section7"), QStringLiteral("txtFreight")),
+            QStringList { QStringLiteral("65.83") });
+        QCOMPARE(textsOf(laid, QStringLiteral("Section7"), QStringLiteral("InvoiceTotal")),
+            QStringList { QStringLiteral("98.6") });
         // Each text box under its column heading.
         const auto heading = laid.find(0, QStringLiteral("Section6"), QStringLiteral("Label2"));
         const auto name = laid.find(0, QStringLiteral("Section1"), QStringLiteral("prdName"));
@@ -427,43 +455,57 @@ private Q_SLOTS:
     {
         Test::TestDatabase db;
         db.addStandardRows();
-        const int extra = db.addOrder(QStringLiteral("ALFKI"), 2, QStringLiteral("1996-07-09"), QStringLiteral("1996-08-09"), 5.5);
+        const int extra = db.addOrder(QStringLiteral("ALFKI"), 2, QStringLiteral("1996-07-09"),
+            QStringLiteral("1996-08-09"), 5.5);
         db.addLine(extra, 11, 2.5, 4);
         fetchCustomerInvoicesReport();
         const LaidOutReport &laid = bindCustomer(db, QStringLiteral("Alfreds Futterkiste"));
-        QCOMPARE(textsOf(laid, QStringLiteral("Section8"), QStringLiteral("CustName")), QStringList{QStringLiteral("Alfreds Futterkiste")});
+        QCOMPARE(textsOf(laid, QStringLiteral("Section8"), QStringLiteral("CustName")),
+            QStringList { QStringLiteral("Alfreds Futterkiste") });
         QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("OrdID")),
-                 QStringList({QStringLiteral("2"), QStringLiteral("3"), QString::number(extra)}));
-        const QStringList subs = textsOf(laid, QStringLiteral("Section7"), QStringLiteral("InvSubTotal"));
-        QCOMPARE(subs, QStringList({QStringLiteral("46.55"), QStringLiteral("125.4"), QStringLiteral("10")}));
+            QStringList({ QStringLiteral("2"), QStringLiteral("3"), QString::number(extra) }));
+        const QStringList subs
+            = textsOf(laid, QStringLiteral("Section7"), QStringLiteral("InvSubTotal"));
+        QCOMPARE(subs,
+            QStringList(
+                { QStringLiteral("46.55"), QStringLiteral("125.4"), QStringLiteral("10") }));
         QCOMPARE(textsOf(laid, QStringLiteral("Section7"), QStringLiteral("txtFreight")),
-                 QStringList({QStringLiteral("11.61"), QStringLiteral("65.83"), QStringLiteral("5.5")}));
-        QCOMPARE(laid.findAll(QStringLiteral("Section7"), QStringLiteral("Line3")).size(), size_t(3));
-        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("TotalPrice")), QStringList{QStringLiteral("181.95")});
-        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("TotalFreight")), QStringList{QStringLiteral("82.94")});
+            QStringList(
+                { QStringLiteral("11.61"), QStringLiteral("65.83"), QStringLiteral("5.5") }));
+        QCOMPARE(
+            laid.findAll(QStringLiteral("Section7"), QStringLiteral("Line3")).size(), size_t(3));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("TotalPrice")),
+            QStringList { QStringLiteral("181.95") });
+        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("TotalFreight")),
+            QStringList { QStringLiteral("82.94") });
     }
 
     void twoCustomersWithOneCompanyName()
     {
         Test::TestDatabase db;
         db.addStandardRows();
-        db.addCustomer(QStringLiteral("ALFK2"), QStringLiteral("Alfreds Futterkiste"), QStringLiteral("Hamburg"));
-        const int other = db.addOrder(QStringLiteral("ALFK2"), 1, QStringLiteral("1997-01-01"), QStringLiteral("1997-02-01"), 1.0);
+        db.addCustomer(QStringLiteral("ALFK2"), QStringLiteral("Alfreds Futterkiste"),
+            QStringLiteral("Hamburg"));
+        const int other = db.addOrder(QStringLiteral("ALFK2"), 1, QStringLiteral("1997-01-01"),
+            QStringLiteral("1997-02-01"), 1.0);
         db.addLine(other, 42, 10.0, 1);
         fetchCustomerInvoicesReport();
         const LaidOutReport &laid = bindCustomer(db, QStringLiteral("Alfreds Futterkiste"));
         QCOMPARE(textsOf(laid, QStringLiteral("Section8"), QStringLiteral("CustID")),
-                 QStringList({QStringLiteral("ALFK2"), QStringLiteral("ALFKI")}));
+            QStringList({ QStringLiteral("ALFK2"), QStringLiteral("ALFKI") }));
         QCOMPARE(textsOf(laid, QStringLiteral("Section8"), QStringLiteral("CustCity")),
-                 QStringList({QStringLiteral("Hamburg"), QStringLiteral("Berlin")}));
+            QStringList({ QStringLiteral("Hamburg"), QStringLiteral("Berlin") }));
         QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("OrdID")),
-                 QStringList({QString::number(other), QStringLiteral("2"), QStringLiteral("3")}));
-        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("TotalPrice")), QStringList{QStringLiteral("181.95")});
-        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("TotalFreight")), QStringList{QStringLiteral("78.44")});
+            QStringList({ QString::number(other), QStringLiteral("2"), QStringLiteral("3") }));
+        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("TotalPrice")),
+            QStringList { QStringLiteral("181.95") });
+        QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("TotalFreight")),
+            QStringList { QStringLiteral("78.44") });
         // Each customer's orders follow its own block.
         const auto blocks = laid.findSections(0, QStringLiteral("Section8"));
         const auto orders = laid.findSections(0, QStringLiteral("Section6"));
-        QVERIFY(blocks[0]->top < orders[0]->top && orders[0]->top < blocks[1]->top && blocks[1]->top < orders[1]->top);
+        QVERIFY(blocks[0]->top < orders[0]->top && orders[0]->top < blocks[1]->top
+            && blocks[1]->top < orders[1]->top);
     }
 
     void continuedInvoiceRepeatsItsOrderHeader_data()
@@ -583,9 +625,12 @@ private Q_SLOTS:
     {
         Test::TestDatabase db;
         db.addStandardRows();
-        const QString longName = QStringLiteral("The Very Long Company Name of a Trading House With Branches Everywhere");
-        db.addCustomer(QStringLiteral("LONGC"), longName, QStringLiteral("Llanfairpwllgwyngyll-gogerychwyrndrobwll-llantysiliogogogoch"));
-        db.addProduct(90, QStringLiteral("A product with a name far too long for its column in the invoice"));
+        const QString longName = QStringLiteral(
+            "The Very Long Company Name of a Trading House With Branches Everywhere");
+        db.addCustomer(QStringLiteral("LONGC"), longName,
+            QStringLiteral("Llanfairpwllgwyngyll-gogerychwyrndrobwll-llantysiliogogogoch"));
+        db.addProduct(
+            90, QStringLiteral("A product with a name far too long for its column in the invoice"));
         const int order = db.addOrder(QStringLiteral("LONGC"), 1);
         db.addLine(order, 90, 1.0, 1);
         db.addLine(order, 11, 1.0, 1);
@@ -602,24 +647,28 @@ private Q_SLOTS:
 
         fetchCustomerInvoicesReport();
         const LaidOutReport &customer = bindCustomer(db, longName);
-        QVERIFY(customer.findSections(0, QStringLiteral("Section8"))[0]->height > editionValue(615, 600));
+        QVERIFY(customer.findSections(0, QStringLiteral("Section8"))[0]->height
+            > editionValue(615, 600));
     }
 
     void fixedCaptionsFitTheirBoxes()
     {
         // The captions and headings of both designs print whole on one line, in the faces
         // that stand in for the designs' own.
-        if (currentEdition() == EditionId::Arabic && !QFontDatabase::hasFamily(QStringLiteral("Noto Naskh Arabic")))
+        if (currentEdition() == EditionId::Arabic
+            && !QFontDatabase::hasFamily(QStringLiteral("Noto Naskh Arabic")))
             QSKIP("the Naskh face for Arial's Arabic letters is not installed (fonts-noto-core)");
         Test::TestDatabase db;
         db.addStandardRows();
         fetchOrderInvoiceReport();
         fetchCustomerInvoicesReport();
-        for (const LaidOutReport *laid : {&bindSingle(db, 3), &bindCustomer(db, QStringLiteral("Alfreds Futterkiste"))}) {
+        for (const LaidOutReport *laid :
+            { &bindSingle(db, 3), &bindCustomer(db, QStringLiteral("Alfreds Futterkiste")) }) {
             int captions = 0;
             for (const LaidOutPage &page : laid->pages)
                 for (const PlacedControl &placed : page.controls) {
-                    if (placed.control->Kind != ControlKind::Label || !placed.control->Name.startsWith(u"Label"))
+                    if (placed.control->Kind != ControlKind::Label
+                        || !placed.control->Name.startsWith(u"Label"))
                         continue;
                     ++captions;
                     const QString what = placed.section->Name + u' ' + placed.control->Name;
@@ -636,11 +685,13 @@ private Q_SLOTS:
         db.addStandardRows();
         InvoiceSettings().InvoiceTitle = QStringLiteral("First");
         fetchOrderInvoiceReport();
-        QCOMPARE(textsOf(bindSingle(db, 1), QStringLiteral("Section4"), QStringLiteral("lblTitle")), QStringList{QStringLiteral("First")});
+        QCOMPARE(textsOf(bindSingle(db, 1), QStringLiteral("Section4"), QStringLiteral("lblTitle")),
+            QStringList { QStringLiteral("First") });
         InvoiceSettings().InvoiceTitle = QStringLiteral("Second");
         RptOrderInvoice *kept = orderInvoiceReport();
         QCOMPARE(&fetchOrderInvoiceReport(), kept);
-        QCOMPARE(textsOf(bindSingle(db, 1), QStringLiteral("Section4"), QStringLiteral("lblTitle")), QStringList{QStringLiteral("Second")});
+        QCOMPARE(textsOf(bindSingle(db, 1), QStringLiteral("Section4"), QStringLiteral("lblTitle")),
+            QStringList { QStringLiteral("Second") });
     }
 
     void reportSettingsAndErrorEvent()

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "state/invoicesettings.h"
-#include "state/processstate.h"
 #include "editions/edition.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"
+#include "state/invoicesettings.h"
+#include "state/processstate.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -25,8 +25,8 @@ inline frmOrders *openOrdersWindow(const QString &path)
 // The orders window's record status for record n of m, in the edition's words.
 inline QString recordStatus(int n, int m)
 {
-    return u' ' + QString::number(n) + editionValue(QStringLiteral(" من "), QStringLiteral(" of ")) + u' '
-         + QString::number(m);
+    return u' ' + QString::number(n) + editionValue(QStringLiteral(" من "), QStringLiteral(" of "))
+        + u' ' + QString::number(m);
 }
 
 // Deletes the windows whose deletion was posted (closed windows with WA_DeleteOnClose).

@@ -13,23 +13,32 @@ MessageAnswer defaultAnswer(const MessageRequest &request)
 {
     QList<MessageAnswer> buttons;
     switch (request.buttons) {
-    case MessageButtons::Ok: buttons = {MessageAnswer::Ok}; break;
-    case MessageButtons::OkCancel: buttons = {MessageAnswer::Ok, MessageAnswer::Cancel}; break;
-    case MessageButtons::YesNo: buttons = {MessageAnswer::Yes, MessageAnswer::No}; break;
-    case MessageButtons::YesNoCancel:
-        buttons = {MessageAnswer::Yes, MessageAnswer::No, MessageAnswer::Cancel};
+    case MessageButtons::Ok:
+        buttons = { MessageAnswer::Ok };
         break;
-    case MessageButtons::RetryCancel: buttons = {MessageAnswer::Retry, MessageAnswer::Cancel}; break;
+    case MessageButtons::OkCancel:
+        buttons = { MessageAnswer::Ok, MessageAnswer::Cancel };
+        break;
+    case MessageButtons::YesNo:
+        buttons = { MessageAnswer::Yes, MessageAnswer::No };
+        break;
+    case MessageButtons::YesNoCancel:
+        buttons = { MessageAnswer::Yes, MessageAnswer::No, MessageAnswer::Cancel };
+        break;
+    case MessageButtons::RetryCancel:
+        buttons = { MessageAnswer::Retry, MessageAnswer::Cancel };
+        break;
     }
     return buttons.value(request.defaultButton, buttons.first());
 }
 
 // A progress that writes what it is told into its record of the scripted interaction and
 // asks the script whether to cancel.
-class ScriptedProgress final : public Progress
-{
+class ScriptedProgress final : public Progress {
 public:
-    ScriptedProgress(ScriptedInteraction *owner, qsizetype index) : m_owner(owner), m_index(index) {}
+    ScriptedProgress(ScriptedInteraction *owner, qsizetype index) : m_owner(owner), m_index(index)
+    {
+    }
     ~ScriptedProgress() override { record().closed = true; }
 
     void setRange(int minimum, int maximum) override
@@ -73,15 +82,15 @@ MessageAnswer ScriptedInteraction::message(QWidget *, const MessageRequest &requ
         answer = messageAnswers.front();
         messageAnswers.pop_front();
     }
-    messages.append({request, answer});
+    messages.append({ request, answer });
     events.append(QStringLiteral("message:") + request.text);
     if (onMessage)
         onMessage(request);
     return answer;
 }
 
-std::optional<QString> ScriptedInteraction::prompt(QWidget *, const QString &text, const QString &,
-                                                   const QString &)
+std::optional<QString> ScriptedInteraction::prompt(
+    QWidget *, const QString &text, const QString &, const QString &)
 {
     prompts.append(text);
     events.append(QStringLiteral("prompt:") + text);

@@ -13,22 +13,20 @@ namespace Brellin::Test {
 // The test double of the interaction seam: records every message, prompt, modal window,
 // dialog and pointer change, and answers from scripts the test sets up. Installs itself for
 // its lifetime.
-class ScriptedInteraction : public Interaction
-{
+class ScriptedInteraction : public Interaction {
 public:
     ScriptedInteraction();
     ~ScriptedInteraction() override;
 
     // What was shown, in order.
-    struct Message
-    {
+    struct Message {
         MessageRequest request;
         MessageAnswer answer;
     };
     QList<Message> messages;
-    QStringList prompts;       // prompt texts
-    QStringList modalWindows;  // objectNames of windows shown modally, in order
-    QStringList events;        // everything in order: "message:<text>", "modal:<name>", "pointer:busy" ...
+    QStringList prompts; // prompt texts
+    QStringList modalWindows; // objectNames of windows shown modally, in order
+    QStringList events; // everything in order: "message:<text>", "modal:<name>", "pointer:busy" ...
     QList<Pointer> pointerChanges;
 
     // Answers given in turn; when empty, a message is answered with its default button and a
@@ -49,8 +47,7 @@ public:
 
     // One progress the work opened: its request, range, every value and text it was given,
     // whether it was cancelled and whether the work closed it again.
-    struct ProgressRecord
-    {
+    struct ProgressRecord {
         ProgressRequest request;
         int minimum = 0;
         int maximum = 0;
@@ -70,7 +67,7 @@ public:
 
     MessageAnswer message(QWidget *parent, const MessageRequest &request) override;
     std::optional<QString> prompt(QWidget *parent, const QString &text, const QString &title,
-                                  const QString &defaultText) override;
+        const QString &defaultText) override;
     void showModal(QWidget *window) override;
     std::optional<FileAnswer> openFile(QWidget *parent, const FileRequest &request) override;
     std::optional<FileAnswer> saveFile(QWidget *parent, const FileRequest &request) override;

@@ -20,8 +20,7 @@ enum class Engine { Sqlite, PostgreSQL };
 // database of its own on the test run's server (scripts/test-server.sh, started by CTest),
 // dropped at the end. The fixture's statements are written as for SQLite; on the server its
 // [bracketed] and schema names are quoted as the server schema spells them.
-class TestDatabase
-{
+class TestDatabase {
 public:
     enum Schema { WithSchema, Empty };
     explicit TestDatabase(Schema schema = WithSchema, Engine engine = Engine::Sqlite);
@@ -39,12 +38,13 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &values = {});
 
     void addCustomer(const QString &id, const QString &company, const QString &city = {},
-                     const QString &phone = {});
+        const QString &phone = {});
     void addEmployee(int id, const QString &first, const QString &last);
     void addProduct(int id, const QString &name);
     // Returns the assigned OrderID.
-    int addOrder(const QString &customerId, int employeeId, const QString &orderDate = QStringLiteral("1996-07-04"),
-                 const QString &requiredDate = QStringLiteral("1996-08-01"), double freight = 0.0);
+    int addOrder(const QString &customerId, int employeeId,
+        const QString &orderDate = QStringLiteral("1996-07-04"),
+        const QString &requiredDate = QStringLiteral("1996-08-01"), double freight = 0.0);
     void addLine(int orderId, int productId, double unitPrice, int quantity, double discount = 0.0);
 
     // A small standard fixture: 3 customers (one with an apostrophe), 2 employees,
@@ -57,7 +57,7 @@ public:
     // Everything a query returns, one text per row with the values joined by '|'.
     QStringList rows(const QString &sql);
     QStringList orders(); // every order, by OrderID
-    QStringList lines();  // every order line, in storage order
+    QStringList lines(); // every order line, in storage order
     // Product, price, quantity and discount of an order's lines, in storage order.
     QStringList linesOf(int orderId);
 
