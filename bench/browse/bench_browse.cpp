@@ -19,6 +19,7 @@
 //     (aim: median <= 1 ms, worst <= 5 ms);
 //   - a find by customer name over the L orders (aim <= 10 ms).
 
+#include "bench/silentinteraction.h"
 #include "control/sorvel.h"
 #include "editions/edition.h"
 #include "orders/frmorders.h"
@@ -48,45 +49,6 @@
 using namespace Brellin;
 
 namespace {
-
-// Answers every message and prompt without a person: prompts with the queued answers.
-class SilentInteraction final : public Interaction {
-public:
-    QStringList answers;
-    int messages = 0;
-    MessageAnswer message(QWidget *, const MessageRequest &) override
-    {
-        ++messages;
-        return MessageAnswer::Ok;
-    }
-    std::optional<QString> prompt(
-        QWidget *, const QString &, const QString &, const QString &) override
-    {
-        if (answers.isEmpty())
-            return std::nullopt;
-        return answers.takeFirst();
-    }
-    void showModal(QWidget *window) override
-    {
-        if (window)
-            window->close();
-    }
-    std::optional<FileAnswer> openFile(QWidget *, const FileRequest &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<FileAnswer> saveFile(QWidget *, const FileRequest &) override
-    {
-        return std::nullopt;
-    }
-    bool printDialog(QWidget *, QPrinter *) override { return false; }
-    void setPointer(Pointer p) override { m_pointer = p; }
-    Pointer pointer() const override { return m_pointer; }
-    void processEvents() override { QCoreApplication::processEvents(); }
-
-private:
-    Pointer m_pointer = Pointer::Default;
-};
 
 double median(std::vector<double> v)
 {

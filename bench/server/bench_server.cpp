@@ -15,6 +15,7 @@
 //     database; rounds interleaved, medians and their ratios printed.
 
 #include "apps/demodb/demogenerator.h"
+#include "bench/silentinteraction.h"
 #include "control/sorvel.h"
 #include "editions/edition.h"
 #include "orders/frmorders.h"
@@ -45,42 +46,6 @@
 using namespace Brellin;
 
 namespace {
-
-// Answers every message without a person and closes every modal window at once.
-class SilentInteraction final : public Interaction {
-public:
-    int messages = 0;
-    MessageAnswer message(QWidget *, const MessageRequest &) override
-    {
-        ++messages;
-        return MessageAnswer::Ok;
-    }
-    std::optional<QString> prompt(
-        QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    void showModal(QWidget *window) override
-    {
-        if (window)
-            window->close();
-    }
-    std::optional<FileAnswer> openFile(QWidget *, const FileRequest &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<FileAnswer> saveFile(QWidget *, const FileRequest &) override
-    {
-        return std::nullopt;
-    }
-    bool printDialog(QWidget *, QPrinter *) override { return false; }
-    void setPointer(Pointer p) override { m_pointer = p; }
-    Pointer pointer() const override { return m_pointer; }
-    void processEvents() override { QCoreApplication::processEvents(); }
-
-private:
-    Pointer m_pointer = Pointer::Default;
-};
 
 // The plain fetch: the statement run through libpq, every value of every row read.
 std::size_t plainFetch(PGconn *conn, const QString &statement)
