@@ -529,7 +529,6 @@ void frmOrders::unload()
     rsEmployeeList.reset();
     rsProductList.reset();
     rsCustomerLookup.reset();
-    rsEmployeeLookup.reset();
     rsProductLookup.reset();
     ProcessState().Connection.reset();
     ProcessState().OrdersWindowOpen = False;
@@ -825,7 +824,6 @@ void frmOrders::loadCustomerList()
 void frmOrders::loadEmployeeList()
 {
     rsEmployeeList = std::make_shared<Recordset>();
-    rsEmployeeLookup = std::make_shared<Recordset>();
     try {
         const auto connection = ProcessState().Connection;
         rsEmployeeList->open(*connection, connection->dialect().employeeListStatement());

@@ -12,7 +12,9 @@
 //   frmorders_editing.cpp  add, edit, save, cancel, delete an invoice or a line, the header
 //                          inputs and every event of the line editor (flxGrid, txtCell,
 //                          cmbProducts, mnuInvoice, cmbCustomer, txtFreight).
-// The moves, finds and totals themselves are OrderBrowser's; the outputs are OrderOutput's.
+// The moves, finds and totals themselves are OrderBrowser's; the outputs are OrderOutput's;
+// taking the header into the edit model, the save, the deletion and the replies to another
+// user's change are OrderEditing's.
 //
 // Its controls and the state it shows are public: tests and the screenshots tool read them as
 // the user would see them, and click its buttons through the cmd..._Click handlers. Its
@@ -233,7 +235,6 @@ private:
     std::shared_ptr<Recordset> rsEmployeeList;
     std::shared_ptr<Recordset> rsProductList;
     std::shared_ptr<Recordset> rsCustomerLookup;
-    std::shared_ptr<Recordset> rsEmployeeLookup;
     std::shared_ptr<Recordset> rsProductLookup;
     Recordset::Bookmark savedPosition = 0;
     QVariant savedOrderId; // the order number shown at savedPosition
@@ -242,8 +243,6 @@ private:
     LineEditor *lineEditor = nullptr;
     // Saving and deleting
     Truth inputValid = False;
-    QString newCustomerId;
-    std::int16_t newEmployeeId = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -6,6 +6,7 @@
 #include "orders/invoicewriter.h"
 #include "orders/lineeditor.h"
 #include "orders/linegridmodel.h"
+#include "orders/orderediting.h"
 #include "platform/core/failure.h"
 #include "platform/data/connection.h"
 #include "platform/data/datevalues.h"
@@ -56,16 +57,6 @@ void showDate(QDateEdit *picker, const QString &text)
 {
     const QDate date = text.trimmed().isEmpty() ? QDate() : parseDisplayDate(text);
     picker->setDate(date.isValid() ? date : picker->minimumDate());
-}
-
-// The date a picker holds, as the user sees it: its text and its date, an empty picker
-// giving an empty text and no date.
-void takeDate(EditedValue &value, const QDateEdit *picker)
-{
-    if (picker->date() == picker->minimumDate())
-        value.setTyped(QString(), QVariant());
-    else
-        value.setTyped(displayDate(picker->date()), picker->date());
 }
 
 // A failure shown with the database's own reason as the box's detail.
@@ -359,36 +350,16 @@ void frmOrders::validateLines()
 void frmOrders::collectHeaderValues()
 {
     try {
-        const SqlDialect &dialect = sharedConnection().dialect();
         if (rsCustomerLookup)
             rsCustomerLookup->close();
-        EditedHeader &header = lineEditor->invoice().header;
-        const QString customer = cmbCustomer->currentText();
-        const QVariant customerId = lookUp(rsCustomerLookup, dialect.customerLookupStatement(),
-            { customer }, QStringLiteral("There is no customer named \"%1\".").arg(customer))
-                                        .value(QStringLiteral("CustomerID"));
-        newCustomerId = customerId.toString();
-        // The key as the customer table holds it; an unchanged name keeps the stored key.
-        header.customerId.setTyped(customer, customerId);
-        rsCustomerLookup->close();
-
-        // The sales person by the whole name shown, built as the list builds it (first name,
-        // one space, last name), so that names holding spaces are found too.
-        if (rsEmployeeLookup)
-            rsEmployeeLookup->close();
-        const QString salesName = cmbEmployee->currentText();
-        const QVariant employeeId = lookUp(rsEmployeeLookup, dialect.employeeLookupStatement(),
-            { salesName }, QStringLiteral("There is no sales person named \"%1\".").arg(salesName))
-                                        .value(QStringLiteral("EmployeeID"));
-        newEmployeeId = toInt16OrThrow(employeeId.toDouble());
-        header.employeeId.setTyped(salesName, employeeId);
-        rsEmployeeLookup->close();
-
-        // An empty picker writes no date; a date the user did not change is not written.
-        takeDate(header.orderDate, OrdDate);
-        takeDate(header.requiredDate, WantedDate);
-        const QString freight = txtFreight->text();
-        header.freight.setTyped(freight, freight.isEmpty() ? QVariant(0.0) : typedPrice(freight));
+        // An empty picker holds its least date and writes no date.
+        const auto pickedDate = [](const QDateEdit *picker) {
+            return picker->date() == picker->minimumDate() ? QDate() : picker->date();
+        };
+        OrderEditing(sharedConnection())
+            .takeHeader(lineEditor->invoice().header,
+                { cmbCustomer->currentText(), cmbEmployee->currentText(), pickedDate(OrdDate),
+                    pickedDate(WantedDate), txtFreight->text() });
     } catch (const Failure &failure) {
         reportFailure(failure.description());
         cancelEditing();
@@ -411,21 +382,17 @@ void frmOrders::saveCurrentInvoice()
         // as it was before the save. The window then stays in edit (or add) mode with all the
         // user typed, so that the user can remove the cause and save again, or cancel.
         try {
-            InvoiceWriter writer(sharedConnection());
-            if (isTrue(isAdding)) {
-                currentOrderId = writer.insertInvoice(lineEditor->invoice());
-            } else if (isTrue(isEditing)) {
+            const auto mode
+                = isTrue(isAdding) ? OrderEditing::Mode::Adding : OrderEditing::Mode::Editing;
+            if (mode == OrderEditing::Mode::Editing)
                 currentOrderId = orderNumberShown(lblOrderID);
-                writer.updateInvoice(lineEditor->invoice());
-            }
+            currentOrderId = OrderEditing(sharedConnection())
+                                 .save(mode, lineEditor->invoice(), currentOrderId);
         } catch (const InvoiceConflict &conflict) {
             // Another user saved or deleted the invoice first. The edit stays as typed until
             // the user chooses to reload what is stored now.
-            const QString question = conflict.kind() == InvoiceConflict::Kind::Deleted
-                ? OrdersEdition::saveDeletedByAnotherUserText()
-                : OrdersEdition::saveChangedByAnotherUserText();
             const QVariant orderId = lineEditor->invoice().header.orderId;
-            if (confirm(this, question))
+            if (confirm(this, OrderEditing::saveConflict(conflict.kind()).text))
                 reloadOrder(orderId);
             return;
         } catch (const Failure &failure) {
@@ -494,18 +461,16 @@ void frmOrders::deleteShownInvoice()
         reportFailure(failure.description());
         return;
     }
-    // Its lines, then the order, in one transaction: a refused step deletes nothing, and so
-    // does a change or deletion of the invoice by another user since the window read it.
     try {
-        InvoiceWriter(sharedConnection()).deleteInvoice(shown);
+        OrderEditing(sharedConnection()).remove(shown);
     } catch (const InvoiceConflict &conflict) {
-        if (conflict.kind() == InvoiceConflict::Kind::Deleted) {
-            showMessage(this, OrdersEdition::deleteDeletedByAnotherUserText());
-        } else {
-            if (confirm(this, OrdersEdition::deleteChangedByAnotherUserText()))
+        const OrderEditing::ConflictReply reply = OrderEditing::deleteConflict(conflict.kind());
+        if (reply.asksToReload) {
+            if (confirm(this, reply.text))
                 reloadOrder(shown.header.orderId);
             return;
         }
+        showMessage(this, reply.text);
     } catch (const Failure &failure) {
         reportFailure(failure.description());
     }
