@@ -9,6 +9,7 @@
 #include "orderbrowser.h"
 #include "orderoutput.h"
 #include "ordersentry_p.h"
+#include "orderswindowbuilder.h"
 #include "platform/core/failure.h"
 #include "platform/data/compatibility.h"
 #include "platform/data/connection.h"
@@ -40,7 +41,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableView>
 
 #include <cmath>
@@ -48,11 +48,6 @@
 namespace Brellin {
 
 namespace {
-
-const QColor kPanelGrey(0xE0, 0xE0, 0xE0);
-const QColor kNavy(0x00, 0x00, 0x80);
-const QColor kWhite(0xFF, 0xFF, 0xFF);
-const QColor kGrey(0x80, 0x80, 0x80);
 
 QString pathMessage(const QString &path)
 {
@@ -64,60 +59,6 @@ QString pathMessage(const QString &path)
 const QString kEmptyOrderNotice = QStringLiteral("Empty Order, use [Edit] to edit this order.");
 const QString kQuoteMessage
     = QStringLiteral("Search not support single quotes (') or double quotes(\").");
-
-void setBackground(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-void setTextColour(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    w->setPalette(p);
-}
-
-// A control under its design name, at its designed place.
-void placeByDesign(QWidget *w, const char16_t *name)
-{
-    w->setObjectName(QString::fromUtf16(name));
-    placeInTwips(w, OrdersEdition::place(QString::fromUtf16(name)));
-}
-
-// A caption of the design, standing at the window's reading edge.
-QLabel *designedLabel(QWidget *parent, const char16_t *name)
-{
-    auto *l = new QLabel(parent);
-    placeByDesign(l, name);
-    l->setText(OrdersEdition::caption(QString::fromUtf16(name)));
-    l->setAlignment(OrdersEdition::textAlignment() | Qt::AlignVCenter);
-    return l;
-}
-
-// A boxed label showing a value; white where the value is the user's to change.
-QLabel *valueLabel(QWidget *parent, const char16_t *name, bool white)
-{
-    QLabel *l = designedLabel(parent, name);
-    l->setFrameShape(QFrame::Box);
-    l->setLineWidth(1);
-    if (white)
-        setBackground(l, kWhite);
-    return l;
-}
-
-// A button of the design with its caption; it does not become the default button when it
-// has the focus.
-QPushButton *designedButton(QWidget *window, const char16_t *name)
-{
-    auto *b = new QPushButton(window);
-    placeByDesign(b, name);
-    b->setText(OrdersEdition::caption(QString::fromUtf16(name)));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The text a bound label shows for a value: numbers in the general number form, dates in
 // the short date form with a four-digit year, texts as they are, nothing for NULL.
@@ -183,7 +124,8 @@ frmOrders::frmOrders(QWidget *parent)
     setFixedSize(twipsToPixels(OrdersEdition::kWindowWidth, OrdersEdition::kWindowHeight));
     // The designed places fit captions in the designer's font.
     setFont(designedFont(font()));
-    createControls();
+    OrdersWindowBuilder(*this).build();
+    connectButtons();
     createLineEditor();
     applyAccessibleTexts(this, OrdersEdition::accessibleName, OrdersEdition::toolTip);
     // The window sees every key before the focused control does.
@@ -196,173 +138,6 @@ frmOrders::~frmOrders()
         qApp->removeEventFilter(this);
     if (!m_unloaded)
         unload();
-}
-
-void frmOrders::createControls()
-{
-    createHeaderPanel();
-    createTotalsPanel();
-    createOrderFields();
-    createLineControls();
-    createButtons();
-    createRules();
-    createInvoiceMenu();
-    connectButtons();
-}
-
-// The customer's name, city and phone on a grey panel.
-void frmOrders::createHeaderPanel()
-{
-    Picture2 = new QFrame(this);
-    placeByDesign(Picture2, u"Picture2");
-    setBackground(Picture2, kPanelGrey);
-    lblLabels[2] = designedLabel(Picture2, u"lblLabels(2)");
-    lblLabels[6] = designedLabel(Picture2, u"lblLabels(6)");
-    lblLabels[7] = designedLabel(Picture2, u"lblLabels(7)");
-    cmbCustomer = new QComboBox(Picture2);
-    placeByDesign(cmbCustomer, u"cmbCustomer");
-    lblCustomerName = valueLabel(Picture2, u"lblCustomerName", true);
-    lblCity = valueLabel(Picture2, u"lblCity", false);
-    tmpCity = valueLabel(Picture2, u"tmpCity", false);
-    lblPhone = valueLabel(Picture2, u"lblPhone", false);
-    tmpPhone = valueLabel(Picture2, u"tmpPhone", false);
-}
-
-// Subtotal, freight and total on a grey panel.
-void frmOrders::createTotalsPanel()
-{
-    Picture1 = new QFrame(this);
-    placeByDesign(Picture1, u"Picture1");
-    setBackground(Picture1, kPanelGrey);
-    lblLabels[4] = designedLabel(Picture1, u"lblLabels(4)");
-    lblLabels[8] = designedLabel(Picture1, u"lblLabels(8)");
-    lblLabels[9] = designedLabel(Picture1, u"lblLabels(9)");
-    txtFreight = new QLineEdit(Picture1);
-    placeByDesign(txtFreight, u"txtFreight");
-    txtFreight->setAlignment(OrdersEdition::textAlignment());
-    lblFreight = valueLabel(Picture1, u"lblFreight", true);
-    lblSUbtotal = valueLabel(Picture1, u"lblSUbtotal", false);
-    lblTotal = valueLabel(Picture1, u"lblTotal", false);
-    for (int i : { 2, 6, 7, 4, 8, 9 })
-        setTextColour(lblLabels[std::size_t(i)], kNavy);
-}
-
-// The order's number, status, salesman and dates, each as a display label and as the field
-// or list that edits it.
-void frmOrders::createOrderFields()
-{
-    lblLabels[0] = designedLabel(this, u"lblLabels(0)");
-    lblLabels[1] = designedLabel(this, u"lblLabels(1)");
-    lblLabels[3] = designedLabel(this, u"lblLabels(3)");
-    lblLabels[5] = designedLabel(this, u"lblLabels(5)");
-    Label1 = designedLabel(this, u"Label1");
-    lblStatus = valueLabel(this, u"lblStatus", true);
-    lblStatus->setAlignment(Qt::AlignCenter);
-    lblOrderID = valueLabel(this, u"lblOrderID", false);
-    lblAutoNum = valueLabel(this, u"lblAutoNum", true);
-    setTextColour(lblAutoNum, kGrey);
-    lblOrderDate = valueLabel(this, u"lblOrderDate", true);
-    lblRequiredDate = valueLabel(this, u"lblRequiredDate", true);
-    lblSalesName = valueLabel(this, u"lblSalesName", true);
-    cmbEmployee = new QComboBox(this);
-    placeByDesign(cmbEmployee, u"cmbEmployee");
-    OrdDate = new QDateEdit(this);
-    placeByDesign(OrdDate, u"OrdDate");
-    WantedDate = new QDateEdit(this);
-    placeByDesign(WantedDate, u"WantedDate");
-    for (QDateEdit *d : { OrdDate, WantedDate }) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(displayDateFormat());
-        d->setAlignment(OrdersEdition::textAlignment());
-    }
-}
-
-// The grid of the order's lines and the line editor's product list and cell editor.
-void frmOrders::createLineControls()
-{
-    datGrid = new QTableView(this);
-    placeByDesign(datGrid, u"datGrid");
-    datGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    datGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    datGrid->setTabKeyNavigation(false);
-    lineGridModel = new LineGridModel(this);
-    datGrid->setModel(lineGridModel);
-    datGrid->horizontalHeader()->setHighlightSections(false);
-    datGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    datGrid->verticalHeader()->setMinimumSectionSize(1);
-
-    cmbProducts = new QComboBox(this);
-    placeByDesign(cmbProducts, u"cmbProducts");
-    txtCell = new QLineEdit(this);
-    placeByDesign(txtCell, u"txtCell");
-    txtCell->setFrame(false);
-    txtCell->setAlignment(OrdersEdition::textAlignment());
-}
-
-void frmOrders::createButtons()
-{
-    cmdAdd = designedButton(this, u"cmdAdd");
-    cmdEdit = designedButton(this, u"cmdEdit");
-    cmdDelInvoice = designedButton(this, u"cmdDelInvoice");
-    cmdUpdate = designedButton(this, u"cmdUpdate");
-    cmdCancel = designedButton(this, u"cmdCancel");
-    cmdDelRow = designedButton(this, u"cmdDelRow");
-    cmdUpdate->hide();
-    cmdCancel->hide();
-    cmdPreview = designedButton(this, u"cmdPreview");
-    cmdPrint = designedButton(this, u"cmdPrint");
-    cmdExport = designedButton(this, u"cmdExport");
-    cmdFind = designedButton(this, u"cmdFind");
-    cmdClose = designedButton(this, u"cmdClose");
-    cmdFirst = designedButton(this, u"cmdFirst");
-    cmdPrevious = designedButton(this, u"cmdPrevious");
-    cmdNext = designedButton(this, u"cmdNext");
-    cmdLast = designedButton(this, u"cmdLast");
-    // Pictures that point the way the orders run in the window's reading direction.
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    cmdFirst->setIcon(
-        style()->standardIcon(rtl ? QStyle::SP_MediaSkipForward : QStyle::SP_MediaSkipBackward));
-    cmdPrevious->setIcon(
-        style()->standardIcon(rtl ? QStyle::SP_MediaSeekForward : QStyle::SP_MediaSeekBackward));
-    cmdNext->setIcon(
-        style()->standardIcon(rtl ? QStyle::SP_MediaSeekBackward : QStyle::SP_MediaSeekForward));
-    cmdLast->setIcon(
-        style()->standardIcon(rtl ? QStyle::SP_MediaSkipBackward : QStyle::SP_MediaSkipForward));
-}
-
-void frmOrders::createRules()
-{
-    // The etched rule: a grey line with a white one two pixels wide just above it.
-    Line1 = new QFrame(this);
-    Line1->setObjectName(QStringLiteral("Line1"));
-    {
-        const Twips t = OrdersEdition::place(u"Line1");
-        Line1->setGeometry(
-            twipsToPixelsX(t.left), twipsToPixelsY(t.top), twipsToPixelsX(t.width) + 1, 1);
-        setBackground(Line1, kGrey);
-    }
-    Line2 = new QFrame(this);
-    Line2->setObjectName(QStringLiteral("Line2"));
-    {
-        const Twips t = OrdersEdition::place(u"Line2");
-        Line2->setGeometry(
-            twipsToPixelsX(t.left), twipsToPixelsY(t.top) - 1, twipsToPixelsX(t.width) + 1, 2);
-        setBackground(Line2, kWhite);
-    }
-}
-
-void frmOrders::createInvoiceMenu()
-{
-    // The line editor's context menu; its entries are handled with the line editor.
-    mnuInvoice = new QMenu(this);
-    mnuInvoice->setObjectName(QStringLiteral("mnuInvoice"));
-    mnuSave = mnuInvoice->addAction(QStringLiteral("Save Invoice"));
-    mnuSave->setObjectName(QStringLiteral("mnuSave"));
-    mnuCancel = mnuInvoice->addAction(QStringLiteral("Cancel"));
-    mnuCancel->setObjectName(QStringLiteral("mnuCancel"));
-    mnuInvoice->addSeparator();
-    mnuDelRow = mnuInvoice->addAction(QStringLiteral("Delete Row"));
-    mnuDelRow->setObjectName(QStringLiteral("mnuDelRow"));
 }
 
 void frmOrders::connectButtons()

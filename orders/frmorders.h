@@ -3,7 +3,8 @@
 // The orders window frmOrders: one order (invoice) at a time with its header, its lines, its
 // totals and a row of buttons, over the shared connection ProcessState().Connection.
 //
-// Its handlers and procedures live in two files:
+// Its controls are created from the edition's design table by OrdersWindowBuilder. Its
+// handlers and procedures live in two files:
 //   frmorders.cpp          creation, load and unload, prepareLayout, setBrowseMode, the
 //                          keyboard shortcuts and the close refusal; connecting and the
 //                          browse set and lists; moving, refreshStatus, showOrderTotals,
@@ -250,15 +251,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    // The window as its edition's design table lays it out, in the designed stacking order.
-    void createControls();
-    void createHeaderPanel();
-    void createTotalsPanel();
-    void createOrderFields();
-    void createLineControls();
-    void createButtons();
-    void createRules();
-    void createInvoiceMenu();
+    // The buttons' clicked signals to their cmd..._Click handlers, once OrdersWindowBuilder
+    // has created the controls.
     void connectButtons();
     void runOutput(OrderOutput::Kind kind);
     // The browsing of rsBrowse; throws Failure when the window holds no browse set.
