@@ -175,6 +175,211 @@ void AccessImport::fail(const QString &reason) const
         QStringLiteral("The Access database '%1' cannot be imported: %2.").arg(m_source, reason));
 }
 
+// One run's reading of the reader's output: turns its frames into calls on the writer and
+// keeps where the import stands.
+class AccessImport::Reading {
+public:
+    Reading(const AccessImport &import, ImportWriter &writer, QProcess &process)
+        : m_import(import), m_writer(writer), m_process(process)
+    {
+    }
+
+    // Reads the frames as they come until the reader exits; stops a reader that stays silent
+    // too long.
+    void readUntilExit();
+    // Fails unless the reader ended normally after sending the whole file.
+    void checkComplete() const;
+    // Finishes the writer; the rows written per table.
+    QList<ImportedTable> finish();
+
+private:
+    void drain();
+    void handle(const AccessStream::Frame &frame);
+    void beginTable(std::string_view payload);
+    void writeRow(std::string_view payload);
+    void endTable();
+    void report() const;
+    template <typename Step> void writing(Step &&step) const;
+    [[noreturn]] void damaged() const
+    {
+        m_import.fail(QStringLiteral("the reader's output is damaged"));
+    }
+
+    const AccessImport &m_import;
+    ImportWriter &m_writer;
+    QProcess &m_process;
+    AccessStream::FrameBuffer m_frames;
+    AccessStream::Table m_current;
+    bool m_inTable = false;
+    bool m_finished = false;
+    QString m_readerError;
+    std::uint32_t m_tableCount = 0;
+    int m_tableIndex = -1;
+    qint64 m_rows = 0;
+    QList<ImportedTable> m_counts;
+    std::vector<AccessStream::Value> m_values;
+    QVariantList m_row;
+};
+
+void AccessImport::Reading::readUntilExit()
+{
+    const int silenceLimit = m_import.m_silenceLimit;
+    const AccessImport::Waiting &waiting = m_import.m_waiting;
+    while (m_process.state() != QProcess::NotRunning) {
+        drain();
+        if (m_process.state() == QProcess::NotRunning)
+            break;
+        QElapsedTimer silence;
+        silence.start();
+        while (!m_process.waitForReadyRead(waiting ? 100 : silenceLimit)
+            && m_process.state() != QProcess::NotRunning) {
+            if (waiting && !waiting())
+                throw ImportCancelled();
+            if (silence.elapsed() >= silenceLimit) {
+                m_process.kill();
+                m_process.waitForFinished(5000);
+                // A reader that sends nothing for so long is running away on the file, as a
+                // damaged one can make libmdb do.
+                m_import.fail(
+                    QStringLiteral("the file is damaged or not a database this reader understands; "
+                                   "reading the file took too long and was stopped"));
+            }
+        }
+    }
+    m_process.waitForFinished(5000);
+    drain();
+}
+
+void AccessImport::Reading::checkComplete() const
+{
+    if (!m_readerError.isEmpty())
+        m_import.fail(m_readerError);
+    if (m_process.exitStatus() == QProcess::CrashExit) {
+        // The reader died on the file: RLIMIT_CPU ends it with SIGXCPU, running out of the
+        // memory it may use ends in SIGSEGV or SIGABRT.
+        m_import.fail(
+            QStringLiteral("the file is damaged or not a database this reader understands; "
+                           "reading it stopped abnormally"));
+    }
+    if (!m_finished || !m_frames.empty() || m_process.exitCode() != 0)
+        m_import.fail(QStringLiteral("the reader stopped before the whole file was read"));
+}
+
+QList<ImportedTable> AccessImport::Reading::finish()
+{
+    writing([&] { m_writer.finish(); });
+    return m_counts;
+}
+
+void AccessImport::Reading::drain()
+{
+    while (m_process.bytesAvailable() > 0) {
+        const QByteArray chunk = m_process.read(1 << 20);
+        m_frames.append(chunk.constData(), std::size_t(chunk.size()));
+        while (const auto frame = m_frames.next())
+            handle(*frame);
+        if (m_frames.damaged())
+            damaged();
+    }
+}
+
+void AccessImport::Reading::handle(const AccessStream::Frame &frame)
+{
+    using AccessStream::FrameKind;
+    const std::string_view payload(frame.payload);
+    switch (frame.kind) {
+    case FrameKind::Catalog:
+        if (!AccessStream::parseCatalog(payload, &m_tableCount))
+            damaged();
+        return;
+    case FrameKind::Table:
+        beginTable(payload);
+        return;
+    case FrameKind::Row:
+        writeRow(payload);
+        return;
+    case FrameKind::TableEnd:
+        endTable();
+        return;
+    case FrameKind::Finished:
+        m_finished = !m_inTable;
+        return;
+    case FrameKind::Error:
+        m_readerError = QString::fromUtf8(frame.payload.data(), qsizetype(frame.payload.size()));
+        return;
+    }
+    damaged();
+}
+
+void AccessImport::Reading::beginTable(std::string_view payload)
+{
+    if (m_inTable || !AccessStream::parseTable(payload, &m_current))
+        damaged();
+    m_inTable = true;
+    ++m_tableIndex;
+    m_rows = 0;
+    writing([&] { m_writer.beginTable(importTableOf(m_current)); });
+    report();
+}
+
+void AccessImport::Reading::writeRow(std::string_view payload)
+{
+    if (!m_inTable || !AccessStream::parseRow(payload, m_current.columns.size(), &m_values))
+        damaged();
+    m_row.clear();
+    for (const AccessStream::Value &v : m_values)
+        m_row.append(variantOf(v));
+    writing([&] { m_writer.writeRow(m_row); });
+    ++m_rows;
+    report();
+}
+
+void AccessImport::Reading::endTable()
+{
+    if (!m_inTable)
+        damaged();
+    writing([&] { m_writer.endTable(); });
+    m_counts.append({ QString::fromStdString(m_current.name), m_rows });
+    m_inTable = false;
+}
+
+void AccessImport::Reading::report() const
+{
+    const AccessImport::Progress &progress = m_import.m_progress;
+    if (progress
+        && !progress({ QString::fromStdString(m_current.name), m_tableIndex, int(m_tableCount),
+            m_rows, qint64(m_current.declaredRows) }))
+        throw ImportCancelled();
+}
+
+// The writer's failures name the file being imported too.
+template <typename Step> void AccessImport::Reading::writing(Step &&step) const
+{
+    try {
+        step();
+    } catch (const ImportCancelled &) {
+        throw;
+    } catch (const Failure &f) {
+        QString text = f.description();
+        if (text.endsWith(u'.'))
+            text.chop(1);
+        m_import.fail(text);
+    }
+}
+
+QString AccessImport::checkedReaderProgram() const
+{
+    const QFileInfo source(m_source);
+    if (!source.isFile())
+        fail(QStringLiteral("the file does not exist"));
+    if (!source.isReadable())
+        fail(QStringLiteral("the file cannot be read"));
+    const QString program = m_reader.isEmpty() ? defaultReaderProgram() : m_reader;
+    if (program.isEmpty())
+        fail(QStringLiteral("the reader program %1 was not found").arg(kReaderName));
+    return program;
+}
+
 QList<ImportedTable> AccessImport::run(ImportWriter &writer)
 {
     // Whatever ends the run early leaves the writer abandoned.
@@ -188,145 +393,17 @@ QList<ImportedTable> AccessImport::run(ImportWriter &writer)
         }
     } abandon { writer };
 
-    const QFileInfo source(m_source);
-    if (!source.isFile())
-        fail(QStringLiteral("the file does not exist"));
-    if (!source.isReadable())
-        fail(QStringLiteral("the file cannot be read"));
-    const QString program = m_reader.isEmpty() ? defaultReaderProgram() : m_reader;
-    if (program.isEmpty())
-        fail(QStringLiteral("the reader program %1 was not found").arg(kReaderName));
-
-    ReaderProcess reader(program, source.absoluteFilePath(), m_memoryLimit);
+    const QString program = checkedReaderProgram();
+    ReaderProcess reader(program, QFileInfo(m_source).absoluteFilePath(), m_memoryLimit);
     QProcess &process = reader.process();
     if (!process.waitForStarted(30000))
         fail(QStringLiteral("the reader program %1 cannot be started (%2)")
                  .arg(program, process.errorString()));
 
-    AccessStream::FrameBuffer frames;
-    AccessStream::Table current;
-    bool inTable = false;
-    bool finished = false;
-    QString readerError;
-    std::uint32_t tableCount = 0;
-    int tableIndex = -1;
-    qint64 rows = 0;
-    QList<ImportedTable> counts;
-    std::vector<AccessStream::Value> values;
-    QVariantList row;
-
-    const auto report = [&]() {
-        if (m_progress
-            && !m_progress({ QString::fromStdString(current.name), tableIndex, int(tableCount),
-                rows, qint64(current.declaredRows) }))
-            throw ImportCancelled();
-    };
-
-    // The writer's failures name the file being imported too.
-    const auto writing = [&](auto &&step) {
-        try {
-            step();
-        } catch (const ImportCancelled &) {
-            throw;
-        } catch (const Failure &f) {
-            QString text = f.description();
-            if (text.endsWith(u'.'))
-                text.chop(1);
-            fail(text);
-        }
-    };
-
-    const auto handle = [&](const AccessStream::Frame &frame) {
-        using AccessStream::FrameKind;
-        const std::string_view payload(frame.payload);
-        switch (frame.kind) {
-        case FrameKind::Catalog:
-            if (!AccessStream::parseCatalog(payload, &tableCount))
-                fail(QStringLiteral("the reader's output is damaged"));
-            return;
-        case FrameKind::Table:
-            if (inTable || !AccessStream::parseTable(payload, &current))
-                fail(QStringLiteral("the reader's output is damaged"));
-            inTable = true;
-            ++tableIndex;
-            rows = 0;
-            writing([&] { writer.beginTable(importTableOf(current)); });
-            report();
-            return;
-        case FrameKind::Row:
-            if (!inTable || !AccessStream::parseRow(payload, current.columns.size(), &values))
-                fail(QStringLiteral("the reader's output is damaged"));
-            row.clear();
-            for (const AccessStream::Value &v : values)
-                row.append(variantOf(v));
-            writing([&] { writer.writeRow(row); });
-            ++rows;
-            report();
-            return;
-        case FrameKind::TableEnd:
-            if (!inTable)
-                fail(QStringLiteral("the reader's output is damaged"));
-            writing([&] { writer.endTable(); });
-            counts.append({ QString::fromStdString(current.name), rows });
-            inTable = false;
-            return;
-        case FrameKind::Finished:
-            finished = !inTable;
-            return;
-        case FrameKind::Error:
-            readerError = QString::fromUtf8(frame.payload.data(), qsizetype(frame.payload.size()));
-            return;
-        }
-        fail(QStringLiteral("the reader's output is damaged"));
-    };
-
-    const auto drain = [&]() {
-        while (process.bytesAvailable() > 0) {
-            const QByteArray chunk = process.read(1 << 20);
-            frames.append(chunk.constData(), std::size_t(chunk.size()));
-            while (const auto frame = frames.next())
-                handle(*frame);
-            if (frames.damaged())
-                fail(QStringLiteral("the reader's output is damaged"));
-        }
-    };
-
-    while (process.state() != QProcess::NotRunning) {
-        drain();
-        if (process.state() == QProcess::NotRunning)
-            break;
-        QElapsedTimer silence;
-        silence.start();
-        while (!process.waitForReadyRead(m_waiting ? 100 : m_silenceLimit)
-            && process.state() != QProcess::NotRunning) {
-            if (m_waiting && !m_waiting())
-                throw ImportCancelled();
-            if (silence.elapsed() >= m_silenceLimit) {
-                process.kill();
-                process.waitForFinished(5000);
-                // A reader that sends nothing for so long is running away on the file, as a
-                // damaged one can make libmdb do.
-                fail(
-                    QStringLiteral("the file is damaged or not a database this reader understands; "
-                                   "reading the file took too long and was stopped"));
-            }
-        }
-    }
-    process.waitForFinished(5000);
-    drain();
-
-    if (!readerError.isEmpty())
-        fail(readerError);
-    if (process.exitStatus() == QProcess::CrashExit) {
-        // The reader died on the file: RLIMIT_CPU ends it with SIGXCPU, running out of the
-        // memory it may use ends in SIGSEGV or SIGABRT.
-        fail(QStringLiteral("the file is damaged or not a database this reader understands; "
-                            "reading it stopped abnormally"));
-    }
-    if (!finished || !frames.empty() || process.exitCode() != 0)
-        fail(QStringLiteral("the reader stopped before the whole file was read"));
-
-    writing([&] { writer.finish(); });
+    Reading reading(*this, writer, process);
+    reading.readUntilExit();
+    reading.checkComplete();
+    const QList<ImportedTable> counts = reading.finish();
     abandon.finished = true;
     return counts;
 }

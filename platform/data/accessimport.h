@@ -69,6 +69,10 @@ public:
     static QString defaultReaderProgram();
 
 private:
+    class Reading;
+
+    // The reader program to run on a source that exists and can be read.
+    QString checkedReaderProgram() const;
     [[noreturn]] void fail(const QString &reason) const;
 
     QString m_source;
