@@ -1,6 +1,7 @@
 #include "compatibility.h"
 
 #include "connection.h"
+#include "editions/about_edition.h"
 #include "providertypes.h"
 #include "recordset.h"
 
@@ -11,31 +12,18 @@ namespace Brellin {
 
 namespace {
 
-// A table of the schema with the fields the component reads.
-struct SchemaTable {
-    QString name;
-    QStringList fields;
-};
-
-const QList<SchemaTable> &schemaTables()
+// The tables and fields the window reads: the ones the about box lists as required, by the
+// names the engine knows them by ("[Order Details]" is shown with brackets, stored without).
+const QList<AboutEdition::RequiredTable> &schemaTables()
 {
-    static const QList<SchemaTable> tables = {
-        { QStringLiteral("Orders"),
-            { QStringLiteral("OrderID"), QStringLiteral("CustomerID"), QStringLiteral("EmployeeID"),
-                QStringLiteral("OrderDate"), QStringLiteral("RequiredDate"),
-                QStringLiteral("Freight") } },
-        { QStringLiteral("Customers"),
-            { QStringLiteral("CustomerID"), QStringLiteral("CompanyName"), QStringLiteral("City"),
-                QStringLiteral("Phone") } },
-        { QStringLiteral("Employees"),
-            { QStringLiteral("EmployeeID"), QStringLiteral("FirstName"),
-                QStringLiteral("LastName") } },
-        { QStringLiteral("Products"),
-            { QStringLiteral("ProductID"), QStringLiteral("ProductName") } },
-        { QStringLiteral("Order Details"),
-            { QStringLiteral("OrderID"), QStringLiteral("ProductID"), QStringLiteral("UnitPrice"),
-                QStringLiteral("Quantity"), QStringLiteral("Discount") } },
-    };
+    static const QList<AboutEdition::RequiredTable> tables = [] {
+        QList<AboutEdition::RequiredTable> required = AboutEdition::requiredTables();
+        for (AboutEdition::RequiredTable &table : required) {
+            if (table.table.startsWith(u'[') && table.table.endsWith(u']'))
+                table.table = table.table.mid(1, table.table.size() - 2);
+        }
+        return required;
+    }();
     return tables;
 }
 
@@ -103,17 +91,17 @@ Failure incompatibility(const std::exception &cause)
 void checkSchema(const Connection &connection)
 {
     const QSqlDatabase db = connection.database();
-    for (const SchemaTable &table : schemaTables()) {
+    for (const AboutEdition::RequiredTable &table : schemaTables()) {
         // The driver quotes the name, so that the engine keeps its spelling and its blank.
         const QSqlRecord record
-            = db.record(db.driver()->escapeIdentifier(table.name, QSqlDriver::TableName));
+            = db.record(db.driver()->escapeIdentifier(table.table, QSqlDriver::TableName));
         if (record.isEmpty())
             throw incompatibility(
-                QStringLiteral("The database has no table %1.").arg(shownTable(table.name)));
+                QStringLiteral("The database has no table %1.").arg(shownTable(table.table)));
         for (const QString &field : table.fields) {
             if (!record.contains(field))
                 throw incompatibility(QStringLiteral("The table %1 has no field %2.")
-                                          .arg(shownTable(table.name), field));
+                                          .arg(shownTable(table.table), field));
         }
     }
 }
