@@ -30,7 +30,9 @@
 #include <thread>
 
 using namespace Brellin;
+using Brellin::Test::clickButton;
 using Brellin::Test::Engine;
+using Brellin::Test::inBrowseMode;
 using Brellin::Test::ScriptedInteraction;
 using Brellin::Test::TestDatabase;
 
@@ -255,16 +257,6 @@ private:
         for (QChar c : text)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    }
-    void clickButton(QPushButton *button)
-    {
-        QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    bool inBrowseMode() const
-    {
-        return !isTrue(w->isAdding) && !isTrue(w->isEditing) && w->datGrid->isVisible()
-            && !w->flxGrid->isVisible() && w->cmdAdd->isVisible() && !w->cmdUpdate->isVisible();
     }
     // The question of a conflict: the edition's text, Yes and No, No the default.
     void verifyQuestion(const ScriptedInteraction::Message &message, const QString &text)
@@ -502,7 +494,7 @@ private Q_SLOTS:
                 QCOMPARE(w->rsBrowse->value(QStringLiteral("OrderID")).toInt(), 1);
                 QCOMPARE(w->rsBrowse->value(QStringLiteral("Freight")).toDouble(), 99.5);
             }
-            QVERIFY(inBrowseMode());
+            QVERIFY(inBrowseMode(*w));
             QCOMPARE(db->orders(), orders);
             QCOMPARE(db->lines(), lines);
             return;
@@ -524,7 +516,7 @@ private Q_SLOTS:
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messages.size(), 2);
         verifyQuestion(ui->messages[1], question);
-        QVERIFY(inBrowseMode());
+        QVERIFY(inBrowseMode(*w));
         QCOMPARE(db->orders(), orders);
         QCOMPARE(db->lines(), lines);
         if (theirsDeletes) {

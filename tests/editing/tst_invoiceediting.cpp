@@ -37,7 +37,9 @@
 #include <memory>
 
 using namespace Brellin;
+using Brellin::Test::clickButton;
 using Brellin::Test::Engine;
+using Brellin::Test::inBrowseMode;
 using Brellin::Test::recordStatus;
 using Brellin::Test::Refusal;
 using Brellin::Test::ScriptedInteraction;
@@ -123,11 +125,6 @@ private:
         typeCell(row, 4, price);
         typeCell(row, 5, quantity);
         typeCell(row, 6, discount);
-    }
-    void clickButton(QPushButton *button)
-    {
-        QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
-        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     // Every table of the database file with each stored value's type and exact value (a real
@@ -228,7 +225,7 @@ private:
             clickButton(w->cmdEdit);
             QVERIFY(isTrue(w->isEditing));
             clickButton(w->cmdUpdate);
-            QVERIFY2(inBrowseMode(), qPrintable(ui->messageTexts().join(u'|')));
+            QVERIFY2(inBrowseMode(*w), qPrintable(ui->messageTexts().join(u'|')));
             QCOMPARE(w->lblOrderID->text(), order);
             if (i < count)
                 clickButton(w->cmdNext);
@@ -239,12 +236,6 @@ private:
     {
         other.start(QCoreApplication::applicationFilePath(), arguments);
         QVERIFY(other.waitForStarted());
-    }
-
-    bool inBrowseMode() const
-    {
-        return !isTrue(w->isAdding) && !isTrue(w->isEditing) && w->datGrid->isVisible()
-            && !w->flxGrid->isVisible() && w->cmdAdd->isVisible() && !w->cmdUpdate->isVisible();
     }
 
 private Q_SLOTS:
@@ -330,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(db->linesOf(4), (QStringList { "72|34.8|3|0.125", "11|14|2|0" }));
         QCOMPARE(db->orders().size(), 4);
         // Back at the place shown before Add, the new invoice counted.
-        QVERIFY(inBrowseMode());
+        QVERIFY(inBrowseMode(*w));
         QCOMPARE(w->lblStatus->text(), recordStatus(2, 4));
         QCOMPARE(w->rsBrowse->absolutePosition(), 2);
         QCOMPARE(w->lblOrderID->text(), shownBefore); // not the new invoice
@@ -400,7 +391,7 @@ private Q_SLOTS:
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts().size(), 1);
         QCOMPARE(db->linesOf(1), (QStringList { "42|9.8|10|0", "72|34.8|7|0", "42|1.5|4|0.05" }));
-        QVERIFY(inBrowseMode());
+        QVERIFY(inBrowseMode(*w));
         QCOMPARE(w->lblStatus->text(), recordStatus(3, 3));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
     }
@@ -423,7 +414,7 @@ private Q_SLOTS:
         clickButton(w->cmdCancel);
         QCOMPARE(db->orders(), ordersBefore);
         QCOMPARE(db->lines(), linesBefore);
-        QVERIFY(inBrowseMode());
+        QVERIFY(inBrowseMode(*w));
         QCOMPARE(w->lblStatus->text(), recordStatus(3, 3));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
         QCOMPARE(w->lblSUbtotal->text(), subtotal);
@@ -455,7 +446,7 @@ private Q_SLOTS:
 
         clickButton(save ? w->cmdUpdate : w->cmdCancel);
         QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
-        QVERIFY(inBrowseMode());
+        QVERIFY(inBrowseMode(*w));
         QCOMPARE(w->lblStatus->text(), recordStatus(2, 2));
         // The edited order, or the last order when the edited one is gone.
         QCOMPARE(w->lblOrderID->text(), deleted == 1 ? QStringLiteral("3") : QStringLiteral("1"));
@@ -531,7 +522,7 @@ private Q_SLOTS:
         enterLine(1, 0, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"));
         const QStringList before = db->orders();
         clickButton(w->cmdUpdate);
-        QVERIFY(inBrowseMode());
+        QVERIFY(inBrowseMode(*w));
         if (found) {
             QCOMPARE(ui->messageTexts(), QStringList());
             QCOMPARE(db->scalar(QStringLiteral("SELECT EmployeeID FROM Orders WHERE OrderID = 4"))
@@ -623,7 +614,7 @@ private Q_SLOTS:
             QCOMPARE(grid()->textMatrix(2, 6), QStringLiteral("75"));
             clickButton(w->cmdCancel);
         }
-        QVERIFY(inBrowseMode());
+        QVERIFY(inBrowseMode(*w));
         QCOMPARE(w->orderCount, 3);
     }
 
@@ -778,7 +769,7 @@ private Q_SLOTS:
         QCOMPARE(orders.size(), 1);
         const int id = db->scalar(QStringLiteral("SELECT OrderID FROM Orders")).toInt();
         QCOMPARE(db->linesOf(id), QStringList { product + QStringLiteral("|14|2|0") });
-        QVERIFY(inBrowseMode());
+        QVERIFY(inBrowseMode(*w));
         QCOMPARE(w->lblStatus->text(), recordStatus(1, 1));
         QCOMPARE(w->lblOrderID->text(), QString::number(id));
         QCOMPARE(w->lblCustomerName->text(), QStringLiteral("Alfreds Futterkiste"));
@@ -833,7 +824,7 @@ private Q_SLOTS:
         ui->messages.clear();
 
         clickButton(w->cmdCancel);
-        QVERIFY(inBrowseMode());
+        QVERIFY(inBrowseMode(*w));
         if (replaced) {
             QVERIFY(ui->messages.isEmpty());
             QCOMPARE(restored.orders(), restoredOrders);
@@ -883,7 +874,7 @@ private Q_SLOTS:
                         "moved or deleted. Nothing was written.") }));
         QCOMPARE(restored.orders(), restoredOrders);
         QCOMPARE(restored.lines(), restoredLines);
-        QVERIFY(inBrowseMode());
+        QVERIFY(inBrowseMode(*w));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
         QCOMPARE(w->lblFreight->text(), QStringLiteral("99"));
         QCOMPARE(w->lblStatus->text(), recordStatus(1, 3));
@@ -1064,7 +1055,7 @@ private Q_SLOTS:
         ui->messageAnswers = { MessageAnswer::Yes };
         clickButton(w->cmdDelRow);
         clickButton(w->cmdUpdate);
-        QVERIFY(inBrowseMode());
+        QVERIFY(inBrowseMode(*w));
         QCOMPARE(db->linesOf(1), (QStringList { "42|9.8|7|0", "72|34.8|5|0", "999|1.25|2|0" }));
     }
 
@@ -1186,7 +1177,7 @@ private Q_SLOTS:
         ui->messages.clear();
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList());
-        QVERIFY(inBrowseMode());
+        QVERIFY(inBrowseMode(*w));
         const int order
             = adding ? db->scalar(QStringLiteral("SELECT max(OrderID) FROM Orders")).toInt() : 1;
         QCOMPARE(db->linesOf(order).last(), QStringLiteral("72|2.5|3|0.1"));
@@ -1208,7 +1199,7 @@ private Q_SLOTS:
         typeCell(1, 5, QStringLiteral("13"));
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList());
-        QVERIFY(inBrowseMode());
+        QVERIFY(inBrowseMode(*w));
         QVERIFY(other.waitForFinished(10000));
         QCOMPARE(other.exitCode(), 0);
         QCOMPARE(db->linesOf(1).first(), QStringLiteral("11|14|13|0"));
@@ -1486,7 +1477,7 @@ private Q_SLOTS:
         QCOMPARE(grid()->textMatrix(2, 7), QStringLiteral(" 30.4"));
         QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("60.78"));
         clickButton(w->cmdUpdate);
-        QVERIFY(inBrowseMode());
+        QVERIFY(inBrowseMode(*w));
         QCOMPARE(w->browseLineTexts(0).value(6), QStringLiteral("30.38"));
         QCOMPARE(w->browseLineTexts(1).value(6), QStringLiteral("30.4"));
         QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("60.78"));
@@ -1522,7 +1513,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w->mnuInvoice->isVisible());
         w->mnuCancel->trigger();
         w->mnuInvoice->close();
-        QVERIFY(inBrowseMode());
+        QVERIFY(inBrowseMode(*w));
     }
 };
 

@@ -8,6 +8,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 namespace Brellin::Test {
 
@@ -33,6 +36,21 @@ inline QString recordStatus(int n, int m)
 inline void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Clicks a button of the window with the mouse; the button must be shown and enabled.
+inline void clickButton(QPushButton *button)
+{
+    QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// True when the window browses its orders: neither adding nor editing, the browse grid shown
+// instead of the line editor's, Add shown and Save not.
+inline bool inBrowseMode(const frmOrders &w)
+{
+    return !isTrue(w.isAdding) && !isTrue(w.isEditing) && w.datGrid->isVisible()
+        && !w.flxGrid->isVisible() && w.cmdAdd->isVisible() && !w.cmdUpdate->isVisible();
 }
 
 } // namespace Brellin::Test
