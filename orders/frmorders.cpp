@@ -124,7 +124,7 @@ frmOrders::frmOrders(QWidget *parent)
     setFixedSize(twipsToPixels(OrdersEdition::kWindowWidth, OrdersEdition::kWindowHeight));
     // The designed places fit captions in the designer's font.
     setFont(designedFont(font()));
-    OrdersWindowBuilder(*this).build();
+    OrdersWindowBuilder(*this, *this).build();
     connectButtons();
     createLineEditor();
     applyAccessibleTexts(this, OrdersEdition::accessibleName, OrdersEdition::toolTip);

@@ -17,11 +17,12 @@
 // taking the header into the edit model, the save, the deletion and the replies to another
 // user's change are OrderEditing's.
 //
-// Its controls and the state it shows are public: tests and the screenshots tool read them as
-// the user would see them, and click its buttons through the cmd..._Click handlers. Its
-// procedures and the rest of its state are private.
+// Its host creates it, loads it and shows it; everything else is private. The test suites and
+// the benchmarks reach its controls, the state it shows and its handlers through
+// OrdersWindowAccess (tests/support/orderswindowaccess.h), its one friend.
 
 #include "orderoutput.h"
+#include "orderswindowcontrols.h"
 #include "platform/core/numberrules.h"
 #include "platform/data/recordset.h"
 
@@ -34,25 +35,14 @@
 #include <cstdint>
 #include <memory>
 
-class QAction;
-class QComboBox;
-class QDateEdit;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QTableView;
-
 namespace Brellin {
 
 class Failure;
-class LineGridModel;
 class OrderBrowser;
 class LineEditor;
 
 // The orders window: browses, finds, adds, edits, deletes and outputs invoices.
-class frmOrders : public QWidget {
+class frmOrders : public QWidget, private OrdersWindowControls {
     Q_OBJECT
 
 public:
@@ -62,6 +52,9 @@ public:
     // The load sequence. It stops after a failed connect or browse-set load, with
     // ProcessState().LoadFailed True; the caller then discards the window instead of showing it.
     void load();
+
+private:
+    friend class OrdersWindowAccess;
 
     // Connects to the database of the settings anew (a failure is told and sets
     // ProcessState().LoadFailed).
@@ -97,7 +90,7 @@ public:
     QStringList browseLineTexts(int line) const;
     int browseColumnWidth(int column) const;
 
-    // ---- The state the window shows, read by tests as the user would see it
+    // ---- The state the window shows
     Truth isAdding = False;
     Truth isEditing = False;
     std::shared_ptr<Recordset> rsBrowse;
@@ -114,58 +107,6 @@ public:
     std::int16_t origEmployeeId = 0;
     std::int16_t origLineLast = -1;
 
-    // ---- Controls (objectName = member name)
-    QLabel *lblOrderID = nullptr;
-    QLabel *lblAutoNum = nullptr;
-    QLabel *lblOrderDate = nullptr;
-    QDateEdit *OrdDate = nullptr;
-    QLabel *lblRequiredDate = nullptr;
-    QDateEdit *WantedDate = nullptr;
-    QLabel *lblSalesName = nullptr;
-    QComboBox *cmbEmployee = nullptr;
-    QFrame *Picture2 = nullptr; // header panel
-    QLabel *lblCustomerName = nullptr;
-    QComboBox *cmbCustomer = nullptr;
-    QLabel *lblCity = nullptr;
-    QLabel *tmpCity = nullptr;
-    QLabel *lblPhone = nullptr;
-    QLabel *tmpPhone = nullptr;
-    QFrame *Picture1 = nullptr; // totals panel
-    QLabel *lblFreight = nullptr;
-    QLineEdit *txtFreight = nullptr;
-    QLabel *lblSUbtotal = nullptr;
-    QLabel *lblTotal = nullptr;
-    QLabel *lblStatus = nullptr;
-    QLabel *Label1 = nullptr;
-    std::array<QLabel *, 10> lblLabels {}; // lblLabels(0) .. lblLabels(9)
-    QTableView *datGrid = nullptr;
-    QWidget *flxGrid = nullptr; // created by createLineEditor()
-    QComboBox *cmbProducts = nullptr;
-    QLineEdit *txtCell = nullptr;
-    QPushButton *cmdAdd = nullptr;
-    QPushButton *cmdEdit = nullptr;
-    QPushButton *cmdDelInvoice = nullptr;
-    QPushButton *cmdUpdate = nullptr;
-    QPushButton *cmdCancel = nullptr;
-    QPushButton *cmdDelRow = nullptr;
-    QPushButton *cmdPreview = nullptr;
-    QPushButton *cmdPrint = nullptr;
-    QPushButton *cmdExport = nullptr;
-    QPushButton *cmdFind = nullptr;
-    QPushButton *cmdClose = nullptr;
-    QPushButton *cmdFirst = nullptr;
-    QPushButton *cmdPrevious = nullptr;
-    QPushButton *cmdNext = nullptr;
-    QPushButton *cmdLast = nullptr;
-    QFrame *Line1 = nullptr;
-    QFrame *Line2 = nullptr;
-    QMenu *mnuInvoice = nullptr;
-    QAction *mnuSave = nullptr;
-    QAction *mnuCancel = nullptr;
-    QAction *mnuDelRow = nullptr;
-    LineGridModel *lineGridModel = nullptr; // datGrid's model
-
-private:
     // ---- Connection, browse set and lists (frmorders.cpp)
     // When the database path no longer names the file the window's rows came from (another
     // file put in its place by a restore or a sync tool, or the file moved away or deleted):

@@ -1,8 +1,8 @@
 #include "orderswindowbuilder.h"
 
 #include "editions/frmorders_edition.h"
-#include "frmorders.h"
 #include "linegridmodel.h"
+#include "orderswindowcontrols.h"
 #include "platform/data/datevalues.h"
 #include "platform/ui/twips.h"
 
@@ -83,7 +83,10 @@ QPushButton *designedButton(QWidget *window, const char16_t *name)
 
 } // namespace
 
-OrdersWindowBuilder::OrdersWindowBuilder(frmOrders &window) : m_window(window) { }
+OrdersWindowBuilder::OrdersWindowBuilder(QWidget &window, OrdersWindowControls &controls)
+    : m_window(window), m_controls(controls)
+{
+}
 
 void OrdersWindowBuilder::build()
 {
@@ -99,8 +102,8 @@ void OrdersWindowBuilder::build()
 // The customer's name, city and phone on a grey panel.
 void OrdersWindowBuilder::createHeaderPanel()
 {
-    frmOrders &w = m_window;
-    w.Picture2 = new QFrame(&w);
+    OrdersWindowControls &w = m_controls;
+    w.Picture2 = new QFrame(&m_window);
     placeByDesign(w.Picture2, u"Picture2");
     setBackground(w.Picture2, kPanelGrey);
     w.lblLabels[2] = designedLabel(w.Picture2, u"lblLabels(2)");
@@ -118,8 +121,8 @@ void OrdersWindowBuilder::createHeaderPanel()
 // Subtotal, freight and total on a grey panel.
 void OrdersWindowBuilder::createTotalsPanel()
 {
-    frmOrders &w = m_window;
-    w.Picture1 = new QFrame(&w);
+    OrdersWindowControls &w = m_controls;
+    w.Picture1 = new QFrame(&m_window);
     placeByDesign(w.Picture1, u"Picture1");
     setBackground(w.Picture1, kPanelGrey);
     w.lblLabels[4] = designedLabel(w.Picture1, u"lblLabels(4)");
@@ -139,25 +142,25 @@ void OrdersWindowBuilder::createTotalsPanel()
 // or list that edits it.
 void OrdersWindowBuilder::createOrderFields()
 {
-    frmOrders &w = m_window;
-    w.lblLabels[0] = designedLabel(&w, u"lblLabels(0)");
-    w.lblLabels[1] = designedLabel(&w, u"lblLabels(1)");
-    w.lblLabels[3] = designedLabel(&w, u"lblLabels(3)");
-    w.lblLabels[5] = designedLabel(&w, u"lblLabels(5)");
-    w.Label1 = designedLabel(&w, u"Label1");
-    w.lblStatus = valueLabel(&w, u"lblStatus", true);
+    OrdersWindowControls &w = m_controls;
+    w.lblLabels[0] = designedLabel(&m_window, u"lblLabels(0)");
+    w.lblLabels[1] = designedLabel(&m_window, u"lblLabels(1)");
+    w.lblLabels[3] = designedLabel(&m_window, u"lblLabels(3)");
+    w.lblLabels[5] = designedLabel(&m_window, u"lblLabels(5)");
+    w.Label1 = designedLabel(&m_window, u"Label1");
+    w.lblStatus = valueLabel(&m_window, u"lblStatus", true);
     w.lblStatus->setAlignment(Qt::AlignCenter);
-    w.lblOrderID = valueLabel(&w, u"lblOrderID", false);
-    w.lblAutoNum = valueLabel(&w, u"lblAutoNum", true);
+    w.lblOrderID = valueLabel(&m_window, u"lblOrderID", false);
+    w.lblAutoNum = valueLabel(&m_window, u"lblAutoNum", true);
     setTextColour(w.lblAutoNum, kGrey);
-    w.lblOrderDate = valueLabel(&w, u"lblOrderDate", true);
-    w.lblRequiredDate = valueLabel(&w, u"lblRequiredDate", true);
-    w.lblSalesName = valueLabel(&w, u"lblSalesName", true);
-    w.cmbEmployee = new QComboBox(&w);
+    w.lblOrderDate = valueLabel(&m_window, u"lblOrderDate", true);
+    w.lblRequiredDate = valueLabel(&m_window, u"lblRequiredDate", true);
+    w.lblSalesName = valueLabel(&m_window, u"lblSalesName", true);
+    w.cmbEmployee = new QComboBox(&m_window);
     placeByDesign(w.cmbEmployee, u"cmbEmployee");
-    w.OrdDate = new QDateEdit(&w);
+    w.OrdDate = new QDateEdit(&m_window);
     placeByDesign(w.OrdDate, u"OrdDate");
-    w.WantedDate = new QDateEdit(&w);
+    w.WantedDate = new QDateEdit(&m_window);
     placeByDesign(w.WantedDate, u"WantedDate");
     for (QDateEdit *d : { w.OrdDate, w.WantedDate }) {
         d->setCalendarPopup(true);
@@ -169,21 +172,21 @@ void OrdersWindowBuilder::createOrderFields()
 // The grid of the order's lines and the line editor's product list and cell editor.
 void OrdersWindowBuilder::createLineControls()
 {
-    frmOrders &w = m_window;
-    w.datGrid = new QTableView(&w);
+    OrdersWindowControls &w = m_controls;
+    w.datGrid = new QTableView(&m_window);
     placeByDesign(w.datGrid, u"datGrid");
     w.datGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     w.datGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     w.datGrid->setTabKeyNavigation(false);
-    w.lineGridModel = new LineGridModel(&w);
+    w.lineGridModel = new LineGridModel(&m_window);
     w.datGrid->setModel(w.lineGridModel);
     w.datGrid->horizontalHeader()->setHighlightSections(false);
     w.datGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     w.datGrid->verticalHeader()->setMinimumSectionSize(1);
 
-    w.cmbProducts = new QComboBox(&w);
+    w.cmbProducts = new QComboBox(&m_window);
     placeByDesign(w.cmbProducts, u"cmbProducts");
-    w.txtCell = new QLineEdit(&w);
+    w.txtCell = new QLineEdit(&m_window);
     placeByDesign(w.txtCell, u"txtCell");
     w.txtCell->setFrame(false);
     w.txtCell->setAlignment(OrdersEdition::textAlignment());
@@ -191,41 +194,41 @@ void OrdersWindowBuilder::createLineControls()
 
 void OrdersWindowBuilder::createButtons()
 {
-    frmOrders &w = m_window;
-    w.cmdAdd = designedButton(&w, u"cmdAdd");
-    w.cmdEdit = designedButton(&w, u"cmdEdit");
-    w.cmdDelInvoice = designedButton(&w, u"cmdDelInvoice");
-    w.cmdUpdate = designedButton(&w, u"cmdUpdate");
-    w.cmdCancel = designedButton(&w, u"cmdCancel");
-    w.cmdDelRow = designedButton(&w, u"cmdDelRow");
+    OrdersWindowControls &w = m_controls;
+    w.cmdAdd = designedButton(&m_window, u"cmdAdd");
+    w.cmdEdit = designedButton(&m_window, u"cmdEdit");
+    w.cmdDelInvoice = designedButton(&m_window, u"cmdDelInvoice");
+    w.cmdUpdate = designedButton(&m_window, u"cmdUpdate");
+    w.cmdCancel = designedButton(&m_window, u"cmdCancel");
+    w.cmdDelRow = designedButton(&m_window, u"cmdDelRow");
     w.cmdUpdate->hide();
     w.cmdCancel->hide();
-    w.cmdPreview = designedButton(&w, u"cmdPreview");
-    w.cmdPrint = designedButton(&w, u"cmdPrint");
-    w.cmdExport = designedButton(&w, u"cmdExport");
-    w.cmdFind = designedButton(&w, u"cmdFind");
-    w.cmdClose = designedButton(&w, u"cmdClose");
-    w.cmdFirst = designedButton(&w, u"cmdFirst");
-    w.cmdPrevious = designedButton(&w, u"cmdPrevious");
-    w.cmdNext = designedButton(&w, u"cmdNext");
-    w.cmdLast = designedButton(&w, u"cmdLast");
+    w.cmdPreview = designedButton(&m_window, u"cmdPreview");
+    w.cmdPrint = designedButton(&m_window, u"cmdPrint");
+    w.cmdExport = designedButton(&m_window, u"cmdExport");
+    w.cmdFind = designedButton(&m_window, u"cmdFind");
+    w.cmdClose = designedButton(&m_window, u"cmdClose");
+    w.cmdFirst = designedButton(&m_window, u"cmdFirst");
+    w.cmdPrevious = designedButton(&m_window, u"cmdPrevious");
+    w.cmdNext = designedButton(&m_window, u"cmdNext");
+    w.cmdLast = designedButton(&m_window, u"cmdLast");
     // Pictures that point the way the orders run in the window's reading direction.
-    const bool rtl = w.layoutDirection() == Qt::RightToLeft;
-    w.cmdFirst->setIcon(
-        w.style()->standardIcon(rtl ? QStyle::SP_MediaSkipForward : QStyle::SP_MediaSkipBackward));
-    w.cmdPrevious->setIcon(
-        w.style()->standardIcon(rtl ? QStyle::SP_MediaSeekForward : QStyle::SP_MediaSeekBackward));
-    w.cmdNext->setIcon(
-        w.style()->standardIcon(rtl ? QStyle::SP_MediaSeekBackward : QStyle::SP_MediaSeekForward));
-    w.cmdLast->setIcon(
-        w.style()->standardIcon(rtl ? QStyle::SP_MediaSkipBackward : QStyle::SP_MediaSkipForward));
+    const bool rtl = m_window.layoutDirection() == Qt::RightToLeft;
+    w.cmdFirst->setIcon(m_window.style()->standardIcon(
+        rtl ? QStyle::SP_MediaSkipForward : QStyle::SP_MediaSkipBackward));
+    w.cmdPrevious->setIcon(m_window.style()->standardIcon(
+        rtl ? QStyle::SP_MediaSeekForward : QStyle::SP_MediaSeekBackward));
+    w.cmdNext->setIcon(m_window.style()->standardIcon(
+        rtl ? QStyle::SP_MediaSeekBackward : QStyle::SP_MediaSeekForward));
+    w.cmdLast->setIcon(m_window.style()->standardIcon(
+        rtl ? QStyle::SP_MediaSkipBackward : QStyle::SP_MediaSkipForward));
 }
 
 void OrdersWindowBuilder::createRules()
 {
-    frmOrders &w = m_window;
+    OrdersWindowControls &w = m_controls;
     // The etched rule: a grey line with a white one two pixels wide just above it.
-    w.Line1 = new QFrame(&w);
+    w.Line1 = new QFrame(&m_window);
     w.Line1->setObjectName(QStringLiteral("Line1"));
     {
         const Twips t = OrdersEdition::place(u"Line1");
@@ -233,7 +236,7 @@ void OrdersWindowBuilder::createRules()
             twipsToPixelsX(t.left), twipsToPixelsY(t.top), twipsToPixelsX(t.width) + 1, 1);
         setBackground(w.Line1, kGrey);
     }
-    w.Line2 = new QFrame(&w);
+    w.Line2 = new QFrame(&m_window);
     w.Line2->setObjectName(QStringLiteral("Line2"));
     {
         const Twips t = OrdersEdition::place(u"Line2");
@@ -245,9 +248,9 @@ void OrdersWindowBuilder::createRules()
 
 void OrdersWindowBuilder::createInvoiceMenu()
 {
-    frmOrders &w = m_window;
+    OrdersWindowControls &w = m_controls;
     // The line editor's context menu; its entries are handled with the line editor.
-    w.mnuInvoice = new QMenu(&w);
+    w.mnuInvoice = new QMenu(&m_window);
     w.mnuInvoice->setObjectName(QStringLiteral("mnuInvoice"));
     w.mnuSave = w.mnuInvoice->addAction(QStringLiteral("Save Invoice"));
     w.mnuSave->setObjectName(QStringLiteral("mnuSave"));

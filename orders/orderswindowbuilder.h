@@ -1,15 +1,18 @@
 #pragma once
 
+class QWidget;
+
 namespace Brellin {
 
-class frmOrders;
+struct OrdersWindowControls;
 
 // Builds the controls of the orders window from its edition's design table: every control
 // under its design name, at its designed place, with its caption, created in the designed
-// stacking and tab order. It fills the window's control members; the window connects them.
+// stacking and tab order. It fills the window's controls; the window connects them.
 class OrdersWindowBuilder {
 public:
-    explicit OrdersWindowBuilder(frmOrders &window);
+    // Builds on window, its controls' parent, into controls.
+    OrdersWindowBuilder(QWidget &window, OrdersWindowControls &controls);
 
     // Creates every control of the window but the line editor's grid (flxGrid).
     void build();
@@ -23,7 +26,8 @@ private:
     void createRules();
     void createInvoiceMenu();
 
-    frmOrders &m_window;
+    QWidget &m_window;
+    OrdersWindowControls &m_controls;
 };
 
 } // namespace Brellin

@@ -9,7 +9,6 @@
 
 #include "control/invoicecontrol.h"
 #include "editions/edition.h"
-#include "orders/frmorders.h"
 #include "orders/ordersentry.h"
 #include "platform/core/failure.h"
 #include "platform/data/connection.h"
@@ -183,14 +182,21 @@ int main(int argc, char *argv[])
         return 1;
     }
     orders->show();
-    // An invoice of a few lines shows the window best: the Next button moves on to one.
-    auto *window = qobject_cast<frmOrders *>(orders);
-    for (int i = 0; i < 100 && window->datGrid->model()->rowCount() < 4; ++i)
-        window->cmdNext->click();
+    // An invoice of a few lines shows the window best: the Next button moves on to one. The
+    // controls are found by their design names, as a user finds them by what they show.
+    const auto *lines = orders->findChild<QTableView *>(QStringLiteral("datGrid"));
+    auto *next = orders->findChild<QPushButton *>(QStringLiteral("cmdNext"));
+    const auto *shownOrder = orders->findChild<QLabel *>(QStringLiteral("lblOrderID"));
+    if (!lines || !next || !shownOrder) {
+        fail(QStringLiteral("the orders window lacks its lines, Next button or order number"));
+        return 1;
+    }
+    for (int i = 0; i < 100 && lines->model()->rowCount() < 4; ++i)
+        next->click();
     const bool ordersSaved
         = savePicture(orders, folder.filePath(QStringLiteral("orders-%1.png").arg(name)));
     bool isNumber = false;
-    const auto order = OrderNumber(window->lblOrderID->text().trimmed().toLongLong(&isNumber));
+    const auto order = OrderNumber(shownOrder->text().trimmed().toLongLong(&isNumber));
     unloadOrdersWindow();
     if (!isNumber) {
         fail(QStringLiteral("%1 holds no order").arg(databaseFile));

@@ -28,6 +28,7 @@
 #include "platform/ui/interaction.h"
 #include "state/invoicesettings.h"
 #include "state/processstate.h"
+#include "tests/support/orderswindowaccess.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -128,18 +129,18 @@ Opening open(InvoiceControl &control, const QString &path)
     QElapsedTimer t;
     t.start();
     control.ViewInvoice();
-    auto *window = qobject_cast<frmOrders *>(ordersWindow());
-    if (!window || !window->isVisible())
+    OrdersWindowAccess window = qobject_cast<frmOrders *>(ordersWindow());
+    if (!window || !window.widget()->isVisible())
         throw Failure(QStringLiteral("the orders window did not open over ") + path);
-    window->repaint();
+    window.widget()->repaint();
     Opening o;
     o.milliseconds = t.nsecsElapsed() / 1e6;
-    window->rsBrowse->completeKeys();
+    window->rsBrowse()->completeKeys();
     o.keysMilliseconds = t.nsecsElapsed() / 1e6;
     o.peakBytes = peakBytes() - before;
     releaseFreedMemory();
     o.processBytes = residentBytes();
-    o.setBytes = double(window->rsBrowse->memoryBytes());
+    o.setBytes = double(window->rsBrowse()->memoryBytes());
     return o;
 }
 
@@ -232,27 +233,28 @@ int main(int argc, char *argv[])
         // Moves over the larger database, each timed alone: from the start, then from places
         // spread over the set, forward and back.
         open(control, paths[2]);
-        auto *window = qobject_cast<frmOrders *>(ordersWindow());
+        OrdersWindowAccess window = qobject_cast<frmOrders *>(ordersWindow());
         std::vector<double> moves;
         QElapsedTimer t;
-        auto timed = [&](void (frmOrders::*move)()) {
+        auto timed = [&](void (OrdersWindowAccess::*move)() const) {
             t.restart();
-            (window->*move)();
+            (window.*move)();
             moves.push_back(t.nsecsElapsed() / 1e6);
         };
         for (int i = 0; i < 1000; ++i)
-            timed(&frmOrders::cmdNext_Click);
+            timed(&OrdersWindowAccess::cmdNext_Click);
         std::mt19937 random(7);
         for (int jump = 0; jump < 20; ++jump) {
-            window->rsBrowse->moveToBookmark(int(random() % unsigned(window->orderCount)) + 1);
+            window->rsBrowse()->moveToBookmark(int(random() % unsigned(window->orderCount())) + 1);
             for (int i = 0; i < 100; ++i)
-                timed(jump % 2 ? &frmOrders::cmdNext_Click : &frmOrders::cmdPrevious_Click);
+                timed(jump % 2 ? &OrdersWindowAccess::cmdNext_Click
+                               : &OrdersWindowAccess::cmdPrevious_Click);
         }
-        timed(&frmOrders::cmdLast_Click);
-        timed(&frmOrders::cmdFirst_Click);
+        timed(&OrdersWindowAccess::cmdLast_Click);
+        timed(&OrdersWindowAccess::cmdFirst_Click);
         std::printf("one move over %d orders: median %.3f ms, worst %.3f ms of %zu (aim <= 1 ms, "
                     "<= 5 ms)\n",
-            window->orderCount, median(moves), *std::max_element(moves.begin(), moves.end()),
+            window->orderCount(), median(moves), *std::max_element(moves.begin(), moves.end()),
             moves.size());
         {
             std::vector<double> sorted = moves;
@@ -263,8 +265,9 @@ int main(int argc, char *argv[])
         }
 
         // A find by name: the last customer in the browse order, and a name nobody has.
-        window->rsBrowse->moveLast();
-        const QString lastName = window->rsBrowse->value(QStringLiteral("CompanyName")).toString();
+        window->rsBrowse()->moveLast();
+        const QString lastName
+            = window->rsBrowse()->value(QStringLiteral("CompanyName")).toString();
         window->cmdFirst_Click();
         std::vector<double> findTimes, missTimes;
         silent.answers = { lastName };
@@ -284,7 +287,7 @@ int main(int argc, char *argv[])
         std::printf(
             "find by customer name over %d orders: %.3f ms last customer, %.3f ms not found, "
             "%.3f ms the first find (aim <= 10 ms)\n",
-            window->orderCount, median(findTimes), median(missTimes), firstFind);
+            window->orderCount(), median(findTimes), median(missTimes), firstFind);
         std::printf("messages shown: %d\n", silent.messages);
         close();
         setInteraction(nullptr);

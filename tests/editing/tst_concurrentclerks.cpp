@@ -226,7 +226,7 @@ class tst_ConcurrentClerks : public QObject {
 private:
     std::unique_ptr<ScriptedInteraction> ui;
     std::unique_ptr<TestDatabase> db;
-    frmOrders *w = nullptr;
+    OrdersWindowAccess w;
 
     void createDatabase(Engine engine)
     {
@@ -270,8 +270,9 @@ private:
 private Q_SLOTS:
     void cleanup()
     {
-        if (auto *window = qobject_cast<frmOrders *>(ordersWindow())) {
-            window->isAdding = window->isEditing = False;
+        if (OrdersWindowAccess window = qobject_cast<frmOrders *>(ordersWindow())) {
+            window->setAdding(false);
+            window->setEditing(false);
             unloadOrdersWindow();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -464,11 +465,11 @@ private Q_SLOTS:
         w = Test::openOrdersWindow(db->path());
         QVERIFY(w);
         QVERIFY(!isTrue(ProcessState().LoadFailed));
-        w->activateWindow();
+        w.widget()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         ui->messages.clear();
         clickButton(w->cmdLast);
-        QCOMPARE(w->rsBrowse->value(QStringLiteral("OrderID")).toInt(), 1);
+        QCOMPARE(w->rsBrowse()->value(QStringLiteral("OrderID")).toInt(), 1);
         if (!mineDeletes) {
             clickButton(w->cmdEdit);
             typeCell(1, 5, QStringLiteral("13"));
@@ -487,14 +488,14 @@ private Q_SLOTS:
             if (theirsDeletes) {
                 QCOMPARE(
                     ui->messages[1].request.text, OrdersEdition::deleteDeletedByAnotherUserText());
-                QCOMPARE(w->orderCount, 2);
+                QCOMPARE(w->orderCount(), 2);
             } else {
                 verifyQuestion(ui->messages[1], OrdersEdition::deleteChangedByAnotherUserText());
                 // Yes: the invoice as the other clerk stored it.
-                QCOMPARE(w->rsBrowse->value(QStringLiteral("OrderID")).toInt(), 1);
-                QCOMPARE(w->rsBrowse->value(QStringLiteral("Freight")).toDouble(), 99.5);
+                QCOMPARE(w->rsBrowse()->value(QStringLiteral("OrderID")).toInt(), 1);
+                QCOMPARE(w->rsBrowse()->value(QStringLiteral("Freight")).toDouble(), 99.5);
             }
-            QVERIFY(inBrowseMode(*w));
+            QVERIFY(inBrowseMode(w));
             QCOMPARE(db->orders(), orders);
             QCOMPARE(db->lines(), lines);
             return;
@@ -506,7 +507,7 @@ private Q_SLOTS:
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messages.size(), 1);
         verifyQuestion(ui->messages[0], question);
-        QVERIFY(isTrue(w->isEditing));
+        QVERIFY(w->isEditing());
         QVERIFY(w->flxGrid->isVisible());
         QCOMPARE(grid()->textMatrix(1, 5), QStringLiteral("13"));
         QCOMPARE(db->orders(), orders);
@@ -516,15 +517,15 @@ private Q_SLOTS:
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messages.size(), 2);
         verifyQuestion(ui->messages[1], question);
-        QVERIFY(inBrowseMode(*w));
+        QVERIFY(inBrowseMode(w));
         QCOMPARE(db->orders(), orders);
         QCOMPARE(db->lines(), lines);
         if (theirsDeletes) {
-            QCOMPARE(w->orderCount, 2);
-            QVERIFY(w->rsBrowse->value(QStringLiteral("OrderID")).toInt() != 1);
+            QCOMPARE(w->orderCount(), 2);
+            QVERIFY(w->rsBrowse()->value(QStringLiteral("OrderID")).toInt() != 1);
         } else {
-            QCOMPARE(w->rsBrowse->value(QStringLiteral("OrderID")).toInt(), 1);
-            QCOMPARE(w->rsBrowse->value(QStringLiteral("Freight")).toDouble(), 99.5);
+            QCOMPARE(w->rsBrowse()->value(QStringLiteral("OrderID")).toInt(), 1);
+            QCOMPARE(w->rsBrowse()->value(QStringLiteral("Freight")).toDouble(), 99.5);
             QCOMPARE(w->lineGridModel->rowCount(), 3);
         }
     }

@@ -66,7 +66,7 @@ class tst_InvoiceEditing : public QObject {
 private:
     std::unique_ptr<ScriptedInteraction> ui;
     std::unique_ptr<TestDatabase> db;
-    frmOrders *w = nullptr;
+    OrdersWindowAccess w;
 
     void createDatabase(Refusal refusal)
     {
@@ -86,7 +86,7 @@ private:
         w = Test::openOrdersWindow(db->path());
         QVERIFY(w);
         QVERIFY(!isTrue(ProcessState().LoadFailed));
-        w->activateWindow();
+        w.widget()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         ui->messages.clear();
     }
@@ -218,14 +218,14 @@ private:
     // first to the last; each save returns to the order it edited.
     void editAndSaveEveryOrder()
     {
-        const int count = w->orderCount;
+        const int count = w->orderCount();
         clickButton(w->cmdFirst);
         for (int i = 1; i <= count; ++i) {
             const QString order = w->lblOrderID->text();
             clickButton(w->cmdEdit);
-            QVERIFY(isTrue(w->isEditing));
+            QVERIFY(w->isEditing());
             clickButton(w->cmdUpdate);
-            QVERIFY2(inBrowseMode(*w), qPrintable(ui->messageTexts().join(u'|')));
+            QVERIFY2(inBrowseMode(w), qPrintable(ui->messageTexts().join(u'|')));
             QCOMPARE(w->lblOrderID->text(), order);
             if (i < count)
                 clickButton(w->cmdNext);
@@ -247,8 +247,9 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        if (auto *window = qobject_cast<frmOrders *>(ordersWindow())) {
-            window->isAdding = window->isEditing = False;
+        if (OrdersWindowAccess window = qobject_cast<frmOrders *>(ordersWindow())) {
+            window->setAdding(false);
+            window->setEditing(false);
             unloadOrdersWindow();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -263,7 +264,7 @@ private Q_SLOTS:
         open();
         clickButton(w->cmdNext);
         clickButton(w->cmdAdd);
-        QVERIFY(isTrue(w->isAdding));
+        QVERIFY(w->isAdding());
         QCOMPARE(w->lblStatus->text(),
             editionValue(QStringLiteral("إضــافة"), QStringLiteral("Add...")));
         QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Alfreds Futterkiste"));
@@ -276,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(grid()->textMatrix(0, 3), QStringLiteral("Product Name"));
         QCOMPARE(grid()->textMatrix(1, 0), QStringLiteral(">>"));
         QCOMPARE(grid()->textMatrix(1, 2), QString());
-        QVERIFY(!w->rsBrowse);
+        QVERIFY(!w->rsBrowse());
         QVERIFY(ui->messages.isEmpty());
     }
 
@@ -321,9 +322,9 @@ private Q_SLOTS:
         QCOMPARE(db->linesOf(4), (QStringList { "72|34.8|3|0.125", "11|14|2|0" }));
         QCOMPARE(db->orders().size(), 4);
         // Back at the place shown before Add, the new invoice counted.
-        QVERIFY(inBrowseMode(*w));
+        QVERIFY(inBrowseMode(w));
         QCOMPARE(w->lblStatus->text(), recordStatus(2, 4));
-        QCOMPARE(w->rsBrowse->absolutePosition(), 2);
+        QCOMPARE(w->rsBrowse()->absolutePosition(), 2);
         QCOMPARE(w->lblOrderID->text(), shownBefore); // not the new invoice
     }
 
@@ -333,19 +334,19 @@ private Q_SLOTS:
         open();
         clickButton(w->cmdLast); // order 1
         clickButton(w->cmdEdit);
-        QCOMPARE(w->currentOrderId, std::int16_t(1));
-        QCOMPARE(w->origCustomerId, QStringLiteral("VINET"));
-        QCOMPARE(w->origEmployeeId, std::int16_t(1));
-        QCOMPARE(w->origOrderDate, QStringLiteral("1996-07-04"));
-        QCOMPARE(w->origRequiredDate, QStringLiteral("1996-08-01"));
-        QCOMPARE(w->origFreight, QStringLiteral("32.38"));
+        QCOMPARE(w->currentOrderId(), std::int16_t(1));
+        QCOMPARE(w->origCustomerId(), QStringLiteral("VINET"));
+        QCOMPARE(w->origEmployeeId(), std::int16_t(1));
+        QCOMPARE(w->origOrderDate(), QStringLiteral("1996-07-04"));
+        QCOMPARE(w->origRequiredDate(), QStringLiteral("1996-08-01"));
+        QCOMPARE(w->origFreight(), QStringLiteral("32.38"));
         // Written back, the kept texts store the values they came from.
         const QStringList before = db->rows(QStringLiteral(
             "SELECT OrderDate, RequiredDate, Freight FROM Orders WHERE OrderID = 1"));
         ProcessState().Connection->execute(
             QStringLiteral("UPDATE \"Orders\" SET \"OrderDate\" = ?, \"RequiredDate\" = ?, "
                            "\"Freight\" = ? WHERE \"OrderID\" = 1"),
-            { w->origOrderDate, w->origRequiredDate, w->origFreight });
+            { w->origOrderDate(), w->origRequiredDate(), w->origFreight() });
         QCOMPARE(db->rows(QStringLiteral(
                      "SELECT OrderDate, RequiredDate, Freight FROM Orders WHERE OrderID = 1")),
             before);
@@ -364,7 +365,7 @@ private Q_SLOTS:
             ui->messageTexts(), QStringList { "Unit price must greater than 0\r\nin line # 2" });
         QCOMPARE(grid()->row(), 2);
         QCOMPARE(grid()->col(), 4);
-        QVERIFY(isTrue(w->isAdding));
+        QVERIFY(w->isAdding());
         QCOMPARE(db->orders(), before);
         QCOMPARE(grid()->textMatrix(1, 7), QStringLiteral(" 27"));
     }
@@ -375,12 +376,12 @@ private Q_SLOTS:
         open();
         clickButton(w->cmdLast); // order 1: lines 11, 42, 72
         clickButton(w->cmdEdit);
-        QVERIFY(isTrue(w->isEditing));
+        QVERIFY(w->isEditing());
         QCOMPARE(w->lblStatus->text(),
             editionValue(QStringLiteral("تعــديل"), QStringLiteral("Edit...")));
         QCOMPARE(grid()->rows(), 4);
         QCOMPARE(grid()->textMatrix(2, 3), kMee);
-        QCOMPARE(w->origLineLast, std::int16_t(2));
+        QCOMPARE(w->origLineLast(), std::int16_t(2));
         click(1, 2);
         ui->messageAnswers = { MessageAnswer::Yes };
         clickButton(w->cmdDelRow); // line of 11 goes
@@ -391,7 +392,7 @@ private Q_SLOTS:
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts().size(), 1);
         QCOMPARE(db->linesOf(1), (QStringList { "42|9.8|10|0", "72|34.8|7|0", "42|1.5|4|0.05" }));
-        QVERIFY(inBrowseMode(*w));
+        QVERIFY(inBrowseMode(w));
         QCOMPARE(w->lblStatus->text(), recordStatus(3, 3));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
     }
@@ -414,7 +415,7 @@ private Q_SLOTS:
         clickButton(w->cmdCancel);
         QCOMPARE(db->orders(), ordersBefore);
         QCOMPARE(db->lines(), linesBefore);
-        QVERIFY(inBrowseMode(*w));
+        QVERIFY(inBrowseMode(w));
         QCOMPARE(w->lblStatus->text(), recordStatus(3, 3));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
         QCOMPARE(w->lblSUbtotal->text(), subtotal);
@@ -446,7 +447,7 @@ private Q_SLOTS:
 
         clickButton(save ? w->cmdUpdate : w->cmdCancel);
         QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
-        QVERIFY(inBrowseMode(*w));
+        QVERIFY(inBrowseMode(w));
         QCOMPARE(w->lblStatus->text(), recordStatus(2, 2));
         // The edited order, or the last order when the edited one is gone.
         QCOMPARE(w->lblOrderID->text(), deleted == 1 ? QStringLiteral("3") : QStringLiteral("1"));
@@ -511,8 +512,8 @@ private Q_SLOTS:
         db->addEmployee(9, first, last);
         InvoiceSettings().InvoiceDatabaseFile = db->path();
         w = qobject_cast<frmOrders *>(loadOrdersWindow());
-        w->show();
-        w->activateWindow();
+        w.widget()->show();
+        w.widget()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         ui->messages.clear();
         clickButton(w->cmdAdd);
@@ -522,7 +523,7 @@ private Q_SLOTS:
         enterLine(1, 0, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"));
         const QStringList before = db->orders();
         clickButton(w->cmdUpdate);
-        QVERIFY(inBrowseMode(*w));
+        QVERIFY(inBrowseMode(w));
         if (found) {
             QCOMPARE(ui->messageTexts(), QStringList());
             QCOMPARE(db->scalar(QStringLiteral("SELECT EmployeeID FROM Orders WHERE OrderID = 4"))
@@ -610,12 +611,12 @@ private Q_SLOTS:
         if (!action.startsWith(u"delete")) {
             // The refused save keeps the window in its mode with everything typed; Cancel
             // then leaves it.
-            QVERIFY(isTrue(w->isAdding) || isTrue(w->isEditing));
+            QVERIFY(w->isAdding() || w->isEditing());
             QCOMPARE(grid()->textMatrix(2, 6), QStringLiteral("75"));
             clickButton(w->cmdCancel);
         }
-        QVERIFY(inBrowseMode(*w));
-        QCOMPARE(w->orderCount, 3);
+        QVERIFY(inBrowseMode(w));
+        QCOMPARE(w->orderCount(), 3);
     }
 
     void deletingAnInvoice_data()
@@ -679,7 +680,7 @@ private Q_SLOTS:
                 { number });
         w = Test::openOrdersWindow(db->path());
         QVERIFY(w);
-        w->activateWindow();
+        w.widget()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         ui->messages.clear();
 
@@ -687,7 +688,7 @@ private Q_SLOTS:
         clickButton(w->cmdLast);
         QCOMPARE(w->lblOrderID->text(), shown);
         clickButton(w->cmdEdit);
-        QCOMPARE(w->currentOrderId, OrderNumber(number));
+        QCOMPARE(w->currentOrderId(), OrderNumber(number));
         typeCell(1, 5, QStringLiteral("7"));
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList());
@@ -741,8 +742,8 @@ private Q_SLOTS:
             db->addProduct(11, kQueso);
             db->addProduct(42, kMee);
             w = Test::openOrdersWindow(db->path());
-            QVERIFY(w && w->isVisible());
-            w->activateWindow();
+            QVERIFY(w && w.widget()->isVisible());
+            w.widget()->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(w));
         }
         // Only the confirmations were asked; nothing failed.
@@ -756,7 +757,7 @@ private Q_SLOTS:
         QVERIFY(!w->cmdDelInvoice->isEnabled());
 
         clickButton(w->cmdAdd);
-        QVERIFY(isTrue(w->isAdding));
+        QVERIFY(w->isAdding());
         QCOMPARE(w->cmbCustomer->currentText(), QStringLiteral("Alfreds Futterkiste"));
         QCOMPARE(w->cmbEmployee->currentText(), QStringLiteral("Nancy Davolio"));
         enterLine(1, 1, QStringLiteral("14"), QStringLiteral("2"), QStringLiteral("0"));
@@ -769,7 +770,7 @@ private Q_SLOTS:
         QCOMPARE(orders.size(), 1);
         const int id = db->scalar(QStringLiteral("SELECT OrderID FROM Orders")).toInt();
         QCOMPARE(db->linesOf(id), QStringList { product + QStringLiteral("|14|2|0") });
-        QVERIFY(inBrowseMode(*w));
+        QVERIFY(inBrowseMode(w));
         QCOMPARE(w->lblStatus->text(), recordStatus(1, 1));
         QCOMPARE(w->lblOrderID->text(), QString::number(id));
         QCOMPARE(w->lblCustomerName->text(), QStringLiteral("Alfreds Futterkiste"));
@@ -815,7 +816,7 @@ private Q_SLOTS:
                     "' is no longer the database file that was opened: it was replaced, "
                     "moved or deleted. Nothing was written."));
         QCOMPARE(ui->messages.size(), 1);
-        QVERIFY(isTrue(w->isEditing));
+        QVERIFY(w->isEditing());
         QCOMPARE(grid()->textMatrix(1, 5), QStringLiteral("7"));
         // Saving again is refused again.
         clickButton(w->cmdUpdate);
@@ -824,7 +825,7 @@ private Q_SLOTS:
         ui->messages.clear();
 
         clickButton(w->cmdCancel);
-        QVERIFY(inBrowseMode(*w));
+        QVERIFY(inBrowseMode(w));
         if (replaced) {
             QVERIFY(ui->messages.isEmpty());
             QCOMPARE(restored.orders(), restoredOrders);
@@ -874,7 +875,7 @@ private Q_SLOTS:
                         "moved or deleted. Nothing was written.") }));
         QCOMPARE(restored.orders(), restoredOrders);
         QCOMPARE(restored.lines(), restoredLines);
-        QVERIFY(inBrowseMode(*w));
+        QVERIFY(inBrowseMode(w));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
         QCOMPARE(w->lblFreight->text(), QStringLiteral("99"));
         QCOMPARE(w->lblStatus->text(), recordStatus(1, 3));
@@ -1001,7 +1002,7 @@ private Q_SLOTS:
         const QStringList before = storedContent();
         const QByteArray dumpBefore = dumpOf(db->path());
         openWindow();
-        QVERIFY(w->orderCount >= 830);
+        QVERIFY(w->orderCount() >= 830);
         editAndSaveEveryOrder();
         // Orders without lines tell so when they are shown; nothing else is said.
         QStringList said = ui->messageTexts();
@@ -1055,7 +1056,7 @@ private Q_SLOTS:
         ui->messageAnswers = { MessageAnswer::Yes };
         clickButton(w->cmdDelRow);
         clickButton(w->cmdUpdate);
-        QVERIFY(inBrowseMode(*w));
+        QVERIFY(inBrowseMode(w));
         QCOMPARE(db->linesOf(1), (QStringList { "42|9.8|7|0", "72|34.8|5|0", "999|1.25|2|0" }));
     }
 
@@ -1166,7 +1167,7 @@ private Q_SLOTS:
         QCOMPARE(ui->messages.first().request.detail, detail);
         QCOMPARE(db->orders(), orders);
         QCOMPARE(db->lines(), lines);
-        QVERIFY(adding ? isTrue(w->isAdding) : isTrue(w->isEditing));
+        QVERIFY(adding ? w->isAdding() : w->isEditing());
         QCOMPARE(grid()->textMatrix(adding ? 1 : 4, 4), QStringLiteral("2.5"));
 
         if (cause == u"full")
@@ -1177,7 +1178,7 @@ private Q_SLOTS:
         ui->messages.clear();
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList());
-        QVERIFY(inBrowseMode(*w));
+        QVERIFY(inBrowseMode(w));
         const int order
             = adding ? db->scalar(QStringLiteral("SELECT max(OrderID) FROM Orders")).toInt() : 1;
         QCOMPARE(db->linesOf(order).last(), QStringLiteral("72|2.5|3|0.1"));
@@ -1199,7 +1200,7 @@ private Q_SLOTS:
         typeCell(1, 5, QStringLiteral("13"));
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList());
-        QVERIFY(inBrowseMode(*w));
+        QVERIFY(inBrowseMode(w));
         QVERIFY(other.waitForFinished(10000));
         QCOMPARE(other.exitCode(), 0);
         QCOMPARE(db->linesOf(1).first(), QStringLiteral("11|14|13|0"));
@@ -1412,7 +1413,7 @@ private Q_SLOTS:
         }
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList { message });
-        QVERIFY(isTrue(w->isEditing));
+        QVERIFY(w->isEditing());
         QCOMPARE(col == 0 ? w->txtFreight->text() : grid()->textMatrix(1, col), typed);
         if (col == 0)
             QVERIFY(w->txtFreight->hasFocus());
@@ -1477,7 +1478,7 @@ private Q_SLOTS:
         QCOMPARE(grid()->textMatrix(2, 7), QStringLiteral(" 30.4"));
         QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("60.78"));
         clickButton(w->cmdUpdate);
-        QVERIFY(inBrowseMode(*w));
+        QVERIFY(inBrowseMode(w));
         QCOMPARE(w->browseLineTexts(0).value(6), QStringLiteral("30.38"));
         QCOMPARE(w->browseLineTexts(1).value(6), QStringLiteral("30.4"));
         QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("60.78"));
@@ -1513,7 +1514,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w->mnuInvoice->isVisible());
         w->mnuCancel->trigger();
         w->mnuInvoice->close();
-        QVERIFY(inBrowseMode(*w));
+        QVERIFY(inBrowseMode(w));
     }
 };
 
@@ -1547,7 +1548,7 @@ int main(int argc, char **argv)
     if (mode == u"--host-ends" && argc == 4) {
         QApplication app(argc, argv);
         Test::ScriptedInteraction ui;
-        frmOrders *window = Test::openOrdersWindow(QString::fromLocal8Bit(argv[2]));
+        OrdersWindowAccess window = Test::openOrdersWindow(QString::fromLocal8Bit(argv[2]));
         if (!window || isTrue(ProcessState().LoadFailed))
             return 2;
         QCoreApplication::processEvents();

@@ -20,6 +20,7 @@
 #include "state/invoicesettings.h"
 #include "state/processstate.h"
 #include "tests/support/editionrows.h"
+#include "tests/support/orderswindowaccess.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/sqliterows.h"
 #include "tests/support/testdatabase.h"
@@ -90,7 +91,7 @@ private:
     std::unique_ptr<ScriptedInteraction> ui;
     std::unique_ptr<QWidget> form;
     QTemporaryDir dir;
-    frmOrders *w = nullptr;
+    OrdersWindowAccess w;
 
     InvoiceControl *newControl()
     {
@@ -115,8 +116,8 @@ private:
         QVERIFY2(!isTrue(ProcessState().LoadFailed), qPrintable(ui->messageTexts().join(u'|')));
         w = qobject_cast<frmOrders *>(ordersWindow());
         QVERIFY(w);
-        QVERIFY(w->isVisible());
-        w->activateWindow();
+        QVERIFY(w.widget()->isVisible());
+        w.widget()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
     }
 
@@ -283,7 +284,8 @@ private Q_SLOTS:
     void cleanup()
     {
         if (w) {
-            w->isAdding = w->isEditing = False;
+            w->setAdding(false);
+            w->setEditing(false);
             unloadOrdersWindow();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -322,7 +324,7 @@ private Q_SLOTS:
 
         // Add: the line editor has the focus on the first row's Product ID.
         press(w->cmdAdd);
-        QVERIFY(isTrue(w->isAdding));
+        QVERIFY(w->isAdding());
         QCOMPARE(QApplication::focusWidget()->window(), w);
         // First line: a product from the list, 3 at 34.8 less 12.5%.
         key(Qt::Key_Right);
@@ -363,7 +365,7 @@ private Q_SLOTS:
         QCOMPARE(w->lblTotal->text(), QStringLiteral("126.85"));
         press(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList());
-        QVERIFY(!isTrue(w->isAdding));
+        QVERIFY(!w->isAdding());
 
         const int id
             = rowsOf(path, QStringLiteral("SELECT max(OrderID) FROM Orders")).value(0).toInt();
@@ -486,7 +488,7 @@ private Q_SLOTS:
         QCOMPARE(ui->messageTexts(),
             QStringList { QStringLiteral("The database assigned no number to the new order.") });
         // The refused invoice stays in the window as typed.
-        QVERIFY(isTrue(w->isAdding));
+        QVERIFY(w->isAdding());
         QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("98"));
         QCOMPARE(rowsOf(path, ordersSql), orders);
         QCOMPARE(rowsOf(path, linesSql), lines);

@@ -127,7 +127,7 @@ class tst_AccessConversion : public QObject {
     std::unique_ptr<QWidget> form;
     std::unique_ptr<QTemporaryDir> dir;
     InvoiceControl *control = nullptr;
-    frmOrders *w = nullptr;
+    OrdersWindowAccess w;
 
     QString copyOfSource(const QString &name = QStringLiteral("nwind.mdb"))
     {
@@ -282,7 +282,8 @@ private Q_SLOTS:
     void cleanup()
     {
         if (w) {
-            w->isAdding = w->isEditing = False;
+            w->setAdding(false);
+            w->setEditing(false);
             unloadOrdersWindow();
         }
         Test::flushDeletes();
@@ -326,8 +327,8 @@ private Q_SLOTS:
             QStringLiteral("Converting table 2 of 9: Orders")));
         QCOMPARE(control->property("InvoiceDatabaseFile").toString(), db);
         QCOMPARE(InvoiceSettings().InvoiceDatabaseFile, db);
-        QVERIFY(w && w->isVisible());
-        QCOMPARE(w->orderCount, 830);
+        QVERIFY(w && w.widget()->isVisible());
+        QCOMPARE(w->orderCount(), 830);
 
         // The totals from the source's own values, as mdb-export reads them.
         const QString lines = mdbExport(QStringLiteral("Order Details"));
@@ -373,12 +374,12 @@ private Q_SLOTS:
         ui->messageAnswers.push_back(MessageAnswer::Yes);
         viewInvoice(mdb);
         QVERIFY(w);
-        w->activateWindow();
+        w.widget()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         ui->messages.clear();
 
         press(w->cmdAdd);
-        QVERIFY(isTrue(w->isAdding));
+        QVERIFY(w->isAdding());
         key(Qt::Key_Right);
         key(Qt::Key_Space); // the product list on the Product Name cell
         QVERIFY(w->cmbProducts->isVisible());
@@ -395,7 +396,7 @@ private Q_SLOTS:
         QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("29.4"));
         press(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList());
-        QVERIFY(!isTrue(w->isAdding));
+        QVERIFY(!w->isAdding());
         QCOMPARE(rowsOf(db, QStringLiteral("SELECT max(OrderID), count(*) FROM Orders")),
             QStringList { QStringLiteral("11078|831") });
         const QString linesSql = QStringLiteral(
@@ -406,7 +407,7 @@ private Q_SLOTS:
 
         // Edit: the quantity becomes 4.
         press(w->cmdEdit);
-        QVERIFY(isTrue(w->isEditing));
+        QVERIFY(w->isEditing());
         auto *grid = w->flxGrid->findChild<QTableWidget *>();
         QVERIFY(grid);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
@@ -462,7 +463,7 @@ private Q_SLOTS:
         QFile existing(dir->filePath(QStringLiteral("nwind.db")));
         QVERIFY(existing.open(QIODevice::ReadOnly));
         QCOMPARE(existing.readAll(), QByteArray("mine"));
-        QVERIFY(w && w->isVisible());
+        QVERIFY(w && w.widget()->isVisible());
     }
 
     // A damaged, foreign or unreadable Access file: the import's message with its reason, no
@@ -533,8 +534,8 @@ private Q_SLOTS:
         QCOMPARE(ui->progresses.size(), 0);
         QCOMPARE(files(), QStringList { QStringLiteral("orders.mdb") });
         QCOMPARE(control->property("InvoiceDatabaseFile").toString(), mdb);
-        QVERIFY(w && w->isVisible());
-        QCOMPARE(w->orderCount, 830);
+        QVERIFY(w && w.widget()->isVisible());
+        QCOMPARE(w->orderCount(), 830);
     }
 
     // Cancel in the progress: nothing is written, nothing changes.

@@ -94,7 +94,7 @@ private:
         }
     }
 
-    void checkBrowseMode(frmOrders *w, bool browse)
+    void checkBrowseMode(OrdersWindowAccess w, bool browse)
     {
         const QList<QWidget *> browseOnly = { w->datGrid, w->lblOrderID, w->lblCustomerName,
             w->lblSalesName, w->lblFreight, w->lblCity, w->lblPhone, w->lblOrderDate,
@@ -119,7 +119,7 @@ private:
     }
 
     // Browse mode without a shown order: what acts on an order is off, Add and Close are on.
-    void checkNoOrderButtons(frmOrders *w)
+    void checkNoOrderButtons(OrdersWindowAccess w)
     {
         for (QPushButton *b :
             { w->cmdEdit, w->cmdDelInvoice, w->cmdFind, w->cmdPreview, w->cmdPrint, w->cmdExport })
@@ -158,8 +158,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (auto *w = qobject_cast<frmOrders *>(ordersWindow())) {
-            w->isAdding = w->isEditing = False;
+        if (OrdersWindowAccess w = qobject_cast<frmOrders *>(ordersWindow())) {
+            w->setAdding(false);
+            w->setEditing(false);
             unloadOrdersWindow();
         }
         flushDeletes();
@@ -272,12 +273,12 @@ private Q_SLOTS:
             db->addStandardRows();
             db->exec(change);
         }
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         QVERIFY(w);
         QVERIFY(isTrue(ProcessState().LoadFailed));
         QCOMPARE(ui->messageTexts(), QStringList { kCompatibility });
         QCOMPARE(ui->messages.first().request.detail, detail);
-        QVERIFY(!w->isVisible());
+        QVERIFY(!w.widget()->isVisible());
         unloadOrdersWindow();
         flushDeletes();
     }
@@ -320,12 +321,12 @@ private Q_SLOTS:
         } else {
             createSchemaWith(table, definition);
         }
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         QVERIFY(w);
         QVERIFY(isTrue(ProcessState().LoadFailed));
         QCOMPARE(ui->messageTexts(), QStringList { kCompatibility });
         QCOMPARE(ui->messages.first().request.detail, detail);
-        QVERIFY(!w->isVisible());
+        QVERIFY(!w.widget()->isVisible());
     }
 
     // The window reads the orders of a large database a few at a time as it moves there: a
@@ -366,8 +367,8 @@ private Q_SLOTS:
         }
         db->db().commit();
         db->exec(change, { last });
-        frmOrders *w = open();
-        QVERIFY(w && w->isVisible());
+        OrdersWindowAccess w = open();
+        QVERIFY(w && w.widget()->isVisible());
         QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
         const QString shown = w->lblOrderID->text();
         w->cmdLast_Click();
@@ -444,7 +445,7 @@ private Q_SLOTS:
             QVERIFY(copy.open(QIODevice::WriteOnly));
             copy.write(bytes);
         }
-        frmOrders *w = Test::openOrdersWindow(path);
+        OrdersWindowAccess w = Test::openOrdersWindow(path);
         QVERIFY(w);
         QVERIFY(isTrue(ProcessState().LoadFailed));
         QCOMPARE(ui->messageTexts(),
@@ -452,7 +453,7 @@ private Q_SLOTS:
                 + QStringLiteral("'file is not valid path.\nMake sure that the path name is "
                                  "spelled correctly.") });
         QCOMPARE(ui->messages.first().request.detail, detail);
-        QVERIFY(!w->isVisible());
+        QVERIFY(!w.widget()->isVisible());
     }
 
     void customerKeyType_data()
@@ -479,25 +480,25 @@ private Q_SLOTS:
         db->exec(
             QStringLiteral("INSERT INTO Orders VALUES (1, 7, 1, '1996-07-04', '1996-08-01', 1)"));
         db->exec(QStringLiteral("INSERT INTO [Order Details] VALUES (1, 1, 2, 3, 0)"));
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         QVERIFY(!isTrue(ProcessState().LoadFailed));
-        QCOMPARE(isTrue(w->customerIdIsNumeric), numeric);
+        QCOMPARE(w->customerIdIsNumeric(), numeric);
     }
 
     void loadShowsTheFirstOrder_data() { Test::addEngineRows(); }
     void loadShowsTheFirstOrder()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         QVERIFY(!isTrue(ProcessState().LoadFailed));
         QVERIFY(ui->messages.isEmpty());
-        QCOMPARE(w->objectName(), QStringLiteral("frmOrders"));
-        QCOMPARE(
-            w->windowTitle(), editionValue(QStringLiteral("الطلبـــات"), QStringLiteral("Orders")));
-        QCOMPARE(w->layoutDirection(), editionValue(Qt::RightToLeft, Qt::LeftToRight));
-        QCOMPARE(w->size(), twipsToPixels(7815, 4950));
-        QCOMPARE(w->orderCount, 3);
+        QCOMPARE(w.widget()->objectName(), QStringLiteral("frmOrders"));
+        QCOMPARE(w.widget()->windowTitle(),
+            editionValue(QStringLiteral("الطلبـــات"), QStringLiteral("Orders")));
+        QCOMPARE(w.widget()->layoutDirection(), editionValue(Qt::RightToLeft, Qt::LeftToRight));
+        QCOMPARE(w.widget()->size(), twipsToPixels(7815, 4950));
+        QCOMPARE(w->orderCount(), 3);
         QCOMPARE(w->lblStatus->text(), recordStatus(1, 3));
-        QCOMPARE(w->statusText, recordStatus(1, 3));
+        QCOMPARE(w->statusText(), recordStatus(1, 3));
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
         QCOMPARE(w->lblCustomerName->text(), QStringLiteral("Alfreds Futterkiste"));
         QCOMPARE(w->lblSalesName->text(), QStringLiteral("Andrew Fuller"));
@@ -511,8 +512,8 @@ private Q_SLOTS:
         QCOMPARE(w->lblAutoNum->text(), QStringLiteral("Auto number"));
         QCOMPARE(w->cmbCustomer->count(), 3);
         QCOMPARE(w->cmbEmployee->itemText(1), QStringLiteral("Andrew Fuller"));
-        QCOMPARE(w->defaultProductName, QStringLiteral("Singaporean Hokkien Fried Mee"));
-        QCOMPARE(w->cmbProducts->currentText(), w->defaultProductName);
+        QCOMPARE(w->defaultProductName(), QStringLiteral("Singaporean Hokkien Fried Mee"));
+        QCOMPARE(w->cmbProducts->currentText(), w->defaultProductName());
         QCOMPARE(loadOrdersWindow(), static_cast<QWidget *>(w)); // one window per process
         checkBrowseMode(w, true);
         // The hourglass from the window's creation on.
@@ -549,14 +550,14 @@ private Q_SLOTS:
     // fields and lists they stand for.
     void designedPlaces()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         const QStringList movedByThePreparation = { QStringLiteral("flxGrid"),
             QStringLiteral("lblAutoNum"), QStringLiteral("txtFreight"), QStringLiteral("tmpCity"),
             QStringLiteral("tmpPhone"), QStringLiteral("lblCustomerName"),
             QStringLiteral("lblSalesName"), QStringLiteral("cmbProducts"),
             QStringLiteral("txtCell"), QStringLiteral("Line1"), QStringLiteral("Line2") };
         int placed = 0;
-        for (QWidget *control : w->findChildren<QWidget *>()) {
+        for (QWidget *control : w.widget()->findChildren<QWidget *>()) {
             const QString name = control->objectName();
             const Twips designed = OrdersEdition::place(name);
             if (movedByThePreparation.contains(name) || designed.width <= 0)
@@ -591,7 +592,7 @@ private Q_SLOTS:
     void layoutHoldsInBothModes()
     {
         QFETCH(bool, browse);
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         w->lblOrderID->setText(QStringLiteral("10248"));
         w->lblCustomerName->setText(QStringLiteral("Vins et alcools Chevalier"));
         w->setBrowseMode(browse ? True : False);
@@ -599,7 +600,7 @@ private Q_SLOTS:
         const QStringList faults
             = Test::layoutFaults(w, { { QStringLiteral("Line1"), QStringLiteral("Line2") } });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        const QString face = QFontInfo(w->font()).family();
+        const QString face = QFontInfo(w.widget()->font()).family();
         QVERIFY2(
             QStringList({ "MS Sans Serif", "Liberation Sans", "Arimo", "Arial" }).contains(face),
             qPrintable(face + QStringLiteral(": the shipped faces are not installed")));
@@ -609,15 +610,15 @@ private Q_SLOTS:
     // and every label's text stands at the window's reading edge, whatever its own direction.
     void captionsFitAndStandAtTheReadingEdge()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         w->lblOrderID->setText(QStringLiteral("10248"));
         w->lblCustomerName->setText(QStringLiteral("Vins et alcools Chevalier"));
         const Qt::Alignment edge
             = editionValue(Qt::Alignment(Qt::AlignRight), Qt::Alignment(Qt::AlignLeft));
-        const QString face = QFontInfo(w->font()).family();
+        const QString face = QFontInfo(w.widget()->font()).family();
         const bool designedFace
             = QStringList { "MS Sans Serif", "Liberation Sans", "Arimo", "Arial" }.contains(face);
-        for (QLabel *label : w->findChildren<QLabel *>()) {
+        for (QLabel *label : w.widget()->findChildren<QLabel *>()) {
             const QString name = label->objectName();
             if (label == w->lblStatus)
                 continue;
@@ -635,7 +636,7 @@ private Q_SLOTS:
     void lineGridShowsTheLines_data() { Test::addEngineRows(); }
     void lineGridShowsTheLines()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         QTableView *grid = w->datGrid;
         QVERIFY(grid->isColumnHidden(0));
         QCOMPARE(grid->model()->headerData(6, Qt::Horizontal).toString(),
@@ -671,7 +672,7 @@ private Q_SLOTS:
     void movesStopAtTheEnds_data() { Test::addEngineRows(); }
     void movesStopAtTheEnds()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         QTest::mouseClick(w->cmdNext, Qt::LeftButton);
         QTest::mouseClick(w->cmdNext, Qt::LeftButton);
         QCOMPARE(w->lblStatus->text(), recordStatus(3, 3));
@@ -690,7 +691,7 @@ private Q_SLOTS:
     void totalsOfTheShownOrder_data() { Test::addEngineRows(); }
     void totalsOfTheShownOrder()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         w->cmdLast_Click();
         QCOMPARE(w->lblFreight->text(), QStringLiteral("32.38"));
         QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("440"));
@@ -703,8 +704,8 @@ private Q_SLOTS:
     {
         db->addOrder(QStringLiteral("VINET"), 2, QStringLiteral("1996-07-10"),
             QStringLiteral("1996-08-07"), 4.5);
-        frmOrders *w = open();
-        w->rsBrowse->moveToBookmark(3); // order 1 of VINET
+        OrdersWindowAccess w = open();
+        w->rsBrowse()->moveToBookmark(3); // order 1 of VINET
         w->showOrderTotals();
         QCOMPARE(ProcessState().OrderTotal, 472.38);
         QVERIFY(ui->messages.isEmpty());
@@ -739,7 +740,7 @@ private Q_SLOTS:
         QFETCH(double, freight);
         db->addOrder(QStringLiteral("VINET"), 2, QStringLiteral("1996-07-10"),
             QStringLiteral("1996-08-07"), freight);
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         w->cmdLast_Click(); // order 4, no lines, after order 1 of VINET
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("4"));
         QCOMPARE(w->lblSUbtotal->text(), QString());
@@ -759,16 +760,16 @@ private Q_SLOTS:
         db->addEmployee(1, QStringLiteral("X"), QStringLiteral("Y"));
         db->addProduct(1, QStringLiteral("P"));
         db->addOrder(QStringLiteral("A"), 1);
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         QVERIFY(!isTrue(ProcessState().LoadFailed));
         QCOMPARE(ui->messageTexts(), QStringList { kEmptyNotice });
-        QCOMPARE(w->defaultProductName, QString());
+        QCOMPARE(w->defaultProductName(), QString());
         QCOMPARE(w->cmbProducts->currentText(), QString());
     }
 
     void modeTableBothWays()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         w->setBrowseMode(False);
         checkBrowseMode(w, false);
         w->setBrowseMode(True);
@@ -802,43 +803,43 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(int, start);
         QFETCH(int, expected);
-        frmOrders *w = open();
-        w->rsBrowse->moveToBookmark(start);
+        OrdersWindowAccess w = open();
+        w->rsBrowse()->moveToBookmark(start);
         // Sent to a control inside the window: the window sees it first, and only once.
         w->cmdClose->setFocus();
         QTest::keyClick(w->cmdClose, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(w->rsBrowse->absolutePosition(), expected);
+        QCOMPARE(w->rsBrowse()->absolutePosition(), expected);
         QCOMPARE(w->lblStatus->text(), recordStatus(expected, 3));
     }
 
     // A key that no inner control takes travels up to the window; it still moves once.
     void keyTravellingToTheWindowMovesOnce()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         QTest::keyClick(w->lblLabels[4], Qt::Key_Down);
-        QCOMPARE(w->rsBrowse->absolutePosition(), 2);
+        QCOMPARE(w->rsBrowse()->absolutePosition(), 2);
         QTest::keyClick(w->lblLabels[4], Qt::Key_Down);
-        QCOMPARE(w->rsBrowse->absolutePosition(), 3);
+        QCOMPARE(w->rsBrowse()->absolutePosition(), 3);
         QTest::keyClick(w, Qt::Key_Up);
-        QCOMPARE(w->rsBrowse->absolutePosition(), 2);
+        QCOMPARE(w->rsBrowse()->absolutePosition(), 2);
     }
 
     void shortcutsAreOffWhileEditing()
     {
-        frmOrders *w = open();
-        w->isEditing = True;
+        OrdersWindowAccess w = open();
+        w->setEditing(true);
         w->setBrowseMode(False);
         QTest::keyClick(w, Qt::Key_Down);
         QTest::keyClick(w, Qt::Key_Escape);
         flushDeletes();
         QCOMPARE(ordersWindow(), static_cast<QWidget *>(w));
-        QCOMPARE(w->rsBrowse->absolutePosition(), 1);
+        QCOMPARE(w->rsBrowse()->absolutePosition(), 1);
         QVERIFY(ui->messages.isEmpty());
     }
 
     void escapeClosesInBrowseMode()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         QTest::keyClick(w, Qt::Key_Escape);
         flushDeletes();
         QVERIFY(!ordersWindow());
@@ -848,10 +849,10 @@ private Q_SLOTS:
 
     void closeIsRefusedWhileEditing()
     {
-        frmOrders *w = open();
-        w->isAdding = True;
+        OrdersWindowAccess w = open();
+        w->setAdding(true);
         w->setBrowseMode(False);
-        QVERIFY(!w->close());
+        QVERIFY(!w.widget()->close());
         QCOMPARE(ui->messages.size(), 1);
         const MessageRequest &r = ui->messages.first().request;
         QCOMPARE(r.text, QStringLiteral("Please click <Save> or click <Cancel>"));
@@ -860,12 +861,12 @@ private Q_SLOTS:
         QCOMPARE(r.buttons, MessageButtons::Ok);
         flushDeletes();
         QCOMPARE(ordersWindow(), static_cast<QWidget *>(w));
-        QVERIFY(w->isVisible());
+        QVERIFY(w.widget()->isVisible());
         QVERIFY(isTrue(ProcessState().OrdersWindowOpen));
         checkBrowseMode(w, false);
-        w->isAdding = False;
+        w->setAdding(false);
         w->setBrowseMode(True);
-        QVERIFY(w->close());
+        QVERIFY(w.widget()->close());
         flushDeletes();
         QVERIFY(!ordersWindow());
         // The next load connects anew.
@@ -876,7 +877,7 @@ private Q_SLOTS:
     void requeryAfterADeletion_data() { Test::addEngineRows(); }
     void requeryAfterADeletion()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         w->cmdLast_Click();
         db->exec(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = 3"));
         db->exec(QStringLiteral("DELETE FROM Orders WHERE OrderID = 3"));
@@ -896,7 +897,7 @@ private Q_SLOTS:
         for (int i = 0; i < 200; ++i) // orders 4 to 203, of VINET: at positions 4 to 203
             db->addLine(db->addOrder(QStringLiteral("VINET"), 1), 11, 14.0, 1 + i % 5);
         db->db().commit();
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         QCOMPARE(w->lblStatus->text(), recordStatus(1, 203));
         db->exec(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = 100"));
         db->exec(QStringLiteral("DELETE FROM Orders WHERE OrderID = 100"));
@@ -922,12 +923,12 @@ private Q_SLOTS:
     void requeryWithNoOrderLeft_data() { Test::addEngineRows(); }
     void requeryWithNoOrderLeft()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         db->exec(QStringLiteral("DELETE FROM [Order Details]"));
         db->exec(QStringLiteral("DELETE FROM Orders"));
         w->requeryBrowseSet();
         QVERIFY(ui->messages.isEmpty());
-        QCOMPARE(w->orderCount, 0);
+        QCOMPARE(w->orderCount(), 0);
         QCOMPARE(w->lblOrderID->text(), QString());
         QCOMPARE(w->lblCustomerName->text(), QString());
         QCOMPARE(w->lblTotal->text(), QString());
@@ -954,12 +955,12 @@ private Q_SLOTS:
             db->addEmployee(1, QStringLiteral("Nancy"), QStringLiteral("Davolio"));
             db->addProduct(11, QStringLiteral("Queso Cabrales"));
         }
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         QVERIFY(w);
         QVERIFY(!isTrue(ProcessState().LoadFailed));
         QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
-        QVERIFY(w->isVisible());
-        QCOMPARE(w->orderCount, 0);
+        QVERIFY(w.widget()->isVisible());
+        QCOMPARE(w->orderCount(), 0);
         QCOMPARE(w->lblStatus->text(), recordStatus(0, 0));
         for (QLabel *label : { w->lblOrderID, w->lblCustomerName, w->lblSalesName, w->lblOrderDate,
                  w->lblRequiredDate, w->lblCity, w->lblPhone, w->lblFreight, w->lblSUbtotal,
@@ -1058,7 +1059,7 @@ private Q_SLOTS:
                                 "VALUES (300, 'BACKS', 1), (301, 'ECOLE', 1)"));
         db->addLine(300, 11, 14.0, 1);
         db->addLine(301, 42, 9.8, 1);
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         w->cmdLast_Click(); // order 1, the last (VINET)
         const QString statusBefore = w->lblStatus->text();
         const QString totalBefore = w->lblTotal->text();
@@ -1081,7 +1082,7 @@ private Q_SLOTS:
             QCOMPARE(w->lblStatus->text(), statusBefore);
             QCOMPARE(w->lblTotal->text(), totalBefore);
         } else {
-            QCOMPARE(w->lblStatus->text(), recordStatus(w->rsBrowse->absolutePosition(), 8));
+            QCOMPARE(w->lblStatus->text(), recordStatus(w->rsBrowse()->absolutePosition(), 8));
             QVERIFY(w->lblStatus->text() != statusBefore);
         }
         if (option == 1 && !messages.contains(kQuote))
@@ -1092,12 +1093,12 @@ private Q_SLOTS:
 
     void autoFillTip()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         // In browse mode a click on the total shows no tip.
         QTest::mouseClick(w->lblTotal, Qt::LeftButton);
         QVERIFY(!frmRem::current());
 
-        w->isEditing = True;
+        w->setEditing(true);
         w->setBrowseMode(False);
         QRect seen;
         bool shown = false;
@@ -1119,7 +1120,7 @@ private Q_SLOTS:
         QVERIFY(qAbs(seen.top() - twipsToPixelsY(topInTwips(w) + 60)) <= 1);
         flushDeletes();
         QVERIFY(!frmRem::current());
-        w->isEditing = False;
+        w->setEditing(false);
         w->setBrowseMode(True);
     }
 };

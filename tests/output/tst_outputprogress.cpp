@@ -46,9 +46,9 @@ private:
 
     // Opens the orders window on an order of the customer with many orders, answers the
     // choice dialog with all invoices of the customer and presses the button.
-    void outputAllInvoices(QPushButton *frmOrders::*button)
+    void outputAllInvoices(QPushButton *OrdersWindowControls::*button)
     {
-        frmOrders *w = Test::openOrdersWindow(db->path());
+        OrdersWindowAccess w = Test::openOrdersWindow(db->path());
         QVERIFY(w);
         w->cmdFirst_Click(); // an order of Alfreds Futterkiste
         QCOMPARE(w->lblCustomerName->text(), QStringLiteral("Alfreds Futterkiste"));
@@ -59,7 +59,7 @@ private:
             QTest::mouseClick(dialog->cmdPrint, Qt::LeftButton);
         };
         ui->modalWindows.clear();
-        QTest::mouseClick(w->*button, Qt::LeftButton);
+        QTest::mouseClick(w.*button, Qt::LeftButton);
     }
 
     const ScriptedInteraction::ProgressRecord *progressOf(const QString &text) const
@@ -103,7 +103,7 @@ private Q_SLOTS:
     {
         const QString path = db->dir() + QStringLiteral("/all.pdf");
         ui->fileAnswers.push_back(FileAnswer { path, 0 });
-        outputAllInvoices(&frmOrders::cmdExport);
+        outputAllInvoices(&OrdersWindowControls::cmdExport);
         QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
         QVERIFY(ui->modalWindows.contains(QStringLiteral("frmMoving")));
         QVERIFY(QFile::exists(path));
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(db->db().commit());
         if (cancel)
             ui->cancelProgress = [](const auto &) { return true; };
-        frmOrders *w = Test::openOrdersWindow(db->path());
+        OrdersWindowAccess w = Test::openOrdersWindow(db->path());
         QVERIFY(w);
         QCOMPARE(ui->progresses.size(), 1);
         const auto &opening = ui->progresses.constFirst();
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(opening.canceled, cancel);
         // Cancelled, the load ends quietly as failed: the control then shows no window.
         QCOMPARE(isTrue(ProcessState().LoadFailed), cancel);
-        QCOMPARE(w->isVisible(), !cancel);
+        QCOMPARE(w.widget()->isVisible(), !cancel);
         QVERIFY(ui->messages.isEmpty());
     }
 
@@ -185,7 +185,8 @@ private Q_SLOTS:
             return p.request.text == step && p.values.last() >= 10;
         };
         ui->fileAnswers.push_back(FileAnswer { path, 0 });
-        outputAllInvoices(button == 1 ? &frmOrders::cmdPreview : &frmOrders::cmdExport);
+        outputAllInvoices(
+            button == 1 ? &OrdersWindowControls::cmdPreview : &OrdersWindowControls::cmdExport);
 
         const auto *cancelled = progressOf(step);
         QVERIFY(cancelled && cancelled->canceled && cancelled->closed);
@@ -206,7 +207,7 @@ private Q_SLOTS:
         ui->cancelProgress = nullptr;
         ui->fileAnswers.push_back(FileAnswer { path, 0 });
         ui->modalWindows.clear();
-        auto *w = qobject_cast<frmOrders *>(ordersWindow());
+        OrdersWindowAccess w = qobject_cast<frmOrders *>(ordersWindow());
         QTest::mouseClick(button == 1 ? w->cmdPreview : w->cmdExport, Qt::LeftButton);
         QVERIFY(ui->modalWindows.contains(QStringLiteral("frmMoving")));
     }

@@ -77,7 +77,7 @@ private:
         };
     }
 
-    void showOrder(frmOrders *w, int orderId)
+    void showOrder(OrdersWindowAccess w, int orderId)
     {
         w->cmdFirst_Click();
         for (int i = 0; i < 50 && int(leadingNumber(w->lblOrderID->text())) != orderId; ++i)
@@ -195,7 +195,7 @@ private Q_SLOTS:
     void cancelShowsNothing()
     {
         QFETCH(int, answer);
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         answerChoice(answer);
         ui->modalWindows.clear();
         ProcessState().ChoiceResult = 5;
@@ -212,7 +212,7 @@ private Q_SLOTS:
     void previewOfTheCurrentInvoice_data() { Test::addEngineRows(); }
     void previewOfTheCurrentInvoice()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         answerChoice(0);
         QString countLine;
         QString pointerDuringPreview;
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QFETCH(int, button);
         QFETCH(int, choice);
         QFETCH(QString, userStep);
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         answerChoice(choice);
         ui->modalScripts[QStringLiteral("frmMyAbout")] = [w](QWidget *notice) {
             QCoreApplication::postEvent(w, new QEvent(QEvent::WindowActivate));
@@ -304,7 +304,7 @@ private Q_SLOTS:
     {
         db->addLine(db->addOrder(QStringLiteral("ALFKI"), 1), 11, 1.0, 1);
         db->addLine(db->addOrder(QStringLiteral("ALFKI"), 2), 42, 2.0, 2);
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         answerChoice(1);
         ui->printAnswers.push_back(false); // the print dialog is cancelled
         ui->modalWindows.clear();
@@ -330,7 +330,7 @@ private Q_SLOTS:
     void shownOrderThatNoLongerExists_data() { Test::addEngineRows(); }
     void shownOrderThatNoLongerExists()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         // Someone else deletes the shown order and renames its customer.
         db->exec(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = 2"));
         db->exec(QStringLiteral("DELETE FROM Orders WHERE OrderID = 2"));
@@ -379,7 +379,7 @@ private Q_SLOTS:
         const int order = db->addOrder(QStringLiteral("BONAP"), 1, QStringLiteral("1997-03-01"),
             QStringLiteral("1997-04-01"), 4.25);
         db->addLine(order, 72, 10.0, 3);
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         showOrder(w, order);
         QCOMPARE(w->lblCustomerName->text(), company);
         answerChoice(1);
@@ -401,7 +401,7 @@ private Q_SLOTS:
         db->addCustomer(QStringLiteral("ALFK2"), QStringLiteral("Alfreds Futterkiste"),
             QStringLiteral("Hamburg"));
         db->addLine(db->addOrder(QStringLiteral("ALFK2"), 1), 11, 5.0, 1);
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         showOrder(w, 2);
         answerChoice(1);
         ui->printAnswers.push_back(false);
@@ -419,7 +419,7 @@ private Q_SLOTS:
 
     void failureInTheMiddle()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         // The database goes away: the fresh connection cannot be opened, then the source fails.
         const QString path = db->path();
         InvoiceSettings().InvoiceDatabaseFile = path + QStringLiteral(".missing");
@@ -439,7 +439,7 @@ private Q_SLOTS:
     // other file's order of the shown number; it says why, and the window reads the path anew.
     void replacedDatabaseIsNotOutput()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
         TestDatabase restored;
         restored.addCustomer(
@@ -462,7 +462,7 @@ private Q_SLOTS:
         QCOMPARE(
             framing(), QStringList({ QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout") }));
         QCOMPARE(ui->pointer(), Pointer::Default);
-        QCOMPARE(w->orderCount, 2);
+        QCOMPARE(w->orderCount(), 2);
         QCOMPARE(w->lblCustomerName->text(), QStringLiteral("QUICK-Stop"));
         QCOMPARE(w->cmbCustomer->count(), 1);
 
@@ -502,7 +502,7 @@ private Q_SLOTS:
         QFETCH(int, option);
         QFETCH(QString, change);
         QFETCH(QString, detail);
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
         db->exec(change);
         answerChoice(option);
@@ -543,7 +543,7 @@ private Q_SLOTS:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write(QByteArray(50000, '#'));
         }
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         answerChoice(0);
         ui->fileAnswers.push_back(FileAnswer { path, filter });
         ui->modalWindows.clear();
@@ -597,7 +597,7 @@ private Q_SLOTS:
                         QFile::encodeName(target).constData())
                 == 0);
         }
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         QFile before(db->path());
         QVERIFY(before.open(QIODevice::ReadOnly));
         const QByteArray bytes = before.readAll();
@@ -627,7 +627,7 @@ private Q_SLOTS:
 
     void orderNumberInTheSystemsDigits()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         w->lblOrderID->setText(QString::fromUtf16(u"٣"));
         answerChoice(-1);
         QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
@@ -636,7 +636,7 @@ private Q_SLOTS:
 
     void orderNumberBeyondSixteenBits()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         w->lblOrderID->setText(QStringLiteral("40000"));
         answerChoice(-1);
         QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
@@ -646,7 +646,7 @@ private Q_SLOTS:
 
     void orderNumberBeyondTheKeyColumn()
     {
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         w->lblOrderID->setText(QStringLiteral("3000000000"));
         ui->modalWindows.clear();
         QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
@@ -674,7 +674,7 @@ private Q_SLOTS:
                                 "VALUES (?, 'ALFKI', 2, '1996-07-12', '1996-08-09', 3)"),
             { number });
         db->addLine(number, 11, 14.0, 2);
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         ui->modalScripts[QStringLiteral("frmFind")] = [](QWidget *window) {
             auto *dialog = qobject_cast<frmFind *>(window);
             QVERIFY(dialog);
@@ -728,7 +728,7 @@ private Q_SLOTS:
     {
         const int empty = db->addOrder(QStringLiteral("ALFKI"), 1, QStringLiteral("1997-05-01"),
             QStringLiteral("1997-06-01"), 7.5);
-        frmOrders *w = open();
+        OrdersWindowAccess w = open();
         showOrder(w, 3); // an order with lines first: its total stands in ProcessState
         showOrder(w, empty);
         QCOMPARE(

@@ -5,6 +5,7 @@
 #include "orders/ordersentry.h"
 #include "state/invoicesettings.h"
 #include "state/processstate.h"
+#include "tests/support/orderswindowaccess.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -47,10 +48,10 @@ inline void clickButton(QPushButton *button)
 
 // True when the window browses its orders: neither adding nor editing, the browse grid shown
 // instead of the line editor's, Add shown and Save not.
-inline bool inBrowseMode(const frmOrders &w)
+inline bool inBrowseMode(const OrdersWindowAccess &w)
 {
-    return !isTrue(w.isAdding) && !isTrue(w.isEditing) && w.datGrid->isVisible()
-        && !w.flxGrid->isVisible() && w.cmdAdd->isVisible() && !w.cmdUpdate->isVisible();
+    return !w.isAdding() && !w.isEditing() && w.datGrid->isVisible() && !w.flxGrid->isVisible()
+        && w.cmdAdd->isVisible() && !w.cmdUpdate->isVisible();
 }
 
 } // namespace Brellin::Test

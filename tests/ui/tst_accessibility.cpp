@@ -167,8 +167,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (auto *w = qobject_cast<frmOrders *>(ordersWindow())) {
-            w->isAdding = w->isEditing = False;
+        if (OrdersWindowAccess w = qobject_cast<frmOrders *>(ordersWindow())) {
+            w->setAdding(false);
+            w->setEditing(false);
             unloadOrdersWindow();
         }
         Test::flushDeletes();
@@ -179,12 +180,12 @@ private Q_SLOTS:
     {
         Test::TestDatabase db;
         db.addStandardRows();
-        frmOrders *w = Test::openOrdersWindow(db.path());
+        OrdersWindowAccess w = Test::openOrdersWindow(db.path());
         QVERIFY(w);
         const bool arabic = editionIsRightToLeft();
         QStringList faults = unnamedWidgets(w, arabic);
         w->cmdEdit_Click();
-        QVERIFY(isTrue(w->isEditing));
+        QVERIFY(w->isEditing());
         faults += unnamedWidgets(w, arabic);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
@@ -195,15 +196,15 @@ private Q_SLOTS:
     {
         Test::TestDatabase db;
         db.addStandardRows();
-        frmOrders *w = Test::openOrdersWindow(db.path());
+        OrdersWindowAccess w = Test::openOrdersWindow(db.path());
         QVERIFY(w);
         QApplication::setActiveWindow(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
         // Space presses the focused button.
-        QCOMPARE(w->rsBrowse->absolutePosition(), 1);
+        QCOMPARE(w->rsBrowse()->absolutePosition(), 1);
         w->cmdNext->setFocus();
         QTest::keyClick(w->cmdNext, Qt::Key_Space);
-        QCOMPARE(w->rsBrowse->absolutePosition(), 2);
+        QCOMPARE(w->rsBrowse()->absolutePosition(), 2);
         for (bool editing : { false, true }) {
             if (editing)
                 w->cmdEdit_Click();
@@ -224,14 +225,14 @@ private Q_SLOTS:
     {
         Test::TestDatabase db;
         db.addStandardRows();
-        frmOrders *w = Test::openOrdersWindow(db.path());
+        OrdersWindowAccess w = Test::openOrdersWindow(db.path());
         QVERIFY(w);
         QApplication::setActiveWindow(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
         const bool captionsCarryKeys = !editionIsRightToLeft();
         auto checkKeys = [&] {
             QHash<int, QString> owner;
-            for (QPushButton *b : w->findChildren<QPushButton *>()) {
+            for (QPushButton *b : w.widget()->findChildren<QPushButton *>()) {
                 if (!b->isVisibleTo(w) || !b->isEnabled() || b->text().isEmpty())
                     continue;
                 const QKeySequence key = QKeySequence::mnemonic(b->text());
@@ -259,10 +260,10 @@ private Q_SLOTS:
         // An access key presses its button as a click would, after the button's short flash.
         checkKeys();
         press(w->cmdEdit);
-        QTRY_VERIFY(isTrue(w->isEditing));
+        QTRY_VERIFY(w->isEditing());
         checkKeys();
         press(w->cmdCancel);
-        QTRY_VERIFY(!isTrue(w->isEditing));
+        QTRY_VERIFY(!w->isEditing());
     }
 
     void dialogsAndNoticeWindows()
