@@ -195,6 +195,24 @@ LineCheck EditedLine::check() const
     return LineCheck::Passed;
 }
 
+EditedHeader EditedHeader::loaded(const Recordset &orders, const ShownTexts &shown)
+{
+    EditedHeader header;
+    header.orderId = orders.value(QStringLiteral("OrderID"));
+    toOrderNumberOrThrow(header.orderId.toDouble());
+    const QVariant employeeId = orders.value(QStringLiteral("EmployeeID"));
+    toInt16OrThrow(employeeId.toDouble());
+    header.customerId
+        = EditedValue::loaded(orders.value(QStringLiteral("CustomerID")), shown.customer);
+    header.employeeId = EditedValue::loaded(employeeId, shown.salesName);
+    header.orderDate
+        = EditedValue::loaded(orders.value(QStringLiteral("OrderDate")), shown.orderDate);
+    header.requiredDate
+        = EditedValue::loaded(orders.value(QStringLiteral("RequiredDate")), shown.requiredDate);
+    header.freight = EditedValue::loaded(orders.value(QStringLiteral("Freight")), shown.freight);
+    return header;
+}
+
 bool EditedHeader::isChanged() const
 {
     return customerId.isChanged() || employeeId.isChanged() || orderDate.isChanged()

@@ -125,6 +125,22 @@ struct EditedHeader {
     EditedValue requiredDate; // the same
     EditedValue freight; // typed: a double
 
+    // The texts the header inputs show for a loaded header, in the fields' order: the company
+    // name, the sales person's name, the two dates (empty for none) and the freight.
+    struct ShownTexts {
+        QString customer;
+        QString salesName;
+        QString orderDate;
+        QString requiredDate;
+        QString freight;
+    };
+
+    // The header of the current row of the browse set (OrderID, CustomerID, EmployeeID,
+    // OrderDate, RequiredDate, Freight) and the texts the inputs show for it. Throws Failure
+    // when its OrderID is not an order number or its EmployeeID is beyond the range the window
+    // keeps sales persons' keys in, which the window cannot edit.
+    static EditedHeader loaded(const Recordset &orders, const ShownTexts &shown);
+
     bool isChanged() const;
 };
 

@@ -98,14 +98,6 @@ private:
     Truth customerIdIsNumeric = False;
     QString defaultProductName;
     QString statusText;
-    // The shown invoice as loaded for editing.
-    OrderNumber currentOrderId = 0;
-    QString origOrderDate;
-    QString origRequiredDate;
-    QString origFreight;
-    QString origCustomerId;
-    std::int16_t origEmployeeId = 0;
-    std::int16_t origLineLast = -1;
 
     // ---- Connection, browse set and lists (frmorders.cpp)
     // When the database path no longer names the file the window's rows came from (another
@@ -165,8 +157,7 @@ private:
     // After another user changed or deleted the invoice: leaves edit mode (when in it) and
     // shows the orders as stored now, on the order of that number while it is there.
     void reloadOrder(const QVariant &orderId);
-    // editing: the steps of the entry flows and of the save, and the header inputs
-    void saveOriginalHeader();
+    // editing: the steps of the save, and the header inputs
     void validateLines();
     void collectHeaderValues();
     void showPickedCustomer();

@@ -68,17 +68,6 @@ void showFailure(QWidget *window, const Failure &failure)
     interaction().message(window, request);
 }
 
-// A header value as text in the form the database keeps it, so that writing the text back
-// stores the same value: a date as ISO 8601 text, a number or a text as it is.
-QString storedText(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDateTime)
-        return storedDateText(value.toDateTime());
-    if (value.typeId() == QMetaType::QDate)
-        return storedDateText(value.toDate());
-    return value.toString();
-}
-
 void selectText(QComboBox *list, const QString &text)
 {
     list->setCurrentIndex(list->findText(text));
@@ -260,25 +249,24 @@ void frmOrders::cmdEdit_Click()
         if (const QString point = QLocale().decimalPoint(); point != u".")
             freight.replace(point, QStringLiteral("."));
         txtFreight->setText(freight);
-        // The header as stored, with what the window shows for it.
-        EditedHeader header;
-        header.orderId = rsBrowse->value(QStringLiteral("OrderID"));
-        header.customerId = EditedValue::loaded(
-            rsBrowse->value(QStringLiteral("CustomerID")), cmbCustomer->currentText());
-        header.employeeId = EditedValue::loaded(
-            rsBrowse->value(QStringLiteral("EmployeeID")), cmbEmployee->currentText());
-        header.orderDate = EditedValue::loaded(rsBrowse->value(QStringLiteral("OrderDate")),
-            OrdDate->date() == OrdDate->minimumDate() ? QString() : displayDate(OrdDate->date()));
-        header.requiredDate = EditedValue::loaded(rsBrowse->value(QStringLiteral("RequiredDate")),
-            WantedDate->date() == WantedDate->minimumDate() ? QString()
-                                                            : displayDate(WantedDate->date()));
-        header.freight = EditedValue::loaded(rsBrowse->value(QStringLiteral("Freight")), freight);
         lblStatus->setText(OrdersEdition::editingStatus());
         isEditing = True;
         setBrowseMode(False);
-        saveOriginalHeader();
-        if (!isTrue(isEditing))
-            return; // the header could not be kept; editing was cancelled
+        // The header as stored, with what the window shows for it.
+        const auto shownDate = [](const QDateEdit *picker) {
+            return picker->date() == picker->minimumDate() ? QString()
+                                                           : displayDate(picker->date());
+        };
+        EditedHeader header;
+        try {
+            header = EditedHeader::loaded(*rsBrowse,
+                { cmbCustomer->currentText(), cmbEmployee->currentText(), shownDate(OrdDate),
+                    shownDate(WantedDate), freight });
+        } catch (const Failure &failure) {
+            reportFailure(failure.description());
+            cancelEditing();
+            return;
+        }
 
         QList<BrowseColumn> columns;
         for (int k = 0; k < LineGridModel::kColumns; ++k)
@@ -293,9 +281,8 @@ void frmOrders::cmdEdit_Click()
         }
         lineEditor->setDefaultProductName(defaultProductName);
         try {
-            const OriginalLines original = lineEditor->loadLinesForEdit(columns, lines, stored);
+            lineEditor->loadLinesForEdit(columns, lines, stored);
             lineEditor->invoice().header = header;
-            origLineLast = std::int16_t(original.last);
         } catch (const Failure &failure) {
             reportFailure(failure.description()); // the grid stays as far as it got
         }
@@ -303,22 +290,6 @@ void frmOrders::cmdEdit_Click()
         releaseBrowseSet();
     } catch (const Failure &failure) {
         reportFailure(failure.description());
-    }
-}
-
-void frmOrders::saveOriginalHeader()
-{
-    try {
-        currentOrderId
-            = toOrderNumberOrThrow(rsBrowse->value(QStringLiteral("OrderID")).toDouble());
-        origCustomerId = rsBrowse->value(QStringLiteral("CustomerID")).toString();
-        origEmployeeId = toInt16OrThrow(rsBrowse->value(QStringLiteral("EmployeeID")).toDouble());
-        origOrderDate = storedText(rsBrowse->value(QStringLiteral("OrderDate")));
-        origRequiredDate = storedText(rsBrowse->value(QStringLiteral("RequiredDate")));
-        origFreight = storedText(rsBrowse->value(QStringLiteral("Freight")));
-    } catch (const Failure &failure) {
-        reportFailure(failure.description());
-        cancelEditing();
     }
 }
 
@@ -384,10 +355,9 @@ void frmOrders::saveCurrentInvoice()
         try {
             const auto mode
                 = isTrue(isAdding) ? OrderEditing::Mode::Adding : OrderEditing::Mode::Editing;
-            if (mode == OrderEditing::Mode::Editing)
-                currentOrderId = orderNumberShown(lblOrderID);
-            currentOrderId = OrderEditing(sharedConnection())
-                                 .save(mode, lineEditor->invoice(), currentOrderId);
+            const OrderNumber shownNumber
+                = mode == OrderEditing::Mode::Editing ? orderNumberShown(lblOrderID) : 0;
+            OrderEditing(sharedConnection()).save(mode, lineEditor->invoice(), shownNumber);
         } catch (const InvoiceConflict &conflict) {
             // Another user saved or deleted the invoice first. The edit stays as typed until
             // the user chooses to reload what is stored now.
@@ -453,7 +423,7 @@ void frmOrders::deleteShownInvoice()
 {
     EditedInvoice shown;
     try {
-        currentOrderId = orderNumberShown(lblOrderID);
+        orderNumberShown(lblOrderID); // throws when the label shows no order number
         if (!rsBrowse || !rsBrowse->hasCurrent())
             throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
         shown = EditedInvoice::stored(*rsBrowse);

@@ -334,19 +334,20 @@ private Q_SLOTS:
         open();
         clickButton(w->cmdLast); // order 1
         clickButton(w->cmdEdit);
-        QCOMPARE(w->currentOrderId(), std::int16_t(1));
-        QCOMPARE(w->origCustomerId(), QStringLiteral("VINET"));
-        QCOMPARE(w->origEmployeeId(), std::int16_t(1));
-        QCOMPARE(w->origOrderDate(), QStringLiteral("1996-07-04"));
-        QCOMPARE(w->origRequiredDate(), QStringLiteral("1996-08-01"));
-        QCOMPARE(w->origFreight(), QStringLiteral("32.38"));
-        // Written back, the kept texts store the values they came from.
+        const EditedHeader &header = w->editedInvoice().header;
+        QCOMPARE(header.orderId.toLongLong(), 1);
+        QCOMPARE(header.customerId.stored().toString(), QStringLiteral("VINET"));
+        QCOMPARE(header.employeeId.stored().toLongLong(), 1);
+        QCOMPARE(header.orderDate.stored().toDate(), QDate(1996, 7, 4));
+        QCOMPARE(header.requiredDate.stored().toDate(), QDate(1996, 8, 1));
+        QCOMPARE(header.freight.stored().toString(), QStringLiteral("32.38"));
+        // Written back, the kept values store the values they came from.
         const QStringList before = db->rows(QStringLiteral(
             "SELECT OrderDate, RequiredDate, Freight FROM Orders WHERE OrderID = 1"));
         ProcessState().Connection->execute(
             QStringLiteral("UPDATE \"Orders\" SET \"OrderDate\" = ?, \"RequiredDate\" = ?, "
                            "\"Freight\" = ? WHERE \"OrderID\" = 1"),
-            { w->origOrderDate(), w->origRequiredDate(), w->origFreight() });
+            { header.orderDate.stored(), header.requiredDate.stored(), header.freight.stored() });
         QCOMPARE(db->rows(QStringLiteral(
                      "SELECT OrderDate, RequiredDate, Freight FROM Orders WHERE OrderID = 1")),
             before);
@@ -381,7 +382,7 @@ private Q_SLOTS:
             editionValue(QStringLiteral("تعــديل"), QStringLiteral("Edit...")));
         QCOMPARE(grid()->rows(), 4);
         QCOMPARE(grid()->textMatrix(2, 3), kMee);
-        QCOMPARE(w->origLineLast(), std::int16_t(2));
+        QCOMPARE(w->editedInvoice().lines.size(), 3); // the three loaded lines
         click(1, 2);
         ui->messageAnswers = { MessageAnswer::Yes };
         clickButton(w->cmdDelRow); // line of 11 goes
@@ -688,7 +689,7 @@ private Q_SLOTS:
         clickButton(w->cmdLast);
         QCOMPARE(w->lblOrderID->text(), shown);
         clickButton(w->cmdEdit);
-        QCOMPARE(w->currentOrderId(), OrderNumber(number));
+        QCOMPARE(w->editedInvoice().header.orderId.toLongLong(), number);
         typeCell(1, 5, QStringLiteral("7"));
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(), QStringList());

@@ -2,6 +2,7 @@
 #include "orders/orderediting.h"
 #include "platform/core/failure.h"
 #include "platform/data/connection.h"
+#include "platform/data/recordset.h"
 #include "tests/support/enginerows.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
@@ -14,9 +15,9 @@ using namespace Brellin;
 using Brellin::Test::Engine;
 using Brellin::Test::TestDatabase;
 
-// Taking the header the user entered into the edit model, without a window, over real
-// databases on both engines: the keys found by the names shown, and the names or keys a save
-// refuses before it writes anything.
+// Taking a stored header and the header the user entered into the edit model, without a
+// window, over real databases on both engines: the values as stored, the keys found by the
+// names shown, and the keys an edit or a save refuses before it writes anything.
 class tst_OrderEditing : public QObject {
     Q_OBJECT
 
@@ -42,6 +43,41 @@ private Q_SLOTS:
     {
         connection.reset();
         db.reset();
+    }
+
+    void loadedHeader_data()
+    {
+        QTest::addColumn<int>("employeeId");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("as stored") << 1 << QString();
+        QTest::newRow("a sales person's key beyond 16 bits") << 40000 << "Overflow";
+    }
+
+    void loadedHeader()
+    {
+        QFETCH(int, employeeId);
+        QFETCH(QString, failure);
+        db->exec(
+            QStringLiteral("UPDATE Orders SET EmployeeID = ? WHERE OrderID = 1"), { employeeId });
+        Recordset order;
+        order.open(*connection, QStringLiteral("SELECT * FROM \"Orders\" WHERE \"OrderID\" = 1"));
+        const EditedHeader::ShownTexts shown { QStringLiteral("Vins et alcools Chevalier"),
+            QStringLiteral("Nancy Davolio"), QStringLiteral("04/07/1996"), QString(),
+            QStringLiteral("32.38") };
+        try {
+            const EditedHeader header = EditedHeader::loaded(order, shown);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QCOMPARE(header.orderId.toLongLong(), 1);
+            QCOMPARE(header.customerId.stored().toString(), QStringLiteral("VINET"));
+            QCOMPARE(header.employeeId.stored().toLongLong(), 1);
+            QCOMPARE(header.orderDate.stored().toDate(), QDate(1996, 7, 4));
+            QCOMPARE(header.freight.stored().toString(), QStringLiteral("32.38"));
+            QCOMPARE(header.customerId.text(), shown.customer);
+            QCOMPARE(header.requiredDate.text(), QString());
+            QVERIFY(!header.isChanged());
+        } catch (const Failure &refused) {
+            QCOMPARE(refused.description(), failure);
+        }
     }
 
     void takeHeader_data()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "orders/editedinvoice.h"
 #include "orders/frmorders.h"
+#include "orders/lineeditor.h"
 
 #include <QStringList>
 
@@ -44,13 +46,9 @@ public:
     bool customerIdIsNumeric() const { return isTrue(m_window->customerIdIsNumeric); }
     QString defaultProductName() const { return m_window->defaultProductName; }
     QString statusText() const { return m_window->statusText; }
-    OrderNumber currentOrderId() const { return m_window->currentOrderId; }
-    QString origOrderDate() const { return m_window->origOrderDate; }
-    QString origRequiredDate() const { return m_window->origRequiredDate; }
-    QString origFreight() const { return m_window->origFreight; }
-    QString origCustomerId() const { return m_window->origCustomerId; }
-    std::int16_t origEmployeeId() const { return m_window->origEmployeeId; }
-    std::int16_t origLineLast() const { return m_window->origLineLast; }
+    // The invoice in the line editor as the edit model holds it: what was loaded for editing
+    // and what the user typed since.
+    const EditedInvoice &editedInvoice() const { return m_window->lineEditor->invoice(); }
 
     // ---- The buttons' handlers, as a click gives them
     void cmdFirst_Click() const { m_window->cmdFirst_Click(); }
