@@ -3,8 +3,8 @@
 // The orders window frmOrders: one order (invoice) at a time with its header, its lines, its
 // totals and a row of buttons, over the shared connection ProcessState().Connection.
 //
-// Its controls are created from the edition's design table by OrdersWindowBuilder. Its
-// handlers and procedures live in two files:
+// Its controls (OrdersWindowControls) are created from the edition's design table by
+// OrdersWindowBuilder. Its handlers and procedures live in two files:
 //   frmorders.cpp          creation, load and unload, prepareLayout, setBrowseMode, the
 //                          keyboard shortcuts and the close refusal; connecting and the
 //                          browse set and lists; moving, refreshStatus, showOrderTotals,
@@ -14,8 +14,8 @@
 //                          inputs and every event of the line editor (flxGrid, txtCell,
 //                          cmbProducts, mnuInvoice, cmbCustomer, txtFreight).
 // The moves, finds and totals themselves are OrderBrowser's; the outputs are OrderOutput's;
-// taking the header into the edit model, the save, the deletion and the replies to another
-// user's change are OrderEditing's.
+// the loaded invoice is the edit model's (EditedHeader, EditedLine); taking the entered header
+// into it, the save, the deletion and the replies to another user's change are OrderEditing's.
 //
 // Its host creates it, loads it and shows it; everything else is private. The test suites and
 // the benchmarks reach its controls, the state it shows and its handlers through
