@@ -333,6 +333,161 @@ const RowInserts kServerInserts {
         R"(VALUES (?, ?, ?, ?, ?))"),
 };
 
+int writeCustomers(QSqlDatabase &db, const QString &insert, const std::vector<Customer> &customers)
+{
+    QSqlQuery query = prepared(db, insert);
+    for (const Customer &c : customers) {
+        query.bindValue(0, c.id);
+        query.bindValue(1, c.company);
+        query.bindValue(2, c.city);
+        query.bindValue(3, c.phone);
+        run(query);
+    }
+    return int(customers.size());
+}
+
+int writeEmployees(
+    QSqlDatabase &db, const QString &insert, const std::array<Employee, 9> &employees)
+{
+    QSqlQuery query = prepared(db, insert);
+    for (std::size_t i = 0; i < employees.size(); ++i) {
+        query.bindValue(0, int(i + 1));
+        query.bindValue(1, QString::fromUtf16(employees[i].first));
+        query.bindValue(2, QString::fromUtf16(employees[i].last));
+        run(query);
+    }
+    return int(employees.size());
+}
+
+int writeProducts(QSqlDatabase &db, const QString &insert, const std::vector<Product> &products)
+{
+    QSqlQuery query = prepared(db, insert);
+    for (const Product &p : products) {
+        query.bindValue(0, p.id);
+        query.bindValue(1, p.name);
+        run(query);
+    }
+    return int(products.size());
+}
+
+// Writes the orders and their lines, all drawn from one random sequence that the seed
+// starts: every draw is taken in the same order, so the same options give the same rows.
+class OrderWriter {
+public:
+    OrderWriter(QSqlDatabase &db, const GeneratorOptions &options, const RowInserts &inserts,
+        const std::vector<Customer> &customers, const std::vector<Product> &products,
+        int employeeCount)
+        : m_random(options.seed ^ 0x5EEDF00Dull), m_picker(int(customers.size()), m_random),
+          m_upperBound(upperBoundOfLines(options)), m_insertOrder(prepared(db, inserts.order)),
+          m_insertLine(prepared(db, inserts.line)), m_customers(customers), m_products(products),
+          m_employeeCount(employeeCount)
+    {
+    }
+
+    void write(int orders, GeneratedCounts &counts)
+    {
+        for (int i = 0; i < orders; ++i) {
+            const int orderId = kFirstOrderId + i;
+            writeOrder(orderId, orderDate(i, orders));
+            chooseProducts(i == kOrderWithoutLines ? 0 : drawLineCount());
+            counts.lines += writeLines(orderId);
+            ++counts.orders;
+        }
+    }
+
+private:
+    // Uniform in [1, upper] has the mean (1 + upper) / 2; the upper bound is rounded at random.
+    static double upperBoundOfLines(const GeneratorOptions &options)
+    {
+        const double linesPerOrder = options.linesPerOrder > 0
+            ? options.linesPerOrder
+            : defaultLinesPerOrder(options.orders);
+        return std::max(1.0, 2.0 * linesPerOrder - 1.0);
+    }
+
+    // Orders run from 4 July 1996 over about 22 months, a little more than one a day at the
+    // usual size, busier for larger databases.
+    static QDate orderDate(int index, int orders)
+    {
+        const QDate firstDay(1996, 7, 4);
+        const int spanDays = 670;
+        return firstDay.addDays(qint64(double(index) * spanDays / std::max(1, orders)));
+    }
+
+    void writeOrder(int orderId, const QDate &orderDate)
+    {
+        static constexpr std::array<int, 4> kTerms { 14, 28, 28, 42 };
+        const QDate requiredDate = orderDate.addDays(kTerms[m_random.between(0, 3)]);
+        // Freight from 0.02 to about 1000, most of it small, now and then a heavy shipment; whole
+        // cents in integer arithmetic (the division truncates on purpose), the same on every
+        // platform.
+        const std::uint64_t f = m_random.next() % 1000;
+        const std::uint64_t heavy = m_random.chance(0.1) ? 10 : 1;
+        const double freight
+            = double(2 + f * f * f / 100000 * heavy) / 100.0; // NOLINT(bugprone-integer-division)
+        m_insertOrder.bindValue(0, orderId);
+        m_insertOrder.bindValue(1, m_customers[m_picker.pick(m_random)].id);
+        m_insertOrder.bindValue(2, m_random.between(1, m_employeeCount));
+        m_insertOrder.bindValue(3, orderDate.toString(Qt::ISODate));
+        m_insertOrder.bindValue(4, requiredDate.toString(Qt::ISODate));
+        m_insertOrder.bindValue(5, freight);
+        run(m_insertOrder);
+    }
+
+    int drawLineCount()
+    {
+        const int floorUpper = int(m_upperBound);
+        const int upper = floorUpper + (m_random.chance(m_upperBound - floorUpper) ? 1 : 0);
+        return std::min(m_random.between(1, std::max(1, upper)), kProductCount);
+    }
+
+    // Distinct products within one order.
+    void chooseProducts(int lineCount)
+    {
+        m_chosen.clear();
+        while (int(m_chosen.size()) < lineCount) {
+            const int product = m_random.between(0, kProductCount - 1);
+            if (std::find(m_chosen.begin(), m_chosen.end(), product) == m_chosen.end())
+                m_chosen.push_back(product);
+        }
+    }
+
+    // The lines of the chosen products; returns how many were written.
+    int writeLines(int orderId)
+    {
+        for (int product : m_chosen) {
+            // Now and then an older, lower price.
+            const double price = m_random.chance(0.15) ? roundCents(m_products[product].price * 0.8)
+                                                       : m_products[product].price;
+            m_insertLine.bindValue(0, orderId);
+            m_insertLine.bindValue(1, m_products[product].id);
+            m_insertLine.bindValue(2, price);
+            m_insertLine.bindValue(3, pickQuantity(m_random));
+            m_insertLine.bindValue(4, pickDiscount(m_random));
+            run(m_insertLine);
+        }
+        return int(m_chosen.size());
+    }
+
+    Random m_random;
+    const CustomerPicker m_picker; // takes its order from m_random first
+    const double m_upperBound;
+    QSqlQuery m_insertOrder;
+    QSqlQuery m_insertLine;
+    const std::vector<Customer> &m_customers;
+    const std::vector<Product> &m_products;
+    const int m_employeeCount;
+    std::vector<int> m_chosen;
+};
+
+// The schema's tables apart from its indexes, which are built after the rows: building them
+// once is faster than keeping them up.
+void splitSchema(const QStringList &statements, QStringList &tables, QStringList &indexes)
+{
+    for (const QString &statement : statements)
+        (statement.startsWith(QLatin1String("CREATE INDEX")) ? indexes : tables).append(statement);
+}
+
 GeneratedCounts writeRows(
     QSqlDatabase &db, const GeneratorOptions &options, const RowInserts &inserts)
 {
@@ -340,97 +495,11 @@ GeneratedCounts writeRows(
     const std::vector<Customer> customers = makeCustomers(options.arabicNames);
     const std::vector<Product> products = makeProducts(options.arabicNames);
     const auto &employees = options.arabicNames ? kEmployeesArabic : kEmployeesEnglish;
-
-    QSqlQuery insertCustomer = prepared(db, inserts.customer);
-    for (const Customer &c : customers) {
-        insertCustomer.bindValue(0, c.id);
-        insertCustomer.bindValue(1, c.company);
-        insertCustomer.bindValue(2, c.city);
-        insertCustomer.bindValue(3, c.phone);
-        run(insertCustomer);
-    }
-    counts.customers = int(customers.size());
-
-    QSqlQuery insertEmployee = prepared(db, inserts.employee);
-    for (std::size_t i = 0; i < employees.size(); ++i) {
-        insertEmployee.bindValue(0, int(i + 1));
-        insertEmployee.bindValue(1, QString::fromUtf16(employees[i].first));
-        insertEmployee.bindValue(2, QString::fromUtf16(employees[i].last));
-        run(insertEmployee);
-    }
-    counts.employees = int(employees.size());
-
-    QSqlQuery insertProduct = prepared(db, inserts.product);
-    for (const Product &p : products) {
-        insertProduct.bindValue(0, p.id);
-        insertProduct.bindValue(1, p.name);
-        run(insertProduct);
-    }
-    counts.products = int(products.size());
-
-    Random random(options.seed ^ 0x5EEDF00Dull);
-    const CustomerPicker picker(int(customers.size()), random);
-    const double linesPerOrder
-        = options.linesPerOrder > 0 ? options.linesPerOrder : defaultLinesPerOrder(options.orders);
-    // Uniform in [1, upper] has the mean (1 + upper) / 2; the upper bound is rounded at random.
-    const double upperBound = std::max(1.0, 2.0 * linesPerOrder - 1.0);
-
-    QSqlQuery insertOrder = prepared(db, inserts.order);
-    QSqlQuery insertLine = prepared(db, inserts.line);
-
-    // Orders run from 4 July 1996 over about 22 months, a little more than one a day at the
-    // usual size, busier for larger databases.
-    const QDate firstDay(1996, 7, 4);
-    const int spanDays = 670;
-    std::vector<int> chosen;
-    for (int i = 0; i < options.orders; ++i) {
-        const int orderId = kFirstOrderId + i;
-        const QDate orderDate
-            = firstDay.addDays(qint64(double(i) * spanDays / std::max(1, options.orders)));
-        static constexpr std::array<int, 4> kTerms { 14, 28, 28, 42 };
-        const QDate requiredDate = orderDate.addDays(kTerms[random.between(0, 3)]);
-        // Freight from 0.02 to about 1000, most of it small, now and then a heavy shipment; whole
-        // cents in integer arithmetic (the division truncates on purpose), the same on every
-        // platform.
-        const std::uint64_t f = random.next() % 1000;
-        const std::uint64_t heavy = random.chance(0.1) ? 10 : 1;
-        const double freight
-            = double(2 + f * f * f / 100000 * heavy) / 100.0; // NOLINT(bugprone-integer-division)
-        insertOrder.bindValue(0, orderId);
-        insertOrder.bindValue(1, customers[picker.pick(random)].id);
-        insertOrder.bindValue(2, random.between(1, int(employees.size())));
-        insertOrder.bindValue(3, orderDate.toString(Qt::ISODate));
-        insertOrder.bindValue(4, requiredDate.toString(Qt::ISODate));
-        insertOrder.bindValue(5, freight);
-        run(insertOrder);
-
-        int lineCount = 0;
-        if (i != kOrderWithoutLines) {
-            const int floorUpper = int(upperBound);
-            const int upper = floorUpper + (random.chance(upperBound - floorUpper) ? 1 : 0);
-            lineCount = std::min(random.between(1, std::max(1, upper)), kProductCount);
-        }
-        // Distinct products within one order.
-        chosen.clear();
-        while (int(chosen.size()) < lineCount) {
-            const int product = random.between(0, kProductCount - 1);
-            if (std::find(chosen.begin(), chosen.end(), product) == chosen.end())
-                chosen.push_back(product);
-        }
-        for (int product : chosen) {
-            // Now and then an older, lower price.
-            const double price = random.chance(0.15) ? roundCents(products[product].price * 0.8)
-                                                     : products[product].price;
-            insertLine.bindValue(0, orderId);
-            insertLine.bindValue(1, products[product].id);
-            insertLine.bindValue(2, price);
-            insertLine.bindValue(3, pickQuantity(random));
-            insertLine.bindValue(4, pickDiscount(random));
-            run(insertLine);
-            ++counts.lines;
-        }
-        ++counts.orders;
-    }
+    counts.customers = writeCustomers(db, inserts.customer, customers);
+    counts.employees = writeEmployees(db, inserts.employee, employees);
+    counts.products = writeProducts(db, inserts.product, products);
+    OrderWriter(db, options, inserts, customers, products, int(employees.size()))
+        .write(options.orders, counts);
     return counts;
 }
 
@@ -477,8 +546,7 @@ GeneratedCounts generateServerDatabase(
     for (const QString &table : present)
         run(db, QStringLiteral("DROP TABLE \"") + table + u'"');
     QStringList creates, indexes;
-    for (const QString &statement : serverSchemaStatements())
-        (statement.startsWith(QLatin1String("CREATE INDEX")) ? indexes : creates).append(statement);
+    splitSchema(serverSchemaStatements(), creates, indexes);
     for (const QString &statement : creates)
         run(db, statement);
     const GeneratedCounts counts = writeRows(db, options, kServerInserts);
@@ -505,9 +573,9 @@ bool flushedToDisk(const QByteArray &file)
     return flushed;
 }
 
-} // namespace
-
-GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions &options)
+// Refuses a negative number of orders, and a target that exists (unless it is to be replaced)
+// or is a folder.
+void checkTarget(const QString &path, const GeneratorOptions &options)
 {
     if (options.orders < 0)
         throw Failure(QStringLiteral("The number of orders cannot be negative."));
@@ -516,59 +584,69 @@ GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions
         throw Failure(QStringLiteral("The file already exists: ") + path);
     if (target.isDir())
         throw Failure(QStringLiteral("A folder has that name: ") + path);
+}
 
-    const QString partial = demoPartialPath(path);
-    QFile::remove(partial);
+// The schema and the rows, in one transaction and without a journal: the file is only moved
+// into place when complete.
+GeneratedCounts fillSqliteFile(QSqlDatabase &db, const GeneratorOptions &options)
+{
+    run(db, QStringLiteral("PRAGMA journal_mode = OFF"));
+    run(db, QStringLiteral("PRAGMA synchronous = OFF"));
+    QStringList tables, indexes;
+    splitSchema(demoSchemaStatements(), tables, indexes);
+    for (const QString &statement : tables)
+        run(db, statement);
+    if (!db.transaction())
+        throw Failure(db.lastError().text());
+    const GeneratedCounts counts = writeRows(db, options, kSqliteInserts);
+    for (const QString &statement : indexes)
+        run(db, statement);
+    if (!db.commit())
+        throw Failure(db.lastError().text());
+    return counts;
+}
+
+// Writes the new database into the file under a connection of its own; a failure removes the
+// file.
+GeneratedCounts writeSqliteFile(const QString &file, const GeneratorOptions &options)
+{
     const QString connectionName
         = QStringLiteral("demogenerator-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     GeneratedCounts counts;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(partial);
-        auto cleanUp = [&] {
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(connectionName);
-        };
-        try {
-            if (!db.open())
-                throw Failure(db.lastError().text());
-            // One transaction, no journal: the file is only moved into place when complete.
-            run(db, QStringLiteral("PRAGMA journal_mode = OFF"));
-            run(db, QStringLiteral("PRAGMA synchronous = OFF"));
-            QStringList tables, indexes;
-            for (const QString &statement : demoSchemaStatements())
-                (statement.startsWith(QLatin1String("CREATE INDEX")) ? indexes : tables)
-                    .append(statement);
-            for (const QString &statement : tables)
-                run(db, statement);
-            if (!db.transaction())
-                throw Failure(db.lastError().text());
-            counts = writeRows(db, options, kSqliteInserts);
-            // Indexes after the rows: building them once is faster than keeping them up.
-            for (const QString &statement : indexes)
-                run(db, statement);
-            if (!db.commit())
-                throw Failure(db.lastError().text());
-        } catch (...) {
-            cleanUp();
-            QFile::remove(partial);
-            throw;
-        }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(file);
+    auto cleanUp = [&] {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+    };
+    try {
+        if (!db.open())
+            throw Failure(db.lastError().text());
+        counts = fillSqliteFile(db, options);
+    } catch (...) {
         cleanUp();
+        QFile::remove(file);
+        throw;
     }
-    // The rows were written without waiting for the disk: they reach it before the file
-    // takes the target's name, so that a crash cannot leave a short file in the old one's place.
+    cleanUp();
+    return counts;
+}
+
+// The rows were written without waiting for the disk: they reach it before the file takes
+// the target's name, so that a crash cannot leave a short file in the old one's place. Then
+// one step from the complete file to the target: an existing file is replaced at once, never
+// removed first; without replacing, a file that appeared meanwhile is kept.
+void moveIntoPlace(const QString &partial, const QString &path, bool replaceExisting)
+{
     const QByteArray from = QFile::encodeName(partial);
     const QByteArray to = QFile::encodeName(path);
     if (!flushedToDisk(from)) {
         QFile::remove(partial);
         throw Failure(QStringLiteral("Cannot write the file: ") + path);
     }
-    // One step from the complete file to the target: an existing file is replaced at once,
-    // never removed first; without replacing, a file that appeared meanwhile is kept.
     bool moved = false;
-    if (options.replaceExisting)
+    if (replaceExisting)
         moved = ::rename(from.constData(), to.constData()) == 0;
     else
         moved = ::link(from.constData(), to.constData()) == 0
@@ -578,6 +656,17 @@ GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions
         throw Failure(QStringLiteral("Cannot write the file: ") + path);
     }
     QFile::remove(partial);
+}
+
+} // namespace
+
+GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions &options)
+{
+    checkTarget(path, options);
+    const QString partial = demoPartialPath(path);
+    QFile::remove(partial);
+    const GeneratedCounts counts = writeSqliteFile(partial, options);
+    moveIntoPlace(partial, path, options.replaceExisting);
     return counts;
 }
 
