@@ -32,6 +32,7 @@
 #include <QTableView>
 
 #include <cstdio>
+#include <optional>
 
 using namespace Brellin;
 
@@ -116,16 +117,17 @@ public:
     SettingsControl() : InvoiceControl(nullptr) { }
 };
 
-} // namespace
+// What the command line asks for.
+struct PictureOptions {
+    QString edition; // "en" or "ar"
+    QString databaseFile;
+    QString formFile;
+    QString outputFolder;
+};
 
-int main(int argc, char *argv[])
+// Reads the command line; tells what is missing or wrong and gives nothing then.
+std::optional<PictureOptions> readOptions(const QApplication &app)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("brellin-screenshots"));
-    PictureInteraction pictures;
-    setInteraction(&pictures);
-
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Takes pictures of the orders window and of a report page, offscreen."));
@@ -145,74 +147,131 @@ int main(int argc, char *argv[])
 
     if (!parser.isSet(database) || !parser.isSet(settings) || !parser.isSet(output)) {
         fail(QStringLiteral("give --database, --settings and --output (see --help)."));
-        return 2;
+        return std::nullopt;
     }
     const QString name = parser.value(edition);
     if (name != u"en" && name != u"ar") {
         fail(QStringLiteral("--edition is en or ar, not '%1'.").arg(name));
-        return 2;
+        return std::nullopt;
     }
+    return PictureOptions { name, parser.value(database), parser.value(settings),
+        parser.value(output) };
+}
+
+void selectEditionNamed(const QString &name)
+{
     selectEdition(name == u"ar" ? EditionId::Arabic : EditionId::English);
     if (name == u"ar")
         QApplication::setLayoutDirection(Qt::RightToLeft);
+}
 
+// The first control of the form file, whose settings the pictures show; tells why there is
+// none.
+std::optional<FormControl> settingsOfForm(const QString &formFile)
+{
     QString error;
-    const auto form = loadFormFile(parser.value(settings), &error);
+    const auto form = loadFormFile(formFile, &error);
     if (!form || form->isEmpty()) {
-        fail(
-            QStringLiteral("cannot read the form file '%1': %2")
-                .arg(parser.value(settings), form ? QStringLiteral("it holds no control") : error));
-        return 1;
+        fail(QStringLiteral("cannot read the form file '%1': %2")
+                 .arg(formFile, form ? QStringLiteral("it holds no control") : error));
+        return std::nullopt;
     }
-    SettingsControl control;
-    control.load(form->first().bag);
-    const QString databaseFile = parser.value(database);
-    InvoiceSettings().InvoiceDatabaseFile = databaseFile;
+    return form->first();
+}
 
-    const QDir folder(parser.value(output));
-    if (!folder.mkpath(QStringLiteral("."))) {
-        fail(QStringLiteral("cannot create the folder %1").arg(folder.path()));
-        return 1;
-    }
+// An invoice of a few lines shows the window best: the Next button moves on to one. The
+// controls are found by their design names, as a user finds them by what they show.
+void moveToInvoiceOfSomeLines(const QTableView &lines, QPushButton &next)
+{
+    for (int i = 0; i < 100 && lines.model()->rowCount() < 4; ++i)
+        next.click();
+}
 
-    // The orders window, loaded and shown as ViewInvoice does.
+// The picture of the orders window, loaded and shown as ViewInvoice does.
+struct OrdersPicture {
+    bool saved = false;
+    std::optional<OrderNumber> order; // the order the window showed; none: told why
+};
+
+OrdersPicture takeOrdersPicture(const QString &databaseFile, const QString &file)
+{
+    OrdersPicture picture;
     QWidget *orders = loadOrdersWindow();
     if (!orders || isTrue(ProcessState().LoadFailed)) {
         fail(QStringLiteral("the orders window did not open over %1").arg(databaseFile));
-        return 1;
+        return picture;
     }
     orders->show();
-    // An invoice of a few lines shows the window best: the Next button moves on to one. The
-    // controls are found by their design names, as a user finds them by what they show.
     const auto *lines = orders->findChild<QTableView *>(QStringLiteral("datGrid"));
     auto *next = orders->findChild<QPushButton *>(QStringLiteral("cmdNext"));
     const auto *shownOrder = orders->findChild<QLabel *>(QStringLiteral("lblOrderID"));
     if (!lines || !next || !shownOrder) {
         fail(QStringLiteral("the orders window lacks its lines, Next button or order number"));
-        return 1;
+        return picture;
     }
-    for (int i = 0; i < 100 && lines->model()->rowCount() < 4; ++i)
-        next->click();
-    const bool ordersSaved
-        = savePicture(orders, folder.filePath(QStringLiteral("orders-%1.png").arg(name)));
+    moveToInvoiceOfSomeLines(*lines, *next);
+    picture.saved = savePicture(orders, file);
     bool isNumber = false;
     const auto order = OrderNumber(shownOrder->text().trimmed().toLongLong(&isNumber));
     unloadOrdersWindow();
-    if (!isNumber) {
+    if (!isNumber)
         fail(QStringLiteral("%1 holds no order").arg(databaseFile));
-        return 1;
-    }
+    else
+        picture.order = order;
+    return picture;
+}
 
-    // The first page of the invoice of the order the window showed, in its preview window.
+// The first page of the order's invoice, in its preview window, which the interaction
+// photographs as it opens; false when the report could not be made (told why).
+bool showReportPicture(PictureInteraction &pictures, const QString &databaseFile, OrderNumber order,
+    const QString &file)
+{
     try {
         Connection connection;
         connection.open(databaseFile);
         InvoiceReport &report = prepareOrderInvoice(connection, order);
-        pictures.modalPicture = folder.filePath(QStringLiteral("report-%1.png").arg(name));
+        pictures.modalPicture = file;
         report.report().show();
     } catch (const Failure &failure) {
         fail(failure.description());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("brellin-screenshots"));
+    PictureInteraction pictures;
+    setInteraction(&pictures);
+
+    const std::optional<PictureOptions> options = readOptions(app);
+    if (!options)
+        return 2;
+    selectEditionNamed(options->edition);
+    const std::optional<FormControl> settings = settingsOfForm(options->formFile);
+    if (!settings)
+        return 1;
+    SettingsControl control;
+    control.load(settings->bag);
+    InvoiceSettings().InvoiceDatabaseFile = options->databaseFile;
+
+    const QDir folder(options->outputFolder);
+    if (!folder.mkpath(QStringLiteral("."))) {
+        fail(QStringLiteral("cannot create the folder %1").arg(folder.path()));
         return 1;
     }
-    return ordersSaved && pictures.pictureSaved ? 0 : 1;
+    const QString &name = options->edition;
+    const OrdersPicture orders = takeOrdersPicture(
+        options->databaseFile, folder.filePath(QStringLiteral("orders-%1.png").arg(name)));
+    if (!orders.order)
+        return 1;
+    if (!showReportPicture(pictures, options->databaseFile, *orders.order,
+            folder.filePath(QStringLiteral("report-%1.png").arg(name))))
+        return 1;
+    return orders.saved && pictures.pictureSaved ? 0 : 1;
 }
