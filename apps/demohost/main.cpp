@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -67,15 +68,19 @@ bool registryRun(int argc, char *argv[])
     return false;
 }
 
-} // namespace
+// What the command line asks for.
+struct HostOptions {
+    bool arabic = false;
+    std::optional<QString> form; // the form file; none: the edition's own in the data folder
+    QString database;
+    QString library;
+    bool doRegister = false;
+    bool doUnregister = false;
+    std::optional<QString> screenshot; // the picture to write before quitting
+};
 
-int main(int argc, char *argv[])
+HostOptions readOptions(QCoreApplication &app)
 {
-    const std::unique_ptr<QCoreApplication> application(
-        registryRun(argc, argv) ? new QCoreApplication(argc, argv) : new QApplication(argc, argv));
-    QCoreApplication &app = *application;
-    QCoreApplication::setApplicationName(QStringLiteral("brellin-demohost"));
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A form holding one Brellin invoice control."));
     parser.addHelpOption();
@@ -100,62 +105,102 @@ int main(int argc, char *argv[])
     parser.addOptions({ arabic, form, database, library, doRegister, doUnregister, screenshot });
     parser.process(app);
 
-    const bool isArabic = parser.isSet(arabic);
-    const Edition edition = isArabic ? Edition { BRELLIN_CLSID_TARVEL, QStringLiteral("Tarvel"),
+    HostOptions options;
+    options.arabic = parser.isSet(arabic);
+    if (parser.isSet(form))
+        options.form = parser.value(form);
+    options.database = parser.value(database);
+    options.library = parser.value(library);
+    options.doRegister = parser.isSet(doRegister);
+    options.doUnregister = parser.isSet(doUnregister);
+    if (parser.isSet(screenshot))
+        options.screenshot = parser.value(screenshot);
+    return options;
+}
+
+Edition editionOf(bool arabic)
+{
+    return arabic ? Edition { BRELLIN_CLSID_TARVEL, QStringLiteral("Tarvel"),
         QStringLiteral(BRELLIN_BUILT_TARVEL) }
-                                     : Edition { BRELLIN_CLSID_SORVEL, QStringLiteral("Sorvel"),
-                                           QStringLiteral(BRELLIN_BUILT_SORVEL) };
-    const bool gui = !parser.isSet(doRegister) && !parser.isSet(doUnregister);
+                  : Edition { BRELLIN_CLSID_SORVEL, QStringLiteral("Sorvel"),
+                        QStringLiteral(BRELLIN_BUILT_SORVEL) };
+}
 
-    ControlLibrary server;
-    const LibraryChoice choice = libraryPath(parser.value(library), edition);
-    const QString &path = choice.path;
-    if (!(choice.registered ? server.loadRegistered(path) : server.load(path)))
-        return fail(server.errorString(), gui);
+// Registers or unregisters the loaded library and tells the outcome; the program's exit status.
+int changeRegistration(ControlLibrary &server, const QString &path, bool registering)
+{
+    const BrellinResult result = registering ? server.registerServer() : server.unregisterServer();
+    if (result != BRELLIN_S_OK)
+        return fail(QStringLiteral("%1 failed with code 0x%2 (registry %3).")
+                        .arg(registering ? QStringLiteral("Registration")
+                                         : QStringLiteral("Unregistration"))
+                        .arg(quint32(result), 8, 16, QLatin1Char('0'))
+                        .arg(Brellin::controlRegistryPath()),
+            false);
+    std::printf("%s %s in %s\n", qPrintable(QFileInfo(path).fileName()),
+        registering ? "registered" : "unregistered", qPrintable(Brellin::controlRegistryPath()));
+    return 0;
+}
 
-    if (parser.isSet(doRegister) || parser.isSet(doUnregister)) {
-        const bool registering = parser.isSet(doRegister);
-        const BrellinResult result
-            = registering ? server.registerServer() : server.unregisterServer();
-        if (result != BRELLIN_S_OK)
-            return fail(QStringLiteral("%1 failed with code 0x%2 (registry %3).")
-                            .arg(registering ? QStringLiteral("Registration")
-                                             : QStringLiteral("Unregistration"))
-                            .arg(quint32(result), 8, 16, QLatin1Char('0'))
-                            .arg(Brellin::controlRegistryPath()),
-                false);
-        std::printf("%s %s in %s\n", qPrintable(QFileInfo(path).fileName()),
-            registering ? "registered" : "unregistered",
-            qPrintable(Brellin::controlRegistryPath()));
-        return 0;
-    }
+QString formPathOf(const HostOptions &options, const Edition &edition)
+{
+    if (options.form)
+        return *options.form;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/')
+        + edition.className.toLower() + QStringLiteral(".frm");
+}
 
+// Once the form has painted: its picture, then the end without closing (and saving) it.
+void takePictureOnceShown(HostForm &window, const QString &file)
+{
+    QTimer::singleShot(0, &window, [&window, file] {
+        const bool saved = window.grab().save(file, "PNG");
+        if (!saved)
+            std::fprintf(stderr, "brellin-demohost: cannot write %s\n", qPrintable(file));
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+}
+
+// The form with the control on it, until the user closes it; the program's exit status.
+int runForm(QCoreApplication &app, ControlLibrary &server, const Edition &edition,
+    const HostOptions &options)
+{
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Brellin demo host"));
-    if (isArabic)
+    if (options.arabic)
         QApplication::setLayoutDirection(Qt::RightToLeft);
 
-    const QString formPath = parser.isSet(form)
-        ? parser.value(form)
-        : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/')
-            + edition.className.toLower() + QStringLiteral(".frm");
-
+    const QString formPath = formPathOf(options, edition);
     HostForm window(edition.className, QDir::cleanPath(QFileInfo(formPath).absoluteFilePath()));
     QWidget *control = server.createControl(edition.classId, window.surface());
     if (!control)
         return fail(server.errorString(), true);
-    window.placeControl(control, parser.value(database));
+    window.placeControl(control, options.database);
     window.show();
-    if (parser.isSet(screenshot)) {
-        // Once the form has painted: its picture, then the end without closing (and saving) it.
-        QTimer::singleShot(0, &window, [&] {
-            const QString file = parser.value(screenshot);
-            const bool saved = window.grab().save(file, "PNG");
-            if (!saved)
-                std::fprintf(stderr, "brellin-demohost: cannot write %s\n", qPrintable(file));
-            QCoreApplication::exit(saved ? 0 : 1);
-        });
-    }
+    if (options.screenshot)
+        takePictureOnceShown(window, *options.screenshot);
     const int result = app.exec();
     delete control; // before the library's code goes away
     return result;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const std::unique_ptr<QCoreApplication> application(
+        registryRun(argc, argv) ? new QCoreApplication(argc, argv) : new QApplication(argc, argv));
+    QCoreApplication &app = *application;
+    QCoreApplication::setApplicationName(QStringLiteral("brellin-demohost"));
+
+    const HostOptions options = readOptions(app);
+    const Edition edition = editionOf(options.arabic);
+    const bool gui = !options.doRegister && !options.doUnregister;
+
+    ControlLibrary server;
+    const LibraryChoice choice = libraryPath(options.library, edition);
+    if (!(choice.registered ? server.loadRegistered(choice.path) : server.load(choice.path)))
+        return fail(server.errorString(), gui);
+    if (!gui)
+        return changeRegistration(server, choice.path, options.doRegister);
+    return runForm(app, server, edition, options);
 }
