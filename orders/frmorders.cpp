@@ -106,6 +106,17 @@ bool exactlyCtrl(Qt::KeyboardModifiers modifiers)
     return relevant == Qt::ControlModifier;
 }
 
+// Fills a list with the field of every row that the statement reads on the shared connection.
+void fillList(QComboBox *list, QString (SqlDialect::*statement)() const, const QString &field)
+{
+    const auto connection = ProcessState().Connection;
+    Recordset rows;
+    rows.open(*connection, (connection->dialect().*statement)());
+    list->clear();
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        list->addItem(rows.value(field).toString());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -300,9 +311,6 @@ void frmOrders::unload()
     interaction().setPointer(Pointer::Default);
     unbindLineGrid();
     rsBrowse.reset();
-    rsCustomerList.reset();
-    rsEmployeeList.reset();
-    rsProductList.reset();
     rsCustomerLookup.reset();
     rsProductLookup.reset();
     ProcessState().Connection.reset();
@@ -581,16 +589,9 @@ void frmOrders::showCurrentOrder()
 
 void frmOrders::loadCustomerList()
 {
-    rsCustomerList = std::make_shared<Recordset>();
     rsCustomerLookup = std::make_shared<Recordset>();
     try {
-        const auto connection = ProcessState().Connection;
-        rsCustomerList->open(*connection, connection->dialect().customerListStatement());
-        cmbCustomer->clear();
-        for (rsCustomerList->moveFirst(); !rsCustomerList->eof(); rsCustomerList->moveNext())
-            cmbCustomer->addItem(rsCustomerList->value(QStringLiteral("CompanyName")).toString());
-        if (rsCustomerList->recordCount() > 0)
-            rsCustomerList->moveFirst();
+        fillList(cmbCustomer, &SqlDialect::customerListStatement, QStringLiteral("CompanyName"));
     } catch (const Failure &failure) {
         reportFailure(failure.description());
     }
@@ -598,15 +599,8 @@ void frmOrders::loadCustomerList()
 
 void frmOrders::loadEmployeeList()
 {
-    rsEmployeeList = std::make_shared<Recordset>();
     try {
-        const auto connection = ProcessState().Connection;
-        rsEmployeeList->open(*connection, connection->dialect().employeeListStatement());
-        cmbEmployee->clear();
-        for (rsEmployeeList->moveFirst(); !rsEmployeeList->eof(); rsEmployeeList->moveNext())
-            cmbEmployee->addItem(rsEmployeeList->value(QStringLiteral("SalesName")).toString());
-        if (rsEmployeeList->recordCount() > 0)
-            rsEmployeeList->moveFirst();
+        fillList(cmbEmployee, &SqlDialect::employeeListStatement, QStringLiteral("SalesName"));
     } catch (const Failure &failure) {
         reportFailure(failure.description());
     }
@@ -614,16 +608,9 @@ void frmOrders::loadEmployeeList()
 
 void frmOrders::loadProductList()
 {
-    rsProductList = std::make_shared<Recordset>();
     rsProductLookup = std::make_shared<Recordset>();
     try {
-        const auto connection = ProcessState().Connection;
-        rsProductList->open(*connection, connection->dialect().productListStatement());
-        cmbProducts->clear();
-        for (rsProductList->moveFirst(); !rsProductList->eof(); rsProductList->moveNext())
-            cmbProducts->addItem(rsProductList->value(QStringLiteral("ProductName")).toString());
-        if (rsProductList->recordCount() > 0)
-            rsProductList->moveFirst();
+        fillList(cmbProducts, &SqlDialect::productListStatement, QStringLiteral("ProductName"));
 
         defaultProductName.clear();
         if (rsBrowse && rsBrowse->hasCurrent()) {

@@ -164,9 +164,6 @@ private:
     void freightChanged();
 
     // ---- The window's own state
-    std::shared_ptr<Recordset> rsCustomerList;
-    std::shared_ptr<Recordset> rsEmployeeList;
-    std::shared_ptr<Recordset> rsProductList;
     std::shared_ptr<Recordset> rsCustomerLookup;
     std::shared_ptr<Recordset> rsProductLookup;
     Recordset::Bookmark savedPosition = 0;
