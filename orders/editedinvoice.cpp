@@ -14,17 +14,19 @@ namespace Brellin {
 
 namespace {
 
-// The header's fields of the browse set and the edit model's values for them.
+// The header's fields of the browse set, the edit model's values for them and the texts the
+// header inputs show for them.
 struct HeaderField {
     const char16_t *name;
     EditedValue EditedHeader::*value;
+    QString EditedHeader::ShownTexts::*shown;
 };
 const HeaderField kHeaderFields[] = {
-    { u"CustomerID", &EditedHeader::customerId },
-    { u"EmployeeID", &EditedHeader::employeeId },
-    { u"OrderDate", &EditedHeader::orderDate },
-    { u"RequiredDate", &EditedHeader::requiredDate },
-    { u"Freight", &EditedHeader::freight },
+    { u"CustomerID", &EditedHeader::customerId, &EditedHeader::ShownTexts::customer },
+    { u"EmployeeID", &EditedHeader::employeeId, &EditedHeader::ShownTexts::salesName },
+    { u"OrderDate", &EditedHeader::orderDate, &EditedHeader::ShownTexts::orderDate },
+    { u"RequiredDate", &EditedHeader::requiredDate, &EditedHeader::ShownTexts::requiredDate },
+    { u"Freight", &EditedHeader::freight, &EditedHeader::ShownTexts::freight },
 };
 
 // A line's fields of the browse set's lines and the edit model's values for them.
@@ -200,16 +202,10 @@ EditedHeader EditedHeader::loaded(const Recordset &orders, const ShownTexts &sho
     EditedHeader header;
     header.orderId = orders.value(QStringLiteral("OrderID"));
     toOrderNumberOrThrow(header.orderId.toDouble());
-    const QVariant employeeId = orders.value(QStringLiteral("EmployeeID"));
-    toInt16OrThrow(employeeId.toDouble());
-    header.customerId
-        = EditedValue::loaded(orders.value(QStringLiteral("CustomerID")), shown.customer);
-    header.employeeId = EditedValue::loaded(employeeId, shown.salesName);
-    header.orderDate
-        = EditedValue::loaded(orders.value(QStringLiteral("OrderDate")), shown.orderDate);
-    header.requiredDate
-        = EditedValue::loaded(orders.value(QStringLiteral("RequiredDate")), shown.requiredDate);
-    header.freight = EditedValue::loaded(orders.value(QStringLiteral("Freight")), shown.freight);
+    toInt16OrThrow(orders.value(QStringLiteral("EmployeeID")).toDouble());
+    for (const HeaderField &field : kHeaderFields)
+        header.*field.value
+            = EditedValue::loaded(orders.value(QString::fromUtf16(field.name)), shown.*field.shown);
     return header;
 }
 
