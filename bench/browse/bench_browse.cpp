@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -150,13 +151,16 @@ void close()
     releaseFreedMemory();
 }
 
-} // namespace
+// What the command line asks for.
+struct BrowseOptions {
+    std::optional<QString> dir; // where the databases are kept; none: a temporary folder
+    int large = 0;
+    int larger = 0;
+    int rounds = 1;
+};
 
-int main(int argc, char *argv[])
+BrowseOptions readOptions(const QApplication &app)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption dirOption(QStringLiteral("dir"),
         QStringLiteral("Folder of the databases (kept)."), QStringLiteral("path"));
@@ -172,125 +176,178 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.process(app);
 
-    try {
-        QTemporaryDir temporary;
-        const QString dir = parser.isSet(dirOption) ? parser.value(dirOption) : temporary.path();
-        QDir().mkpath(dir);
-        const int large = parser.value(ordersOption).toInt();
-        const int larger = parser.value(largeOption).toInt();
-        const QStringList paths
-            = { database(dir, 830), database(dir, large), database(dir, larger) };
-        const int rounds = std::max(1, parser.value(roundsOption).toInt());
+    BrowseOptions options;
+    if (parser.isSet(dirOption))
+        options.dir = parser.value(dirOption);
+    options.large = parser.value(ordersOption).toInt();
+    options.larger = parser.value(largeOption).toInt();
+    options.rounds = std::max(1, parser.value(roundsOption).toInt());
+    return options;
+}
 
-        SilentInteraction silent;
-        setInteraction(&silent);
-        selectEdition(EditionId::English);
-        QWidget form;
-        Sorvel control(&form);
-
-        // Once unmeasured: the first window pays for what Qt sets up once per process.
-        open(control, paths[0]);
-        close();
-        std::vector<std::vector<Opening>> openings(paths.size());
-        for (int r = 0; r < rounds; ++r) {
-            for (qsizetype i = 0; i < paths.size(); ++i) {
-                openings[i].push_back(open(control, paths[i]));
-                close();
-            }
-        }
-        const int sizes[] = { 830, large, larger };
-        std::vector<double> time, keys, process, held, peak;
-        const double mb = 1048576.0;
-        std::printf("opening (ViewInvoice to the painted window), median of %d rounds\n", rounds);
+// The openings of each database, rounds interleaved, after one unmeasured opening: the first
+// window pays for what Qt sets up once per process.
+std::vector<std::vector<Opening>> measureOpenings(
+    InvoiceControl &control, const QStringList &paths, int rounds)
+{
+    open(control, paths[0]);
+    close();
+    std::vector<std::vector<Opening>> openings(paths.size());
+    for (int r = 0; r < rounds; ++r) {
         for (qsizetype i = 0; i < paths.size(); ++i) {
-            std::vector<double> t, k, m, h, p;
-            for (const Opening &o : openings[i]) {
-                t.push_back(o.milliseconds);
-                k.push_back(o.keysMilliseconds);
-                m.push_back(o.processBytes);
-                h.push_back(o.setBytes);
-                p.push_back(o.peakBytes);
-            }
-            time.push_back(median(t));
-            keys.push_back(median(k));
-            process.push_back(median(m));
-            held.push_back(median(h));
-            peak.push_back(median(p));
-            std::printf("  %7d orders  %6.1f ms painted, %6.1f ms all keys taken;  process %6.1f "
-                        "MB, browse set %5.2f MB, peak while opening +%5.2f MB\n",
-                sizes[i], time.back(), keys.back(), process.back() / mb, held.back() / mb,
-                peak.back() / mb);
+            openings[i].push_back(open(control, paths[i]));
+            close();
         }
-        std::printf("  time     %6d / 830     %6.2fx (aim <= 2)\n", large, time[1] / time[0]);
-        std::printf(
-            "  time     %6d / %6d  %6.2fx (aim <= 1.2)\n", larger, large, time[2] / time[1]);
-        std::printf(
-            "  process  %6d / 830     %6.2fx (aim <= 1.5)\n", large, process[1] / process[0]);
-        std::printf("  browse set %6d / 830   %6.2fx\n", large, held[1] / held[0]);
-        std::printf("  peak     %6d / 830     %6.2fx\n", large, peak[1] / peak[0]);
-        std::printf("  browse set %6d / %6d %6.2fx\n", larger, large, held[2] / held[1]);
+    }
+    return openings;
+}
 
-        // Moves over the larger database, each timed alone: from the start, then from places
-        // spread over the set, forward and back.
-        open(control, paths[2]);
-        OrdersWindowAccess window = qobject_cast<frmOrders *>(ordersWindow());
-        std::vector<double> moves;
-        QElapsedTimer t;
-        auto timed = [&](void (OrdersWindowAccess::*move)() const) {
-            t.restart();
-            (window.*move)();
-            moves.push_back(t.nsecsElapsed() / 1e6);
-        };
-        for (int i = 0; i < 1000; ++i)
-            timed(&OrdersWindowAccess::cmdNext_Click);
-        std::mt19937 random(7);
-        for (int jump = 0; jump < 20; ++jump) {
-            window->rsBrowse()->moveToBookmark(int(random() % unsigned(window->orderCount())) + 1);
-            for (int i = 0; i < 100; ++i)
-                timed(jump % 2 ? &OrdersWindowAccess::cmdNext_Click
-                               : &OrdersWindowAccess::cmdPrevious_Click);
-        }
-        timed(&OrdersWindowAccess::cmdLast_Click);
-        timed(&OrdersWindowAccess::cmdFirst_Click);
-        std::printf("one move over %d orders: median %.3f ms, worst %.3f ms of %zu (aim <= 1 ms, "
-                    "<= 5 ms)\n",
-            window->orderCount(), median(moves), *std::max_element(moves.begin(), moves.end()),
-            moves.size());
-        {
-            std::vector<double> sorted = moves;
-            std::sort(sorted.begin(), sorted.end());
-            std::printf("  99th percentile %.3f ms, 999th of 1000 %.3f ms; %zd moves over 1 ms\n",
-                sorted[sorted.size() * 99 / 100], sorted[sorted.size() * 999 / 1000],
-                std::count_if(sorted.begin(), sorted.end(), [](double m) { return m > 1.0; }));
-        }
+// Each figure's median over the rounds of one database.
+Opening medianOpening(const std::vector<Opening> &openings)
+{
+    std::vector<double> t, k, m, h, p;
+    for (const Opening &o : openings) {
+        t.push_back(o.milliseconds);
+        k.push_back(o.keysMilliseconds);
+        m.push_back(o.processBytes);
+        h.push_back(o.setBytes);
+        p.push_back(o.peakBytes);
+    }
+    Opening result;
+    result.milliseconds = median(t);
+    result.keysMilliseconds = median(k);
+    result.processBytes = median(m);
+    result.setBytes = median(h);
+    result.peakBytes = median(p);
+    return result;
+}
 
-        // A find by name: the last customer in the browse order, and a name nobody has.
-        window->rsBrowse()->moveLast();
-        const QString lastName
-            = window->rsBrowse()->value(QStringLiteral("CompanyName")).toString();
-        window->cmdFirst_Click();
-        std::vector<double> findTimes, missTimes;
+// The openings' medians of the demo, the large and the larger database, and their ratios.
+void printOpenings(const std::vector<std::vector<Opening>> &openings, const BrowseOptions &options)
+{
+    const int sizes[] = { 830, options.large, options.larger };
+    std::vector<Opening> medians;
+    const double mb = 1048576.0;
+    std::printf(
+        "opening (ViewInvoice to the painted window), median of %d rounds\n", options.rounds);
+    for (std::size_t i = 0; i < openings.size(); ++i) {
+        const Opening &o = medians.emplace_back(medianOpening(openings[i]));
+        std::printf("  %7d orders  %6.1f ms painted, %6.1f ms all keys taken;  process %6.1f "
+                    "MB, browse set %5.2f MB, peak while opening +%5.2f MB\n",
+            sizes[i], o.milliseconds, o.keysMilliseconds, o.processBytes / mb, o.setBytes / mb,
+            o.peakBytes / mb);
+    }
+    const int large = options.large;
+    const int larger = options.larger;
+    std::printf("  time     %6d / 830     %6.2fx (aim <= 2)\n", large,
+        medians[1].milliseconds / medians[0].milliseconds);
+    std::printf("  time     %6d / %6d  %6.2fx (aim <= 1.2)\n", larger, large,
+        medians[2].milliseconds / medians[1].milliseconds);
+    std::printf("  process  %6d / 830     %6.2fx (aim <= 1.5)\n", large,
+        medians[1].processBytes / medians[0].processBytes);
+    std::printf(
+        "  browse set %6d / 830   %6.2fx\n", large, medians[1].setBytes / medians[0].setBytes);
+    std::printf(
+        "  peak     %6d / 830     %6.2fx\n", large, medians[1].peakBytes / medians[0].peakBytes);
+    std::printf("  browse set %6d / %6d %6.2fx\n", larger, large,
+        medians[2].setBytes / medians[1].setBytes);
+}
+
+// Moves over the open window, each timed alone: from the start, then from places spread over
+// the set, forward and back; their median, worst and tail.
+void measureMoves(const OrdersWindowAccess &window)
+{
+    std::vector<double> moves;
+    QElapsedTimer t;
+    auto timed = [&](void (OrdersWindowAccess::*move)() const) {
+        t.restart();
+        (window.*move)();
+        moves.push_back(t.nsecsElapsed() / 1e6);
+    };
+    for (int i = 0; i < 1000; ++i)
+        timed(&OrdersWindowAccess::cmdNext_Click);
+    std::mt19937 random(7);
+    for (int jump = 0; jump < 20; ++jump) {
+        window->rsBrowse()->moveToBookmark(int(random() % unsigned(window->orderCount())) + 1);
+        for (int i = 0; i < 100; ++i)
+            timed(jump % 2 ? &OrdersWindowAccess::cmdNext_Click
+                           : &OrdersWindowAccess::cmdPrevious_Click);
+    }
+    timed(&OrdersWindowAccess::cmdLast_Click);
+    timed(&OrdersWindowAccess::cmdFirst_Click);
+    std::printf("one move over %d orders: median %.3f ms, worst %.3f ms of %zu (aim <= 1 ms, "
+                "<= 5 ms)\n",
+        window->orderCount(), median(moves), *std::max_element(moves.begin(), moves.end()),
+        moves.size());
+    std::vector<double> sorted = moves;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("  99th percentile %.3f ms, 999th of 1000 %.3f ms; %zd moves over 1 ms\n",
+        sorted[sorted.size() * 99 / 100], sorted[sorted.size() * 999 / 1000],
+        std::count_if(sorted.begin(), sorted.end(), [](double m) { return m > 1.0; }));
+}
+
+// A find by name over the open window: the last customer in the browse order, and a name
+// nobody has.
+void measureFind(const OrdersWindowAccess &window, SilentInteraction &silent)
+{
+    window->rsBrowse()->moveLast();
+    const QString lastName = window->rsBrowse()->value(QStringLiteral("CompanyName")).toString();
+    window->cmdFirst_Click();
+    std::vector<double> findTimes, missTimes;
+    QElapsedTimer t;
+    silent.answers = { lastName };
+    t.start();
+    window->findByCustomerName();
+    const double firstFind = t.nsecsElapsed() / 1e6;
+    for (int r = 0; r < 20; ++r) {
         silent.answers = { lastName };
         t.restart();
         window->findByCustomerName();
-        const double firstFind = t.nsecsElapsed() / 1e6;
-        for (int r = 0; r < 20; ++r) {
-            silent.answers = { lastName };
-            t.restart();
-            window->findByCustomerName();
-            findTimes.push_back(t.nsecsElapsed() / 1e6);
-            silent.answers = { QStringLiteral("Nobody of that name") };
-            t.restart();
-            window->findByCustomerName();
-            missTimes.push_back(t.nsecsElapsed() / 1e6);
-        }
-        std::printf(
-            "find by customer name over %d orders: %.3f ms last customer, %.3f ms not found, "
-            "%.3f ms the first find (aim <= 10 ms)\n",
-            window->orderCount(), median(findTimes), median(missTimes), firstFind);
-        std::printf("messages shown: %d\n", silent.messages);
-        close();
-        setInteraction(nullptr);
+        findTimes.push_back(t.nsecsElapsed() / 1e6);
+        silent.answers = { QStringLiteral("Nobody of that name") };
+        t.restart();
+        window->findByCustomerName();
+        missTimes.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("find by customer name over %d orders: %.3f ms last customer, %.3f ms not found, "
+                "%.3f ms the first find (aim <= 10 ms)\n",
+        window->orderCount(), median(findTimes), median(missTimes), firstFind);
+}
+
+// Every measurement, over the demo, the large and the larger database.
+void measure(const QStringList &paths, const BrowseOptions &options)
+{
+    SilentInteraction silent;
+    setInteraction(&silent);
+    selectEdition(EditionId::English);
+    QWidget form;
+    Sorvel control(&form);
+
+    printOpenings(measureOpenings(control, paths, options.rounds), options);
+    open(control, paths[2]);
+    const OrdersWindowAccess window = qobject_cast<frmOrders *>(ordersWindow());
+    measureMoves(window);
+    measureFind(window, silent);
+    std::printf("messages shown: %d\n", silent.messages);
+    close();
+    setInteraction(nullptr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const BrowseOptions options = readOptions(app);
+    try {
+        QTemporaryDir temporary;
+        const QString dir = options.dir ? *options.dir : temporary.path();
+        QDir().mkpath(dir);
+        const QStringList paths
+            = { database(dir, 830), database(dir, options.large), database(dir, options.larger) };
+        measure(paths, options);
     } catch (const Failure &failure) {
         std::fprintf(stderr, "bench_browse: %s\n", qPrintable(failure.description()));
         return 1;
