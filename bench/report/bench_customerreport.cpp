@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 using namespace Brellin;
@@ -88,12 +89,17 @@ QByteArray paintBare(const LaidOutReport &laid)
     return bytes;
 }
 
-} // namespace
+// What the command line asks for.
+struct ReportBenchOptions {
+    int orders = 0;
+    int invoices = 0;
+    std::optional<QString> database; // a database to copy instead of generating one
+    QString edition;
+    std::optional<QString> pdf; // where the exported PDF is also written
+};
 
-int main(int argc, char *argv[])
+ReportBenchOptions readOptions(const QApplication &app)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption ordersOption(QStringLiteral("orders"),
@@ -111,108 +117,178 @@ int main(int argc, char *argv[])
         QStringLiteral("PATH"));
     parser.addOptions({ ordersOption, invoicesOption, databaseOption, editionOption, pdfOption });
     parser.process(app);
-    selectEdition(parser.value(editionOption) == u"ar" ? EditionId::Arabic : EditionId::English);
-    const int invoices = parser.value(invoicesOption).toInt();
+
+    ReportBenchOptions options;
+    options.orders = parser.value(ordersOption).toInt();
+    options.invoices = parser.value(invoicesOption).toInt();
+    if (parser.isSet(databaseOption))
+        options.database = parser.value(databaseOption);
+    options.edition = parser.value(editionOption);
+    if (parser.isSet(pdfOption))
+        options.pdf = parser.value(pdfOption);
+    return options;
+}
+
+// The large database at path: a copy of the given one, or a newly generated one.
+void prepareDatabase(const QString &path, const ReportBenchOptions &options)
+{
+    if (options.database) {
+        QFile::copy(*options.database, path);
+        return;
+    }
+    Demo::GeneratorOptions generator;
+    generator.orders = options.orders;
+    generator.linesPerOrder = 3.0;
+    const Demo::GeneratedCounts counts = Demo::generateDemoDatabase(path, generator);
+    std::printf("database: %d customers, %d orders, %lld lines\n", counts.customers, counts.orders,
+        counts.lines);
+}
+
+// One customer of the large database takes the first N orders as its own.
+void giveOrdersToBenchCustomer(const QString &path, int invoices)
+{
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral(
+            "INSERT INTO Customers (CustomerID, CompanyName, City, Phone) "
+            "VALUES ('BENCH', 'Benchmark Wholesale Company', 'Leeds', '0113 496 0000')"));
+        q.prepare(QStringLiteral("UPDATE Orders SET CustomerID = 'BENCH' WHERE OrderID IN "
+                                 "(SELECT OrderID FROM Orders ORDER BY OrderID LIMIT ?)"));
+        q.addBindValue(invoices);
+        q.exec();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+}
+
+// The report settings a host would give: title, subtitles, date, page numbers, bands.
+void applyReportSettings()
+{
+    InvoiceSettingsRecord &s = InvoiceSettings();
+    s.InvoiceTitle = QStringLiteral("Benchmark Trading");
+    s.SubTitles = { QStringLiteral("1 Harbour Road"), QStringLiteral("Leeds"),
+        QStringLiteral("Tel 0113 496 0001") };
+    s.InvoiceDate = True;
+    s.InvoicePageNumber = QStringLiteral("Page");
+    s.InvoicesNumber = QStringLiteral("Invoices");
+    s.HeadlinesBackground = True;
+    s.TitleFontName = QStringLiteral("Arial");
+    s.TitleFontSize = 14;
+}
+
+// The customer invoices report of the bench customer, its rows queried and copied in.
+RptInvoice &customerInvoicesReport(Connection &connection, const QString &path, int invoices)
+{
+    connection.open(path);
+    Recordset source
+        = openCustomerInvoicesSource(connection, QStringLiteral("Benchmark Wholesale Company"));
+    ProcessState().ReportInvoiceCount = std::int16_t(invoices);
+    RptInvoice &report = fetchCustomerInvoicesReport();
+    report.report().setPageSize(QPageSize(QPageSize::A4));
+    {
+        RecordsetRows rows(source, QString());
+        report.setDataSource(&rows);
+    }
+    source.close();
+    return report;
+}
+
+// The figures of one run: the report laid out and exported, and the bare painting.
+struct ReportFigures {
+    int invoices = 0;
+    int pages = 0;
+    double queryMs = 0;
+    double layoutMs = 0;
+    double totalMs = 0; // layout and PDF export
+    double bareMs = 0;
+    double rssBefore = 0;
+    double rssAfter = 0;
+    QByteArray pdf;
+    QByteArray bare;
+};
+
+// Lays the report out and exports it to PDF, then paints the same pages bare, timing both.
+void measureReport(RptInvoice &report, ReportFigures &figures)
+{
+    // Warm the fonts once so that neither side pays for loading them.
+    paintBare(*layoutReport(report.report().sections(), report.report().DefaultFont, nullptr,
+        QPageSize(QPageSize::A4), report.report().Geometry));
+
+    figures.rssBefore = residentMegabytes();
+    QElapsedTimer timer;
+    timer.start();
+    report.report().refresh();
+    const LaidOutReport &laid = report.report().pages();
+    figures.layoutMs = timer.nsecsElapsed() / 1e6;
+    {
+        QBuffer buffer(&figures.pdf);
+        buffer.open(QIODevice::WriteOnly);
+        exportReport(laid, ExportFormat::Pdf, &buffer);
+    }
+    figures.totalMs = timer.nsecsElapsed() / 1e6;
+    figures.rssAfter = residentMegabytes();
+    figures.pages = laid.pageCount();
+
+    timer.restart();
+    figures.bare = paintBare(laid);
+    figures.bareMs = timer.nsecsElapsed() / 1e6;
+}
+
+void writePdf(const QByteArray &pdf, const QString &file)
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size())
+        std::fprintf(stderr, "bench_customerreport: cannot write %s\n", qPrintable(file));
+}
+
+void printFigures(const ReportFigures &f)
+{
+    const int pages = f.pages;
+    const double pagesPerSecond = pages / (f.totalMs / 1000.0);
+    const double barePerSecond = pages / (f.bareMs / 1000.0);
+    std::printf("customer report: %d invoices, %d pages (A4)\n", f.invoices, pages);
+    std::printf("query and copy:        %8.1f ms\n", f.queryMs);
+    std::printf("layout:                %8.1f ms\n", f.layoutMs);
+    std::printf("layout + PDF export:   %8.1f ms  -> %6.1f pages/s\n", f.totalMs, pagesPerSecond);
+    std::printf("bare QPainter PDF:     %8.1f ms  -> %6.1f pages/s\n", f.bareMs, barePerSecond);
+    std::printf("ratio against bare:    %8.2f\n", pagesPerSecond / barePerSecond);
+    std::printf("memory growth:         %8.4f MB/page (%.1f MB)\n",
+        (f.rssAfter - f.rssBefore) / pages, f.rssAfter - f.rssBefore);
+    std::printf("PDF size:              %8.2f KB/page (%.0f KB; bare %.2f KB/page)\n",
+        f.pdf.size() / 1024.0 / pages, f.pdf.size() / 1024.0, f.bare.size() / 1024.0 / pages);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const ReportBenchOptions options = readOptions(app);
+    selectEdition(options.edition == u"ar" ? EditionId::Arabic : EditionId::English);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("large.db"));
     try {
-        if (parser.isSet(databaseOption)) {
-            QFile::copy(parser.value(databaseOption), path);
-        } else {
-            Demo::GeneratorOptions options;
-            options.orders = parser.value(ordersOption).toInt();
-            options.linesPerOrder = 3.0;
-            const Demo::GeneratedCounts counts = Demo::generateDemoDatabase(path, options);
-            std::printf("database: %d customers, %d orders, %lld lines\n", counts.customers,
-                counts.orders, counts.lines);
-        }
-        // One customer of the large database takes the first N orders as its own.
-        {
-            QSqlDatabase db
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-            db.setDatabaseName(path);
-            db.open();
-            QSqlQuery q(db);
-            q.exec(QStringLiteral(
-                "INSERT INTO Customers (CustomerID, CompanyName, City, Phone) "
-                "VALUES ('BENCH', 'Benchmark Wholesale Company', 'Leeds', '0113 496 0000')"));
-            q.prepare(QStringLiteral("UPDATE Orders SET CustomerID = 'BENCH' WHERE OrderID IN "
-                                     "(SELECT OrderID FROM Orders ORDER BY OrderID LIMIT ?)"));
-            q.addBindValue(invoices);
-            q.exec();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+        prepareDatabase(path, options);
+        giveOrdersToBenchCustomer(path, options.invoices);
+        applyReportSettings();
 
-        InvoiceSettingsRecord &s = InvoiceSettings();
-        s.InvoiceTitle = QStringLiteral("Benchmark Trading");
-        s.SubTitles = { QStringLiteral("1 Harbour Road"), QStringLiteral("Leeds"),
-            QStringLiteral("Tel 0113 496 0001") };
-        s.InvoiceDate = True;
-        s.InvoicePageNumber = QStringLiteral("Page");
-        s.InvoicesNumber = QStringLiteral("Invoices");
-        s.HeadlinesBackground = True;
-        s.TitleFontName = QStringLiteral("Arial");
-        s.TitleFontSize = 14;
-
+        ReportFigures figures;
+        figures.invoices = options.invoices;
         QElapsedTimer timer;
         timer.start();
         Connection connection;
-        connection.open(path);
-        Recordset source
-            = openCustomerInvoicesSource(connection, QStringLiteral("Benchmark Wholesale Company"));
-        ProcessState().ReportInvoiceCount = std::int16_t(invoices);
-        RptInvoice &report = fetchCustomerInvoicesReport();
-        report.report().setPageSize(QPageSize(QPageSize::A4));
-        {
-            RecordsetRows rows(source, QString());
-            report.setDataSource(&rows);
-        }
-        source.close();
-        const double queryMs = timer.nsecsElapsed() / 1e6;
-
-        // Warm the fonts once so that neither side pays for loading them.
-        paintBare(*layoutReport(report.report().sections(), report.report().DefaultFont, nullptr,
-            QPageSize(QPageSize::A4), report.report().Geometry));
-
-        const double rssBefore = residentMegabytes();
-        timer.restart();
-        report.report().refresh();
-        const LaidOutReport &laid = report.report().pages();
-        const double layoutMs = timer.nsecsElapsed() / 1e6;
-        QByteArray pdf;
-        {
-            QBuffer buffer(&pdf);
-            buffer.open(QIODevice::WriteOnly);
-            exportReport(laid, ExportFormat::Pdf, &buffer);
-        }
-        const double totalMs = timer.nsecsElapsed() / 1e6;
-        const double rssAfter = residentMegabytes();
-        const int pages = laid.pageCount();
-
-        timer.restart();
-        const QByteArray bare = paintBare(laid);
-        const double bareMs = timer.nsecsElapsed() / 1e6;
-
-        const double pagesPerSecond = pages / (totalMs / 1000.0);
-        const double barePerSecond = pages / (bareMs / 1000.0);
-        if (parser.isSet(pdfOption)) {
-            QFile out(parser.value(pdfOption));
-            if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size())
-                std::fprintf(stderr, "bench_customerreport: cannot write %s\n",
-                    qPrintable(parser.value(pdfOption)));
-        }
-        std::printf("customer report: %d invoices, %d pages (A4)\n", invoices, pages);
-        std::printf("query and copy:        %8.1f ms\n", queryMs);
-        std::printf("layout:                %8.1f ms\n", layoutMs);
-        std::printf("layout + PDF export:   %8.1f ms  -> %6.1f pages/s\n", totalMs, pagesPerSecond);
-        std::printf("bare QPainter PDF:     %8.1f ms  -> %6.1f pages/s\n", bareMs, barePerSecond);
-        std::printf("ratio against bare:    %8.2f\n", pagesPerSecond / barePerSecond);
-        std::printf("memory growth:         %8.4f MB/page (%.1f MB)\n",
-            (rssAfter - rssBefore) / pages, rssAfter - rssBefore);
-        std::printf("PDF size:              %8.2f KB/page (%.0f KB; bare %.2f KB/page)\n",
-            pdf.size() / 1024.0 / pages, pdf.size() / 1024.0, bare.size() / 1024.0 / pages);
+        RptInvoice &report = customerInvoicesReport(connection, path, options.invoices);
+        figures.queryMs = timer.nsecsElapsed() / 1e6;
+        measureReport(report, figures);
+        if (options.pdf)
+            writePdf(figures.pdf, *options.pdf);
+        printFigures(figures);
     } catch (const Failure &failure) {
         std::fprintf(
             stderr, "bench_customerreport: %s\n", failure.description().toLocal8Bit().constData());
