@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 using namespace Brellin;
@@ -118,13 +119,17 @@ bool holdsOrders(Connection &connection)
         && probe.next() && probe.value(0).toBool();
 }
 
-} // namespace
+// What the command line asks for.
+struct ServerBenchOptions {
+    QString address; // the server database
+    QString small; // the 830-order server database; empty: none
+    int orders = 0;
+    int rounds = 1;
+    std::optional<QString> dir; // where the SQLite file is kept; none: a temporary folder
+};
 
-int main(int argc, char *argv[])
+ServerBenchOptions readOptions(const QApplication &app)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption databaseOption(QStringLiteral("database"),
         QStringLiteral("The server database (postgresql://...)."), QStringLiteral("uri"));
@@ -143,101 +148,143 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.process(app);
 
-    try {
-        const QString address = parser.value(databaseOption);
-        if (!ServerAddress::isServerAddress(address))
-            throw Failure(QStringLiteral("--database needs a postgresql:// URI."));
-        const int rounds = std::max(1, parser.value(roundsOption).toInt());
+    ServerBenchOptions options;
+    options.address = parser.value(databaseOption);
+    options.small = parser.value(smallOption);
+    options.orders = parser.value(ordersOption).toInt();
+    options.rounds = std::max(1, parser.value(roundsOption).toInt());
+    if (parser.isSet(dirOption))
+        options.dir = parser.value(dirOption);
+    return options;
+}
 
-        Connection connection;
-        connection.open(address);
-        Demo::GeneratorOptions options;
-        options.orders = parser.value(ordersOption).toInt();
-        if (!holdsOrders(connection)) {
-            QElapsedTimer t;
-            t.start();
-            const auto counts = Demo::generateServerDatabase(address, options, false);
-            std::printf("generated %d orders, %lld lines in %.1f s\n", counts.orders, counts.lines,
-                t.elapsed() / 1000.0);
-        }
-        const ShapeCommand browse = connection.dialect().browseCommand();
-        auto *raw = static_cast<PGconn *>(connection.serverHandle());
-        if (!raw)
-            throw Failure(QStringLiteral("no libpq connection to measure against"));
+// Writes the demo orders into the server database when it holds no order tables yet.
+void fillIfEmpty(
+    Connection &connection, const QString &address, const Demo::GeneratorOptions &options)
+{
+    if (holdsOrders(connection))
+        return;
+    QElapsedTimer t;
+    t.start();
+    const auto counts = Demo::generateServerDatabase(address, options, false);
+    std::printf("generated %d orders, %lld lines in %.1f s\n", counts.orders, counts.lines,
+        t.elapsed() / 1000.0);
+}
 
-        // Warm the server's cache once, then alternate the two so neither profits from order.
+// The browse set's load against a plain libpq fetch of the same rows. The server's cache is
+// warmed once, then the two alternate so neither profits from the order.
+void measureBrowseLoad(Connection &connection, int rounds)
+{
+    const ShapeCommand browse = connection.dialect().browseCommand();
+    auto *raw = static_cast<PGconn *>(connection.serverHandle());
+    if (!raw)
+        throw Failure(QStringLiteral("no libpq connection to measure against"));
+
+    plainFetch(raw, browse.statement);
+    plainFetch(raw, browse.children.front().child.statement);
+    std::vector<double> plainTimes, loadTimes;
+    int orders = 0;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
         plainFetch(raw, browse.statement);
         plainFetch(raw, browse.children.front().child.statement);
-        std::vector<double> plainTimes, loadTimes;
-        int orders = 0;
-        for (int r = 0; r < rounds; ++r) {
-            QElapsedTimer t;
-            t.start();
-            plainFetch(raw, browse.statement);
-            plainFetch(raw, browse.children.front().child.statement);
-            plainTimes.push_back(t.nsecsElapsed() / 1e6);
+        plainTimes.push_back(t.nsecsElapsed() / 1e6);
 
-            t.restart();
-            Recordset rs;
-            rs.open(connection, browse);
-            loadTimes.push_back(t.nsecsElapsed() / 1e6);
-            orders = rs.recordCount();
-        }
-        const double plain = median(plainTimes);
-        const double load = median(loadTimes);
-        std::printf("browse set: %d orders\n", orders);
-        std::printf("  plain libpq fetch    %8.1f ms (median of %d)\n", plain, rounds);
-        std::printf("  browse-set load      %8.1f ms\n", load);
-        std::printf("  ratio                %8.3f   (aim <= 1.3)\n", load / plain);
+        t.restart();
+        Recordset rs;
+        rs.open(connection, browse);
+        loadTimes.push_back(t.nsecsElapsed() / 1e6);
+        orders = rs.recordCount();
+    }
+    const double plain = median(plainTimes);
+    const double load = median(loadTimes);
+    std::printf("browse set: %d orders\n", orders);
+    std::printf("  plain libpq fetch    %8.1f ms (median of %d)\n", plain, rounds);
+    std::printf("  browse-set load      %8.1f ms\n", load);
+    std::printf("  ratio                %8.3f   (aim <= 1.3)\n", load / plain);
+}
+
+int orderCountOf(const QString &address)
+{
+    Connection counting;
+    counting.open(address);
+    Recordset count;
+    count.open(counting, QStringLiteral(R"(SELECT count(*) AS n FROM "Orders")"));
+    return count.value(QStringLiteral("n")).toInt();
+}
+
+// The 830-order reference gets the demo when it holds no order tables yet.
+void fillSmallIfEmpty(const QString &small)
+{
+    Connection smallConnection;
+    smallConnection.open(small);
+    if (!holdsOrders(smallConnection))
+        Demo::generateServerDatabase(small, {}, false);
+}
+
+// ViewInvoice to the painted window on the server database, against the same rows in the
+// SQLite file and, when given, against the 830-order server database; rounds interleaved,
+// after one unmeasured opening: the first window pays for what Qt sets up once per process.
+void measureViewInvoice(const ServerBenchOptions &options, const QString &file, int orders)
+{
+    SilentInteraction silent;
+    setInteraction(&silent);
+    selectEdition(EditionId::English);
+    QWidget form;
+    Sorvel control(&form);
+    viewInvoiceToPaint(control, file);
+    const QString &small = options.small;
+    std::vector<double> serverTimes, fileTimes, smallTimes;
+    for (int r = 0; r < options.rounds; ++r) {
+        serverTimes.push_back(viewInvoiceToPaint(control, options.address));
+        fileTimes.push_back(viewInvoiceToPaint(control, file));
+        if (!small.isEmpty())
+            smallTimes.push_back(viewInvoiceToPaint(control, small));
+    }
+    const double server = median(serverTimes);
+    const double local = median(fileTimes);
+    std::printf("ViewInvoice to the painted orders window, median of %d rounds\n", options.rounds);
+    std::printf("  server, %d orders   %8.1f ms\n", orders, server);
+    std::printf("  SQLite, same rows    %8.1f ms\n", local);
+    std::printf("  ratio server / file  %8.2f\n", server / local);
+    if (!small.isEmpty()) {
+        const double reference = median(smallTimes);
+        std::printf("  server, 830 orders   %8.1f ms\n", reference);
+        std::printf("  ratio %d / 830   %8.2f\n", orders, server / reference);
+    }
+    std::printf("messages shown: %d\n", silent.messages);
+    setInteraction(nullptr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const ServerBenchOptions options = readOptions(app);
+    try {
+        if (!ServerAddress::isServerAddress(options.address))
+            throw Failure(QStringLiteral("--database needs a postgresql:// URI."));
+        Connection connection;
+        connection.open(options.address);
+        Demo::GeneratorOptions generator;
+        generator.orders = options.orders;
+        fillIfEmpty(connection, options.address, generator);
+        measureBrowseLoad(connection, options.rounds);
         connection.close();
 
         // The same rows in a SQLite file: the server's figure against the file's.
-        {
-            Connection counting;
-            counting.open(address);
-            Recordset count;
-            count.open(counting, QStringLiteral(R"(SELECT count(*) AS n FROM "Orders")"));
-            options.orders = count.value(QStringLiteral("n")).toInt();
-        }
+        generator.orders = orderCountOf(options.address);
         QTemporaryDir temporary;
-        const QString dir = parser.isSet(dirOption) ? parser.value(dirOption) : temporary.path();
+        const QString dir = options.dir ? *options.dir : temporary.path();
         QDir().mkpath(dir);
-        const QString file = sqliteDatabase(dir, options);
-        const QString small = parser.value(smallOption);
-        if (!small.isEmpty()) {
-            Connection smallConnection;
-            smallConnection.open(small);
-            if (!holdsOrders(smallConnection))
-                Demo::generateServerDatabase(small, {}, false);
-        }
-
-        SilentInteraction silent;
-        setInteraction(&silent);
-        selectEdition(EditionId::English);
-        QWidget form;
-        Sorvel control(&form);
-        // Once unmeasured: the first window pays for what Qt sets up once per process.
-        viewInvoiceToPaint(control, file);
-        std::vector<double> serverTimes, fileTimes, smallTimes;
-        for (int r = 0; r < rounds; ++r) {
-            serverTimes.push_back(viewInvoiceToPaint(control, address));
-            fileTimes.push_back(viewInvoiceToPaint(control, file));
-            if (!small.isEmpty())
-                smallTimes.push_back(viewInvoiceToPaint(control, small));
-        }
-        const double server = median(serverTimes);
-        const double local = median(fileTimes);
-        std::printf("ViewInvoice to the painted orders window, median of %d rounds\n", rounds);
-        std::printf("  server, %d orders   %8.1f ms\n", options.orders, server);
-        std::printf("  SQLite, same rows    %8.1f ms\n", local);
-        std::printf("  ratio server / file  %8.2f\n", server / local);
-        if (!small.isEmpty()) {
-            const double reference = median(smallTimes);
-            std::printf("  server, 830 orders   %8.1f ms\n", reference);
-            std::printf("  ratio %d / 830   %8.2f\n", options.orders, server / reference);
-        }
-        std::printf("messages shown: %d\n", silent.messages);
-        setInteraction(nullptr);
+        const QString file = sqliteDatabase(dir, generator);
+        if (!options.small.isEmpty())
+            fillSmallIfEmpty(options.small);
+        measureViewInvoice(options, file, generator.orders);
     } catch (const Failure &failure) {
         std::fprintf(stderr, "bench_server: %s\n", qPrintable(failure.description()));
         return 1;
