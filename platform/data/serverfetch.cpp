@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace Brellin {
@@ -148,10 +149,15 @@ QString numberedPlaceholders(const QString &statement, int &count)
     return out;
 }
 
-std::shared_ptr<RecordsetData> fetchFromServer(
-    void *handle, const QString &statement, const QVariantList &values)
+namespace {
+
+// A result of the server, cleared when it goes.
+using ServerResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+// Runs the statement with its values on the server. Throws Failure with the server's message
+// when it refuses the statement, a busy refusal when a lock was waited for too long.
+ServerResult executed(PGconn *connection, const QString &statement, const QVariantList &values)
 {
-    auto *connection = static_cast<PGconn *>(handle);
     int expected = 0;
     const QByteArray sql = numberedPlaceholders(statement, expected).toUtf8();
     if (expected != values.size())
@@ -159,84 +165,102 @@ std::shared_ptr<RecordsetData> fetchFromServer(
                           .arg(expected)
                           .arg(values.size()));
     const Parameters parameters(values);
-    PGresult *result = PQexecParams(connection, sql.constData(), int(values.size()), nullptr,
-        parameters.values.data(), parameters.lengths.data(), parameters.formats.data(), 0);
-    struct Clear {
-        PGresult *r;
-        ~Clear() { PQclear(r); }
-    } clear { result };
-    const ExecStatusType status = PQresultStatus(result);
+    ServerResult result(
+        PQexecParams(connection, sql.constData(), int(values.size()), nullptr,
+            parameters.values.data(), parameters.lengths.data(), parameters.formats.data(), 0),
+        &PQclear);
+    const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
         if (state
             && SqlDialect::forDriver(QStringLiteral("QPSQL"))
                    .isLockTimeout(QString::fromLatin1(state)))
-            throw busyRefusal(serverMessage(result, connection));
-        throw Failure(serverMessage(result, connection));
+            throw busyRefusal(serverMessage(result.get(), connection));
+        throw Failure(serverMessage(result.get(), connection));
     }
+    return result;
+}
 
-    auto data = std::make_shared<RecordsetData>();
+// Names the columns of the result and gives each its type code and room for its cells;
+// returns the server's type of each.
+std::vector<Oid> describeColumns(const PGresult *result, RecordsetData &data)
+{
     const int n = PQnfields(result);
     const int rows = PQntuples(result);
-    data->columns.resize(std::size_t(n));
+    data.columns.resize(std::size_t(n));
     std::vector<Oid> types(static_cast<std::size_t>(n), 0);
     for (int c = 0; c < n; ++c) {
-        ColumnData &col = data->columns[std::size_t(c)];
+        ColumnData &col = data.columns[std::size_t(c)];
         col.name = QString::fromUtf8(PQfname(result, c));
         types[std::size_t(c)] = PQftype(result, c);
         col.type = providerTypeOf(types[std::size_t(c)]);
         col.kinds.reserve(std::size_t(rows));
         col.cells.reserve(std::size_t(rows));
     }
+    return types;
+}
+
+// Appends the value of row r, column c of the result, of the server's type, to the column.
+void appendCell(ColumnData &col, std::string &pool, Oid type, const PGresult *result, int r, int c)
+{
+    if (PQgetisnull(result, r, c)) {
+        col.kinds.push_back(CellKind::Null);
+        col.cells.push_back(0);
+        return;
+    }
+    const char *text = PQgetvalue(result, r, c);
+    switch (type) {
+    case Int2:
+    case Int4:
+    case Int8:
+        col.kinds.push_back(CellKind::Integer);
+        col.cells.push_back(std::uint64_t(std::strtoll(text, nullptr, 10)));
+        break;
+    case Bool:
+        col.kinds.push_back(CellKind::Integer);
+        col.cells.push_back(text[0] == 't' ? 1 : 0);
+        break;
+    case Float4:
+    case Float8:
+    case Numeric: {
+        const double v = std::strtod(text, nullptr);
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        col.kinds.push_back(CellKind::Real);
+        col.cells.push_back(bits);
+        break;
+    }
+    case Bytea: {
+        std::size_t length = 0;
+        unsigned char *bytes
+            = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &length);
+        if (!bytes)
+            throw Failure(QStringLiteral("Out of memory."));
+        col.kinds.push_back(CellKind::Blob);
+        col.cells.push_back(pooled(pool, reinterpret_cast<const char *>(bytes), length));
+        PQfreemem(bytes);
+        break;
+    }
+    default:
+        col.kinds.push_back(CellKind::Text);
+        col.cells.push_back(pooled(pool, text, std::size_t(PQgetlength(result, r, c))));
+        break;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<RecordsetData> fetchFromServer(
+    void *handle, const QString &statement, const QVariantList &values)
+{
+    auto *connection = static_cast<PGconn *>(handle);
+    const ServerResult result = executed(connection, statement, values);
+    auto data = std::make_shared<RecordsetData>();
+    const std::vector<Oid> types = describeColumns(result.get(), *data);
+    const int rows = PQntuples(result.get());
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < n; ++c) {
-            ColumnData &col = data->columns[std::size_t(c)];
-            if (PQgetisnull(result, r, c)) {
-                col.kinds.push_back(CellKind::Null);
-                col.cells.push_back(0);
-                continue;
-            }
-            const char *text = PQgetvalue(result, r, c);
-            switch (types[std::size_t(c)]) {
-            case Int2:
-            case Int4:
-            case Int8:
-                col.kinds.push_back(CellKind::Integer);
-                col.cells.push_back(std::uint64_t(std::strtoll(text, nullptr, 10)));
-                break;
-            case Bool:
-                col.kinds.push_back(CellKind::Integer);
-                col.cells.push_back(text[0] == 't' ? 1 : 0);
-                break;
-            case Float4:
-            case Float8:
-            case Numeric: {
-                const double v = std::strtod(text, nullptr);
-                std::uint64_t bits;
-                std::memcpy(&bits, &v, sizeof bits);
-                col.kinds.push_back(CellKind::Real);
-                col.cells.push_back(bits);
-                break;
-            }
-            case Bytea: {
-                std::size_t length = 0;
-                unsigned char *bytes
-                    = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &length);
-                if (!bytes)
-                    throw Failure(QStringLiteral("Out of memory."));
-                col.kinds.push_back(CellKind::Blob);
-                col.cells.push_back(
-                    pooled(data->pool, reinterpret_cast<const char *>(bytes), length));
-                PQfreemem(bytes);
-                break;
-            }
-            default:
-                col.kinds.push_back(CellKind::Text);
-                col.cells.push_back(
-                    pooled(data->pool, text, std::size_t(PQgetlength(result, r, c))));
-                break;
-            }
-        }
+        for (std::size_t c = 0; c < types.size(); ++c)
+            appendCell(data->columns[c], data->pool, types[c], result.get(), r, int(c));
     }
     data->rowCount = rows;
     return data;

@@ -196,96 +196,118 @@ std::string longValue(MdbHandle *mdb, const Page &page, int start, int size)
     return bytes;
 }
 
-Value valueOf(MdbHandle *mdb, MdbColumn *col, const MdbField &field, const Page &page)
+Value integerValue(std::int64_t integer)
 {
     Value v;
-    if (col->col_type == MDB_BOOL) {
-        // A Yes/No value is its null bit: set means Yes.
-        v.tag = ValueTag::Integer;
-        v.integer = field.is_null ? 0 : 1;
-        return v;
-    }
-    if (field.is_null)
-        return v;
-    const int start = field.start;
-    const int size = field.siz;
+    v.tag = ValueTag::Integer;
+    v.integer = integer;
+    return v;
+}
+
+Value textValue(std::string text)
+{
+    Value v;
+    v.tag = ValueTag::Text;
+    v.bytes = std::move(text);
+    return v;
+}
+
+Value bytesValue(std::string bytes)
+{
+    Value v;
+    v.tag = ValueTag::Bytes;
+    v.bytes = std::move(bytes);
+    return v;
+}
+
+// A value of a column of fixed size (numbers, dates, replication ids, decimals) at start.
+Value fixedValue(MdbHandle *mdb, const MdbColumn *col, const Page &page, int start)
+{
     switch (col->col_type) {
     case MDB_BYTE:
-        v.tag = ValueTag::Integer;
-        v.integer = std::int64_t(page.le(start, 1));
-        break;
+        return integerValue(std::int64_t(page.le(start, 1)));
     case MDB_INT:
-        v.tag = ValueTag::Integer;
-        v.integer = std::int16_t(page.le(start, 2));
-        break;
+        return integerValue(std::int16_t(page.le(start, 2)));
     case MDB_LONGINT:
     case MDB_COMPLEX:
-        v.tag = ValueTag::Integer;
-        v.integer = std::int32_t(page.le(start, 4));
-        break;
+        return integerValue(std::int32_t(page.le(start, 4)));
     case MDB_MONEY:
-        v.tag = ValueTag::Text;
-        v.bytes = AccessValues::currencyText(std::int64_t(page.le(start, 8)));
-        break;
+        return textValue(AccessValues::currencyText(std::int64_t(page.le(start, 8))));
     case MDB_FLOAT: {
         const std::uint32_t bits = std::uint32_t(page.le(start, 4));
         float f;
         std::memcpy(&f, &bits, sizeof f);
-        v.tag = ValueTag::Text;
-        v.bytes = checked(AccessValues::decimalText(f), "a Single value is not a number");
-        break;
+        return textValue(checked(AccessValues::decimalText(f), "a Single value is not a number"));
     }
     case MDB_DOUBLE:
     case MDB_DATETIME: {
         const std::uint64_t bits = page.le(start, 8);
         double d;
         std::memcpy(&d, &bits, sizeof d);
-        v.tag = ValueTag::Text;
-        v.bytes = col->col_type == MDB_DOUBLE
-            ? checked(AccessValues::decimalText(d), "a Double value is not a number")
-            : checked(AccessValues::dateText(d), "a date lies outside the range of Access dates");
-        break;
+        return textValue(col->col_type == MDB_DOUBLE
+                ? checked(AccessValues::decimalText(d), "a Double value is not a number")
+                : checked(
+                    AccessValues::dateText(d), "a date lies outside the range of Access dates"));
     }
-    case MDB_TEXT:
-        page.need(start, size);
-        v.tag = ValueTag::Text;
-        v.bytes = utf8Text(mdb, page.data + start, std::size_t(size));
-        break;
-    case MDB_MEMO: {
-        const std::string raw = longValue(mdb, page, start, size);
-        v.tag = ValueTag::Text;
-        v.bytes = utf8Text(mdb, reinterpret_cast<const unsigned char *>(raw.data()), raw.size());
-        break;
-    }
-    case MDB_OLE:
-        v.tag = ValueTag::Bytes;
-        v.bytes = longValue(mdb, page, start, size);
-        break;
-    case MDB_BINARY:
-        page.need(start, size);
-        v.tag = ValueTag::Bytes;
-        v.bytes.assign(reinterpret_cast<const char *>(page.data) + start, std::size_t(size));
-        break;
     case MDB_REPID: {
         page.need(start, 16);
         char *text = mdb_uuid_to_string(page.data, start);
-        v.tag = ValueTag::Text;
-        v.bytes = text ? text : "";
+        Value v = textValue(text ? text : "");
         g_free(text);
-        break;
+        return v;
     }
     case MDB_NUMERIC: {
         page.need(start, 17);
         char *text = mdb_numeric_to_string(mdb, start, col->col_scale, col->col_prec);
-        v.tag = ValueTag::Text;
-        v.bytes = AccessValues::trimmedDecimal(text ? text : "0");
+        Value v = textValue(AccessValues::trimmedDecimal(text ? text : "0"));
         g_free(text);
-        break;
+        return v;
     }
     default:
-        break;
+        return Value();
     }
-    return v;
+}
+
+// A value of a column of variable size (texts, memos, binary and OLE values): size bytes at
+// start, or for the long ones the reference there to where they are stored.
+Value variableValue(MdbHandle *mdb, int type, const Page &page, int start, int size)
+{
+    switch (type) {
+    case MDB_TEXT:
+        page.need(start, size);
+        return textValue(utf8Text(mdb, page.data + start, std::size_t(size)));
+    case MDB_MEMO: {
+        const std::string raw = longValue(mdb, page, start, size);
+        return textValue(
+            utf8Text(mdb, reinterpret_cast<const unsigned char *>(raw.data()), raw.size()));
+    }
+    case MDB_OLE:
+        return bytesValue(longValue(mdb, page, start, size));
+    case MDB_BINARY:
+        page.need(start, size);
+        return bytesValue(
+            std::string(reinterpret_cast<const char *>(page.data) + start, std::size_t(size)));
+    default:
+        return Value();
+    }
+}
+
+Value valueOf(MdbHandle *mdb, MdbColumn *col, const MdbField &field, const Page &page)
+{
+    // A Yes/No value is its null bit: set means Yes.
+    if (col->col_type == MDB_BOOL)
+        return integerValue(field.is_null ? 0 : 1);
+    if (field.is_null)
+        return Value();
+    switch (col->col_type) {
+    case MDB_TEXT:
+    case MDB_MEMO:
+    case MDB_OLE:
+    case MDB_BINARY:
+        return variableValue(mdb, col->col_type, page, field.start, field.siz);
+    default:
+        return fixedValue(mdb, col, page, field.start);
+    }
 }
 
 Table describe(MdbHandle *mdb, MdbTableDef *table)
