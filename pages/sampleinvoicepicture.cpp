@@ -8,84 +8,132 @@
 
 namespace Brellin {
 
+namespace {
+
+// Paints the sample invoice on a pixmap: the sheet, its title and logo, the customer and the
+// date, the table of lines and the total. Places are given from the leading edge; the
+// Arabic sample mirrors them.
+class SampleSheetPainter {
+public:
+    SampleSheetPainter(QPixmap &pixmap, QSize size)
+        : m_painter(&pixmap), m_texts(PagesEdition::sampleInvoiceTexts()),
+          m_rightToLeft(editionIsRightToLeft()), m_w(size.width()), m_h(size.height()),
+          m_leading(m_rightToLeft ? Qt::AlignRight : Qt::AlignLeft),
+          m_trailing(m_rightToLeft ? Qt::AlignLeft : Qt::AlignRight), m_textHeight(m_h * 0.07)
+    {
+        m_painter.setRenderHint(QPainter::Antialiasing);
+    }
+
+    void paint()
+    {
+        paintHeading();
+        paintCustomerAndDate();
+        paintLines();
+        paintTotal();
+    }
+
+private:
+    QRectF place(qreal x, qreal y, qreal width, qreal height) const
+    {
+        return QRectF(m_rightToLeft ? m_w - x - width : x, y, width, height);
+    }
+
+    // The sheet of paper with the title and the logo box.
+    void paintHeading()
+    {
+        const QRectF sheet(m_w * 0.03, m_h * 0.04, m_w * 0.94, m_h * 0.92);
+        m_painter.setPen(QColor(0x80, 0x80, 0x80));
+        m_painter.setBrush(Qt::white);
+        m_painter.drawRect(sheet);
+
+        m_font = m_painter.font();
+        m_font.setPixelSize(qMax(7, int(m_h / 16)));
+        m_font.setBold(true);
+        m_painter.setFont(m_font);
+        m_painter.setPen(QColor(0x00, 0x00, 0x80));
+        m_painter.drawText(
+            QRectF(sheet.left(), sheet.top() + m_h * 0.03, sheet.width(), m_h * 0.09),
+            Qt::AlignCenter, m_texts.title);
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(QColor(0x80, 0x00, 0x00));
+        m_painter.drawRect(place(m_w * 0.07, m_h * 0.08, m_w * 0.1, m_h * 0.12));
+    }
+
+    void paintCustomerAndDate()
+    {
+        m_font.setPixelSize(qMax(6, int(m_h / 22)));
+        m_font.setBold(false);
+        m_painter.setFont(m_font);
+        m_painter.setPen(Qt::black);
+        m_painter.drawText(place(m_w * 0.07, m_h * 0.24, m_w * 0.5, m_textHeight),
+            m_leading | Qt::AlignVCenter,
+            m_texts.customerCaption + QLatin1Char(' ') + m_texts.customer);
+        m_painter.drawText(place(m_w * 0.6, m_h * 0.24, m_w * 0.33, m_textHeight),
+            m_trailing | Qt::AlignVCenter, m_texts.dateCaption + QLatin1Char(' ') + m_texts.date);
+    }
+
+    // The headline row on its background, then the lines, each ruled off.
+    void paintLines()
+    {
+        m_painter.fillRect(
+            place(tableLeft(), m_top, tableWidth(), m_textHeight), QColor(0xd4, 0xd0, 0xc8));
+        paintRow(m_texts.columns);
+        for (const QList<QString> &line : m_texts.lines) {
+            m_top += m_textHeight * 1.2;
+            paintRow(line);
+            m_painter.setPen(QColor(0xc0, 0xc0, 0xc0));
+            m_painter.drawLine(QPointF(tableLeft(), m_top + m_textHeight * 1.1),
+                QPointF(tableLeft() + tableWidth(), m_top + m_textHeight * 1.1));
+            m_painter.setPen(Qt::black);
+        }
+    }
+
+    void paintRow(const QList<QString> &cells)
+    {
+        static const QList<qreal> columnShares { 0.46, 0.16, 0.18, 0.2 };
+        qreal x = tableLeft();
+        for (int c = 0; c < cells.size() && c < columnShares.size(); ++c) {
+            const qreal width = tableWidth() * columnShares.at(c);
+            m_painter.drawText(place(x + 3, m_top, width - 6, m_textHeight),
+                (c == 0 ? m_leading : m_trailing) | Qt::AlignVCenter, cells.at(c));
+            x += width;
+        }
+    }
+
+    void paintTotal()
+    {
+        m_top += m_textHeight * 1.5;
+        m_font.setBold(true);
+        m_painter.setFont(m_font);
+        m_painter.setPen(QColor(0x80, 0x00, 0x00));
+        m_painter.drawText(place(tableLeft(), m_top, tableWidth() - 3, m_textHeight),
+            m_trailing | Qt::AlignVCenter, m_texts.totalCaption + QLatin1Char(' ') + m_texts.total);
+    }
+
+    qreal tableLeft() const { return m_w * 0.07; }
+    qreal tableWidth() const { return m_w * 0.86; }
+
+    QPainter m_painter;
+    const PagesEdition::SampleInvoiceTexts m_texts;
+    const bool m_rightToLeft;
+    const qreal m_w;
+    const qreal m_h;
+    const Qt::Alignment m_leading;
+    const Qt::Alignment m_trailing;
+    const qreal m_textHeight;
+    QFont m_font;
+    qreal m_top = m_h * 0.36; // the top of the table row being painted
+};
+
+} // namespace
+
 QPixmap sampleInvoicePicture(QSize size)
 {
-    const PagesEdition::SampleInvoiceTexts texts = PagesEdition::sampleInvoiceTexts();
-    const bool rightToLeft = editionIsRightToLeft();
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(QColor(0xf0, 0xf0, 0xf0));
-
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal w = size.width();
-    const qreal h = size.height();
-    // Places are given from the leading edge; the Arabic sample mirrors them.
-    auto place = [&](qreal x, qreal y, qreal width, qreal height) {
-        return QRectF(rightToLeft ? w - x - width : x, y, width, height);
-    };
-    const Qt::Alignment leading = rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-    const Qt::Alignment trailing = rightToLeft ? Qt::AlignLeft : Qt::AlignRight;
-
-    // The sheet of paper.
-    const QRectF sheet(w * 0.03, h * 0.04, w * 0.94, h * 0.92);
-    painter.setPen(QColor(0x80, 0x80, 0x80));
-    painter.setBrush(Qt::white);
-    painter.drawRect(sheet);
-
-    QFont font = painter.font();
-    font.setPixelSize(qMax(7, int(h / 16)));
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(0x00, 0x00, 0x80));
-    painter.drawText(QRectF(sheet.left(), sheet.top() + h * 0.03, sheet.width(), h * 0.09),
-        Qt::AlignCenter, texts.title);
-    // The logo box.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x80, 0x00, 0x00));
-    painter.drawRect(place(w * 0.07, h * 0.08, w * 0.1, h * 0.12));
-
-    font.setPixelSize(qMax(6, int(h / 22)));
-    font.setBold(false);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    const qreal textHeight = h * 0.07;
-    painter.drawText(place(w * 0.07, h * 0.24, w * 0.5, textHeight), leading | Qt::AlignVCenter,
-        texts.customerCaption + QLatin1Char(' ') + texts.customer);
-    painter.drawText(place(w * 0.6, h * 0.24, w * 0.33, textHeight), trailing | Qt::AlignVCenter,
-        texts.dateCaption + QLatin1Char(' ') + texts.date);
-
-    // The headline row on its background, then the lines.
-    const qreal tableLeft = w * 0.07;
-    const qreal tableWidth = w * 0.86;
-    const QList<qreal> columnShares { 0.46, 0.16, 0.18, 0.2 };
-    qreal top = h * 0.36;
-    painter.fillRect(place(tableLeft, top, tableWidth, textHeight), QColor(0xd4, 0xd0, 0xc8));
-    auto drawRow = [&](const QList<QString> &cells, qreal rowTop) {
-        qreal x = tableLeft;
-        for (int c = 0; c < cells.size() && c < columnShares.size(); ++c) {
-            const qreal width = tableWidth * columnShares.at(c);
-            painter.drawText(place(x + 3, rowTop, width - 6, textHeight),
-                (c == 0 ? leading : trailing) | Qt::AlignVCenter, cells.at(c));
-            x += width;
-        }
-    };
-    drawRow(texts.columns, top);
-    for (const QList<QString> &line : texts.lines) {
-        top += textHeight * 1.2;
-        drawRow(line, top);
-        painter.setPen(QColor(0xc0, 0xc0, 0xc0));
-        painter.drawLine(QPointF(tableLeft, top + textHeight * 1.1),
-            QPointF(tableLeft + tableWidth, top + textHeight * 1.1));
-        painter.setPen(Qt::black);
-    }
-    top += textHeight * 1.5;
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(0x80, 0x00, 0x00));
-    painter.drawText(place(tableLeft, top, tableWidth - 3, textHeight), trailing | Qt::AlignVCenter,
-        texts.totalCaption + QLatin1Char(' ') + texts.total);
+    SampleSheetPainter(pixmap, size).paint();
     return pixmap;
 }
 
