@@ -3,6 +3,8 @@
 #include "connection.h"
 #include "platform/core/failure.h"
 #include "recordset.h"
+#include "rowfetch.h"
+#include "shapedfetch.h"
 
 #include <algorithm>
 #include <condition_variable>

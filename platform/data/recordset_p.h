@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,14 +61,24 @@ struct RecordsetData {
     std::size_t valueBytes() const;
 };
 
-class Connection;
-struct ShapeCommand;
+// The cell of a real number holds its bits.
+inline std::uint64_t realBits(double v)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
 
-// Runs a statement with its bound values and fetches every row. Throws Failure.
-std::shared_ptr<RecordsetData> fetchRows(
-    Connection &connection, const QString &statement, const QVariantList &values);
-// Runs every statement of a shaped command and relates the levels. Throws Failure.
-std::shared_ptr<RecordsetData> fetchShapedRows(Connection &connection, const ShapeCommand &command);
+inline double bitsReal(std::uint64_t bits)
+{
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// Appends bytes to the text pool and returns the cell that refers to them. Throws Failure
+// when the pool would grow beyond what a cell can refer to.
+std::uint64_t poolCell(std::string &pool, const char *bytes, std::size_t length);
 // Order of two cells: NULL, numbers, texts, blobs; numbers by value, texts and blobs bytewise.
 int compareCells(const RecordsetData &a, const ColumnData &ca, std::size_t ra,
     const RecordsetData &b, const ColumnData &cb, std::size_t rb);

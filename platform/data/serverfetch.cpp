@@ -9,7 +9,6 @@
 #include <libpq-fe.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -67,15 +66,6 @@ int providerTypeOf(Oid type)
     default:
         return ProviderType::Empty;
     }
-}
-
-std::uint64_t pooled(std::string &pool, const char *bytes, std::size_t length)
-{
-    const std::size_t offset = pool.size();
-    if (offset > 0xFFFFFFFFu || length > 0xFFFFFFFFu)
-        throw Failure(QStringLiteral("The result is too large to hold in memory."));
-    pool.append(bytes, length);
-    return std::uint64_t(offset) | (std::uint64_t(length) << 32);
 }
 
 QString serverMessage(const PGresult *result, PGconn *connection)
@@ -223,11 +213,8 @@ void appendCell(ColumnData &col, std::string &pool, Oid type, const PGresult *re
     case Float4:
     case Float8:
     case Numeric: {
-        const double v = std::strtod(text, nullptr);
-        std::uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
         col.kinds.push_back(CellKind::Real);
-        col.cells.push_back(bits);
+        col.cells.push_back(realBits(std::strtod(text, nullptr)));
         break;
     }
     case Bytea: {
@@ -237,13 +224,13 @@ void appendCell(ColumnData &col, std::string &pool, Oid type, const PGresult *re
         if (!bytes)
             throw Failure(QStringLiteral("Out of memory."));
         col.kinds.push_back(CellKind::Blob);
-        col.cells.push_back(pooled(pool, reinterpret_cast<const char *>(bytes), length));
+        col.cells.push_back(poolCell(pool, reinterpret_cast<const char *>(bytes), length));
         PQfreemem(bytes);
         break;
     }
     default:
         col.kinds.push_back(CellKind::Text);
-        col.cells.push_back(pooled(pool, text, std::size_t(PQgetlength(result, r, c))));
+        col.cells.push_back(poolCell(pool, text, std::size_t(PQgetlength(result, r, c))));
         break;
     }
 }
