@@ -388,6 +388,71 @@ void Recordset::moveToBookmark(Bookmark bookmark)
         throw Failure(QStringLiteral("The row at the bookmark is no longer in the database."));
 }
 
+namespace {
+
+// A find's criterion as the cells of a fetched level are compared with it: equal to a number
+// (whole or not), equal to a text, or matching a LIKE pattern. A NULL cell meets none.
+class CellCriterion {
+public:
+    explicit CellCriterion(const FindCriterion &criterion)
+        : m_like(criterion.kind() == FindCriterion::Kind::Like),
+          m_text(criterion.value().toString().toUtf8())
+    {
+        if (m_like)
+            return;
+        const QVariant &value = criterion.value();
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+            m_numeric = m_isWhole = true;
+            m_whole = value.toLongLong();
+            m_number = double(m_whole);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            m_numeric = true;
+            m_number = value.toDouble();
+            break;
+        default:
+            break;
+        }
+    }
+
+    bool matches(const RecordsetData &data, const ColumnData &col, std::size_t row) const
+    {
+        const CellKind kind = col.kinds[row];
+        const std::uint64_t v = col.cells[row];
+        if (kind == CellKind::Null)
+            return false;
+        if (m_like)
+            return kind == CellKind::Text
+                && likeMatches(data.pool.data() + (v & 0xFFFFFFFFu), qsizetype(v >> 32),
+                    m_text.constData(), m_text.size());
+        if (m_numeric) {
+            if (kind == CellKind::Integer)
+                return m_isWhole ? qint64(v) == m_whole : double(qint64(v)) == m_number;
+            return kind == CellKind::Real && bitsReal(v) == m_number;
+        }
+        return kind == CellKind::Text && qsizetype(v >> 32) == m_text.size()
+            && std::memcmp(data.pool.data() + (v & 0xFFFFFFFFu), m_text.constData(),
+                   std::size_t(m_text.size()))
+            == 0;
+    }
+
+private:
+    bool m_like;
+    QByteArray m_text;
+    bool m_numeric = false;
+    bool m_isWhole = false;
+    qint64 m_whole = 0;
+    double m_number = 0;
+};
+
+} // namespace
+
 bool Recordset::find(const FindCriterion &criterion)
 {
     requireOpen(*this);
@@ -401,57 +466,9 @@ bool Recordset::find(const FindCriterion &criterion)
     if (c < 0)
         throw Failure(QStringLiteral("Unknown field name: ") + criterion.field());
     const ColumnData &col = m_data->columns[std::size_t(c)];
-    const QVariant &value = criterion.value();
-    const QByteArray text = value.toString().toUtf8();
-
-    bool numeric = false;
-    double number = 0;
-    qint64 whole = 0;
-    bool isWhole = false;
-    if (criterion.kind() == FindCriterion::Kind::Equals) {
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::Short:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::Bool:
-            numeric = isWhole = true;
-            whole = value.toLongLong();
-            number = double(whole);
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            numeric = true;
-            number = value.toDouble();
-            break;
-        default:
-            break;
-        }
-    }
-
+    const CellCriterion wanted(criterion);
     for (int pos = std::max(m_position, 1); pos <= m_count; ++pos) {
-        const auto row = std::size_t(dataRow(pos));
-        const CellKind kind = col.kinds[row];
-        const std::uint64_t v = col.cells[row];
-        bool hit = false;
-        if (kind == CellKind::Null) {
-            hit = false;
-        } else if (criterion.kind() == FindCriterion::Kind::Like) {
-            if (kind == CellKind::Text)
-                hit = likeMatches(m_data->pool.data() + (v & 0xFFFFFFFFu), qsizetype(v >> 32),
-                    text.constData(), text.size());
-        } else if (numeric) {
-            if (kind == CellKind::Integer)
-                hit = isWhole ? qint64(v) == whole : double(qint64(v)) == number;
-            else if (kind == CellKind::Real)
-                hit = bitsReal(v) == number;
-        } else if (kind == CellKind::Text) {
-            hit = qsizetype(v >> 32) == text.size()
-                && std::memcmp(m_data->pool.data() + (v & 0xFFFFFFFFu), text.constData(),
-                       std::size_t(text.size()))
-                    == 0;
-        }
-        if (hit) {
+        if (wanted.matches(*m_data, col, std::size_t(dataRow(pos)))) {
             setPosition(pos);
             return true;
         }
