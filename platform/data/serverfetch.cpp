@@ -219,13 +219,13 @@ void appendCell(ColumnData &col, std::string &pool, Oid type, const PGresult *re
     }
     case Bytea: {
         std::size_t length = 0;
-        unsigned char *bytes
-            = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &length);
+        // Freed also when the pool refuses the cell as too large.
+        const std::unique_ptr<unsigned char, decltype(&PQfreemem)> bytes(
+            PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &length), &PQfreemem);
         if (!bytes)
             throw Failure(QStringLiteral("Out of memory."));
         col.kinds.push_back(CellKind::Blob);
-        col.cells.push_back(poolCell(pool, reinterpret_cast<const char *>(bytes), length));
-        PQfreemem(bytes);
+        col.cells.push_back(poolCell(pool, reinterpret_cast<const char *>(bytes.get()), length));
         break;
     }
     default:
