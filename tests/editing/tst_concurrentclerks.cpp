@@ -270,12 +270,7 @@ private:
 private Q_SLOTS:
     void cleanup()
     {
-        if (OrdersWindowAccess window = qobject_cast<frmOrders *>(ordersWindow())) {
-            window->setAdding(false);
-            window->setEditing(false);
-            unloadOrdersWindow();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Test::discardOrdersWindow();
         w = nullptr;
         ui.reset();
         db.reset();

@@ -247,12 +247,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        if (OrdersWindowAccess window = qobject_cast<frmOrders *>(ordersWindow())) {
-            window->setAdding(false);
-            window->setEditing(false);
-            unloadOrdersWindow();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Test::discardOrdersWindow();
         w = nullptr;
         ui.reset();
         db.reset();
@@ -544,12 +539,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("description");
         // Each engine's own words for the refusal.
         for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
-            const bool server = engine == Engine::PostgreSQL;
             const char *e = Test::engineName(engine);
-            const QString unique
-                = server ? "violates unique constraint" : "UNIQUE constraint failed";
-            const QString check = server ? "violates check constraint" : "CHECK constraint failed";
-            const QString readOnly = server ? "read-only transaction" : "readonly";
+            const auto [unique, check, readOnly] = Test::refusalWords(engine);
             QTest::addRow("edit: two lines with one product %s", e)
                 << Refusal::KeyOnOrderAndProduct << "edit" << unique;
             QTest::addRow("add: two lines with one product %s", e)

@@ -224,12 +224,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("description");
         // Each engine's own words for the refusal.
         for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
-            const bool server = engine == Engine::PostgreSQL;
             const char *e = Test::engineName(engine);
-            const QString unique
-                = server ? "violates unique constraint" : "UNIQUE constraint failed";
-            const QString check = server ? "violates check constraint" : "CHECK constraint failed";
-            const QString readOnly = server ? "read-only transaction" : "readonly";
+            const auto [unique, check, readOnly] = Test::refusalWords(engine);
             QTest::addRow("add: second line with the same product %s", e)
                 << Refusal::KeyOnOrderAndProduct << "insert" << unique;
             QTest::addRow("edit: second line with the same product %s", e)

@@ -20,7 +20,7 @@
 #include "state/invoicesettings.h"
 #include "state/processstate.h"
 #include "tests/support/editionrows.h"
-#include "tests/support/orderswindowaccess.h"
+#include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/sqliterows.h"
 #include "tests/support/testdatabase.h"
@@ -283,12 +283,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (w) {
-            w->setAdding(false);
-            w->setEditing(false);
-            unloadOrdersWindow();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Test::discardOrdersWindow();
         discardOrderInvoiceReport();
         discardCustomerInvoicesReport();
         ProcessState().Connection.reset();

@@ -281,12 +281,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (w) {
-            w->setAdding(false);
-            w->setEditing(false);
-            unloadOrdersWindow();
-        }
-        Test::flushDeletes();
+        Test::discardOrdersWindow();
         ProcessState().Connection.reset();
         form.reset();
         ui.reset();

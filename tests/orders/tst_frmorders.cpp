@@ -158,12 +158,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (OrdersWindowAccess w = qobject_cast<frmOrders *>(ordersWindow())) {
-            w->setAdding(false);
-            w->setEditing(false);
-            unloadOrdersWindow();
-        }
-        flushDeletes();
+        Test::discardOrdersWindow();
         QVERIFY(!ordersWindow());
         QVERIFY(!isTrue(ProcessState().OrdersWindowOpen));
         QVERIFY(!ProcessState().Connection);

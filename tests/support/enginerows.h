@@ -14,6 +14,22 @@ inline const char *engineName(Engine engine)
     return engine == Engine::PostgreSQL ? "postgresql" : "sqlite";
 }
 
+// Each engine's own words in the description of a refusal by the fixture schema (Refusal): a
+// second line with the same product, a discount over the check's limit, a read-only database.
+struct RefusalWords {
+    QString unique;
+    QString check;
+    QString readOnly;
+};
+inline RefusalWords refusalWords(Engine engine)
+{
+    if (engine == Engine::PostgreSQL)
+        return { QStringLiteral("violates unique constraint"),
+            QStringLiteral("violates check constraint"), QStringLiteral("read-only transaction") };
+    return { QStringLiteral("UNIQUE constraint failed"), QStringLiteral("CHECK constraint failed"),
+        QStringLiteral("readonly") };
+}
+
 // One row per engine in the current test's data ("sqlite", "postgresql"), in column "engine".
 inline void addEngineRows()
 {

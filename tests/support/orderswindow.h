@@ -39,6 +39,18 @@ inline void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Unloads the orders window of the process, if one is loaded, also while it adds or edits an
+// invoice (when it would refuse to close), and deletes it.
+inline void discardOrdersWindow()
+{
+    if (OrdersWindowAccess w = qobject_cast<frmOrders *>(ordersWindow())) {
+        w->setAdding(false);
+        w->setEditing(false);
+        unloadOrdersWindow();
+    }
+    flushDeletes();
+}
+
 // Clicks a button of the window with the mouse; the button must be shown and enabled.
 inline void clickButton(QPushButton *button)
 {

@@ -167,12 +167,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (OrdersWindowAccess w = qobject_cast<frmOrders *>(ordersWindow())) {
-            w->setAdding(false);
-            w->setEditing(false);
-            unloadOrdersWindow();
-        }
-        Test::flushDeletes();
+        Test::discardOrdersWindow();
         ui.reset();
     }
 
