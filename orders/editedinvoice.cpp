@@ -95,25 +95,15 @@ std::optional<double> EditedValue::number() const
     const QVariant v = value();
     if (!v.isValid() || v.isNull())
         return std::nullopt;
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (isNumber(v))
         return v.toDouble();
-    case QMetaType::QString: {
-        bool ok = false;
-        const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
-        if (ok)
-            return d;
+    if (v.typeId() != QMetaType::QString)
         return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
+    bool ok = false;
+    const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
+    if (ok)
+        return d;
+    return std::nullopt;
 }
 
 void EditedValue::setTyped(const QString &text, const QVariant &typed)
