@@ -1,7 +1,7 @@
 #include "accessconversion.h"
 
 #include "platform/core/failure.h"
-#include "platform/data/accessimport.h"
+#include "platform/import/accessimport.h"
 #include "platform/ui/interaction.h"
 
 #include <QDir>

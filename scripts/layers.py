@@ -23,6 +23,7 @@ LAYERS = [
     "platform/core",
     "editions",
     "platform/data",
+    "platform/import",
     "state",
     "platform/hosting",
     "platform/ui",

@@ -11,9 +11,9 @@
 // SIGTERM or SIGHUP, which ends with 128 plus the signal's number.
 
 #include "platform/core/failure.h"
-#include "platform/data/accessimport.h"
 #include "platform/data/databaseaddress.h"
-#include "platform/data/sqliteimport.h"
+#include "platform/import/accessimport.h"
+#include "platform/import/sqliteimport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "findcriterion.h"
-#include "importtable.h"
 #include "keysetcommand.h"
 #include "shapecommand.h"
 
@@ -133,30 +132,6 @@ public:
     // moment; ended by commitStatement().
     virtual QString beginReadStatement() const = 0;
     virtual QString rollbackStatement() const = 0;
-
-    // --- Creating the tables of an imported database. Every name is quoted here; rows are
-    // inserted with bound values.
-    // The type declared for an imported column.
-    virtual QString importColumnType(const ImportColumn &column) const;
-    // What follows the name of a key column the database numbers itself
-    // (ImportTable::assignedKeyColumn); new rows continue after the largest number.
-    virtual QString assignedKeyDefinition(const ImportColumn &column) const;
-    // CREATE TABLE with the columns, NOT NULL where a value is required, and the primary key.
-    QString createImportTableStatement(const ImportTable &table) const;
-    // CREATE [UNIQUE] INDEX for an index other than the primary key, named indexName.
-    QString createImportIndexStatement(
-        const QString &indexName, const ImportTable &table, const ImportIndex &index) const;
-    // INSERT of one row, every column bound in order.
-    QString insertImportRowStatement(const ImportTable &table) const;
-    // What a new table of the lines needs beyond its columns to keep the lines in the order
-    // they are written (run after CREATE TABLE, before the rows); empty when nothing.
-    virtual QString importLineOrderStatement(const ImportTable &table) const;
-    // After the rows: new rows of a table whose key the database numbers continue after the
-    // largest number written; empty when the engine does that by itself.
-    virtual QString importKeyContinuationStatement(const ImportTable &table) const;
-    // Whether the table is there, its name bound as the one parameter; one row, one truth value.
-    virtual QString tableExistsStatement() const;
-    QString dropTableStatement(const QString &table) const;
 };
 
 } // namespace Brellin

@@ -14,7 +14,7 @@
 #include "orders/ordersentry.h"
 #include "pages/invoicefilepage.h"
 #include "platform/core/numberrules.h"
-#include "platform/data/accessimport.h"
+#include "platform/import/accessimport.h"
 #include "reports/frmchoice.h"
 #include "reports/rptinvoice.h"
 #include "reports/rptorderinvoice.h"

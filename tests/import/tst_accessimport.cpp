@@ -4,9 +4,9 @@
 // files end in a clear message with no output file, however the reader fails.
 
 #include "platform/core/failure.h"
-#include "platform/data/accessimport.h"
-#include "platform/data/accessvalues.h"
-#include "platform/data/sqliteimportwriter.h"
+#include "platform/import/accessimport.h"
+#include "platform/import/accessvalues.h"
+#include "platform/import/sqliteimportwriter.h"
 #include "tests/support/sqliterows.h"
 
 #include <QDir>

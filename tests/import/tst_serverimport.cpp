@@ -1,10 +1,10 @@
 #include "platform/core/failure.h"
-#include "platform/data/accessimport.h"
 #include "platform/data/connection.h"
 #include "platform/data/databaseaddress.h"
 #include "platform/data/recordset.h"
 #include "platform/data/sqldialect.h"
-#include "platform/data/sqliteimport.h"
+#include "platform/import/accessimport.h"
+#include "platform/import/sqliteimport.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
 

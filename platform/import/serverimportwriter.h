@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connection.h"
 #include "importwriter.h"
+#include "platform/data/connection.h"
 
 #include <QList>
 #include <QSet>

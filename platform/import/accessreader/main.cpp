@@ -1,11 +1,11 @@
 // brellin-mdbreader: reads an Access database with libmdb and writes every user table, its
 // columns, keys, indexes and rows to standard output in the importer's stream (see
-// platform/data/accessstream.h). The importer runs it as a child process with memory and
+// platform/import/accessstream.h). The importer runs it as a child process with memory and
 // time limits, so that a damaged file that makes libmdb crash or run away cannot take the
 // program that imports it down. It writes nothing else and never opens the file for writing.
 
-#include "platform/data/accessstream.h"
-#include "platform/data/accessvalues.h"
+#include "platform/import/accessstream.h"
+#include "platform/import/accessvalues.h"
 
 #include <mdbtools.h>
 

@@ -1,7 +1,7 @@
 #include "sqliteimportwriter.h"
 
+#include "importdialect.h"
 #include "platform/core/failure.h"
-#include "sqldialect.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,13 +97,13 @@ SqliteImportWriter::~SqliteImportWriter()
 void SqliteImportWriter::beginTable(const ImportTable &table)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    const SqlDialect &dialect = SqlDialect::forDriver(kDriver);
+    const ImportDialect &dialect = ImportDialect::forDriver(kDriver);
     m_table = table;
     QSqlQuery create(db);
-    if (!create.exec(dialect.createImportTableStatement(table)))
+    if (!create.exec(dialect.createTableStatement(table)))
         throw Failure(errorText(create.lastError()));
     m_insert.emplace(db);
-    if (!m_insert->prepare(dialect.insertImportRowStatement(table)))
+    if (!m_insert->prepare(dialect.insertRowStatement(table)))
         throw Failure(errorText(m_insert->lastError()));
 }
 
@@ -141,7 +141,7 @@ void SqliteImportWriter::endTable()
 {
     m_insert.reset();
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    const SqlDialect &dialect = SqlDialect::forDriver(kDriver);
+    const ImportDialect &dialect = ImportDialect::forDriver(kDriver);
     for (const ImportIndex &index : std::as_const(m_table.indexes)) {
         if (index.primary)
             continue;
@@ -152,7 +152,7 @@ void SqliteImportWriter::endTable()
             name = base + u'_' + QString::number(n);
         m_indexNames.insert(name.toLower());
         QSqlQuery query(db);
-        if (!query.exec(dialect.createImportIndexStatement(name, m_table, index)))
+        if (!query.exec(dialect.createIndexStatement(name, m_table, index)))
             throw Failure(QStringLiteral("The index '%1' of the table '%2' cannot be made: %3")
                               .arg(index.name, m_table.name, errorText(query.lastError())));
     }

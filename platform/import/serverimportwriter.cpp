@@ -1,7 +1,7 @@
 #include "serverimportwriter.h"
 
+#include "importdialect.h"
 #include "platform/core/failure.h"
-#include "sqldialect.h"
 
 #include <QSqlError>
 
@@ -43,7 +43,7 @@ ServerImportWriter::~ServerImportWriter()
 
 void ServerImportWriter::beginTable(const ImportTable &table)
 {
-    const SqlDialect &dialect = m_connection.dialect();
+    const ImportDialect &dialect = ImportDialect::forDriver(m_connection.database().driverName());
     QSqlQuery exists(m_connection.database());
     if (!exists.prepare(dialect.tableExistsStatement()))
         throw Failure(errorText(exists.lastError()));
@@ -60,16 +60,16 @@ void ServerImportWriter::beginTable(const ImportTable &table)
     }
     m_table = table;
     QSqlQuery create(m_connection.database());
-    if (!create.exec(dialect.createImportTableStatement(table)))
+    if (!create.exec(dialect.createTableStatement(table)))
         throw Failure(QStringLiteral("The table '%1' cannot be made: %2")
                           .arg(table.name, errorText(create.lastError())));
-    if (const QString order = dialect.importLineOrderStatement(table); !order.isEmpty()) {
+    if (const QString order = dialect.lineOrderStatement(table); !order.isEmpty()) {
         QSqlQuery add(m_connection.database());
         if (!add.exec(order))
             throw Failure(errorText(add.lastError()));
     }
     m_insert.emplace(m_connection.database());
-    if (!m_insert->prepare(dialect.insertImportRowStatement(table)))
+    if (!m_insert->prepare(dialect.insertRowStatement(table)))
         throw Failure(errorText(m_insert->lastError()));
 }
 
@@ -108,7 +108,7 @@ void ServerImportWriter::writeRow(const QVariantList &values)
 void ServerImportWriter::endTable()
 {
     m_insert.reset();
-    const SqlDialect &dialect = m_connection.dialect();
+    const ImportDialect &dialect = ImportDialect::forDriver(m_connection.database().driverName());
     for (const ImportIndex &index : std::as_const(m_table.indexes)) {
         if (index.primary)
             continue;
@@ -119,7 +119,7 @@ void ServerImportWriter::endTable()
             name = serverName(base.left(52)) + u'_' + QString::number(n);
         m_indexNames.insert(name.toLower());
         QSqlQuery query(m_connection.database());
-        if (!query.exec(dialect.createImportIndexStatement(name, m_table, index)))
+        if (!query.exec(dialect.createIndexStatement(name, m_table, index)))
             throw Failure(QStringLiteral("The index '%1' of the table '%2' cannot be made: %3")
                               .arg(index.name, m_table.name, errorText(query.lastError())));
     }
@@ -128,9 +128,9 @@ void ServerImportWriter::endTable()
 
 void ServerImportWriter::finish()
 {
-    const SqlDialect &dialect = m_connection.dialect();
+    const ImportDialect &dialect = ImportDialect::forDriver(m_connection.database().driverName());
     for (const ImportTable &table : std::as_const(m_written)) {
-        if (const QString statement = dialect.importKeyContinuationStatement(table);
+        if (const QString statement = dialect.keyContinuationStatement(table);
             !statement.isEmpty()) {
             QSqlQuery query(m_connection.database());
             if (!query.exec(statement))

@@ -1,9 +1,9 @@
 #include "sqliteimport.h"
 
-#include "datevalues.h"
 #include "importwriter.h"
 #include "platform/core/failure.h"
-#include "providertypes.h"
+#include "platform/data/datevalues.h"
+#include "platform/data/providertypes.h"
 #include "serverimportwriter.h"
 
 #include <QFile>
