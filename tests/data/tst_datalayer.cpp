@@ -7,6 +7,7 @@
 #include "platform/data/recordset.h"
 #include "platform/data/sqldialect.h"
 #include "tests/support/enginerows.h"
+#include "tests/support/hostileaddresses.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
 
@@ -19,10 +20,127 @@
 #include <cstdio>
 #include <memory>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Brellin;
+
+namespace {
+
+// A fake database server on 127.0.0.1: it declines TLS (and GSS encryption) with 'N', asks for
+// the password in clear, and keeps every byte a client sends it.
+class CleartextServer {
+public:
+    CleartextServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) != 0
+            || ::listen(m_listener, 4) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+            qFatal("the fake server cannot listen");
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~CleartextServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    int port() const { return m_port; }
+    QByteArray received() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_received;
+    }
+
+private:
+    void serve()
+    {
+        while (!m_stop) {
+            pollfd wait { m_listener, POLLIN, 0 };
+            if (::poll(&wait, 1, 50) <= 0)
+                continue;
+            const int client = ::accept(m_listener, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            talk(client);
+            ::close(client);
+        }
+    }
+    // Reads exactly n bytes, giving up after a few seconds of silence or at the end.
+    bool readAll(int fd, char *into, size_t n)
+    {
+        while (n > 0) {
+            pollfd wait { fd, POLLIN, 0 };
+            if (::poll(&wait, 1, 5000) <= 0)
+                return false;
+            const ssize_t got = ::read(fd, into, n);
+            if (got <= 0)
+                return false;
+            keep(into, size_t(got));
+            into += got;
+            n -= size_t(got);
+        }
+        return true;
+    }
+    void keep(const char *bytes, size_t n)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_received.append(bytes, qsizetype(n));
+    }
+    void talk(int client)
+    {
+        for (;;) {
+            // A message without a type: its length, then a request code or a protocol version.
+            char head[8];
+            if (!readAll(client, head, 8))
+                return;
+            const quint32 length = ntohl(*reinterpret_cast<const quint32 *>(head));
+            const quint32 code = ntohl(*reinterpret_cast<const quint32 *>(head + 4));
+            if (length < 8 || length > 10000)
+                return;
+            QByteArray rest(qsizetype(length - 8), 0);
+            if (!readAll(client, rest.data(), size_t(rest.size())))
+                return;
+            if (code == 80877103 || code == 80877104) { // SSLRequest, GSSENCRequest
+                (void)!::write(client, "N", 1);
+                continue;
+            }
+            // The startup message: ask for the password in clear and read the answer.
+            const char ask[] = { 'R', 0, 0, 0, 8, 0, 0, 0, 3 };
+            (void)!::write(client, ask, sizeof ask);
+            char answer[5];
+            if (!readAll(client, answer, 5))
+                return;
+            const quint32 size = ntohl(*reinterpret_cast<const quint32 *>(answer + 1));
+            QByteArray password(qsizetype(std::min<quint32>(size, 10000) - 4), 0);
+            readAll(client, password.data(), size_t(password.size()));
+            return;
+        }
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop = false;
+    mutable std::mutex m_mutex;
+    QByteArray m_received;
+    std::thread m_thread;
+};
+
+} // namespace
 using Brellin::Test::Engine;
 using Brellin::Test::TestDatabase;
 
@@ -770,7 +888,7 @@ private Q_SLOTS:
         QTest::newRow("password setting")
             << "postgres://clerk@db.example/orders?password=s3cret&sslmode=verify-full"
             << "postgres://clerk@db.example/orders?sslmode=verify-full"
-            << "postgres://clerk@db.example/orders?password=****&sslmode=verify-full";
+            << "postgres://clerk:****@db.example/orders?sslmode=verify-full";
         QTest::newRow("empty password") << "postgresql://clerk:@db.example/orders"
                                         << "postgresql://clerk@db.example/orders"
                                         << "postgresql://clerk:****@db.example/orders";
@@ -801,12 +919,103 @@ private Q_SLOTS:
         // Settings the client library would read as further options stay one quoted value.
         const ServerAddress quoted = ServerAddress::parse(
             QStringLiteral("postgresql://h/x?application_name=a%27%20host%3Dz"));
-        QCOMPARE(quoted.connectOptions(), QStringLiteral("application_name='a\\' host=z'"));
+        QCOMPARE(quoted.connectOptions(),
+            QStringLiteral("application_name='a\\' host=z' sslmode='require'"));
         for (const char *bad : { "postgresql://h:99999/x", "postgresql://h:port/x",
                  "postgresql://h/x?hostaddr=1.2.3.4", "postgresql://h/x?sslpassword=k",
                  "postgresql://[::1/x", "postgresql://h/x?sslmode" }) {
             QVERIFY_THROWS_EXCEPTION(Failure, ServerAddress::parse(QString::fromLatin1(bad)));
         }
+    }
+
+    // However an address spells its password, the connection is given it and no text that is
+    // stored or shown holds it: the address without it, the masked one, a failure reading it.
+    void hostileAddressesAreMasked_data() { Test::addHostileAddressRows(); }
+    void hostileAddressesAreMasked()
+    {
+        QFETCH(QString, address);
+        QFETCH(QStringList, secrets);
+        QFETCH(QString, password);
+        const QString stored = ServerAddress::withoutPassword(address);
+        const QString shown = ServerAddress::shown(address);
+        QVERIFY2(Test::holdsNone(stored, secrets), qPrintable(stored));
+        QVERIFY2(Test::holdsNone(shown, secrets), qPrintable(shown));
+        // What is stored reads back as itself, without a password.
+        QCOMPARE(ServerAddress::withoutPassword(stored), stored);
+        try {
+            const ServerAddress parts = ServerAddress::parse(address);
+            QVERIFY2(!password.isEmpty(), "the address should not be readable");
+            QCOMPARE(parts.password(), password);
+            QVERIFY(!ServerAddress::parse(stored).hasPassword());
+            QCOMPARE(ServerAddress::parse(stored).host(), parts.host());
+            QCOMPARE(ServerAddress::parse(stored).database(), parts.database());
+        } catch (const Failure &failure) {
+            QVERIFY2(password.isEmpty(), qPrintable(failure.description()));
+            QVERIFY2(
+                Test::holdsNone(failure.description(), secrets), qPrintable(failure.description()));
+        }
+        Connection connection;
+        try {
+            connection.open(address);
+            QFAIL("nothing should answer at the address");
+        } catch (const Failure &failure) {
+            QVERIFY2(Test::holdsNone(failure.description() + failure.detail(), secrets),
+                qPrintable(failure.description()));
+        }
+    }
+
+    // A server over TCP is asked for TLS unless the address chooses otherwise; a socket
+    // folder keeps the client library's choice.
+    void serverTlsByDefault_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("options");
+        QTest::newRow("host name") << "postgresql://clerk@db.example/orders"
+                                   << "sslmode='require'";
+        QTest::newRow("address and port") << "postgresql://127.0.0.1:5433/orders"
+                                          << "sslmode='require'";
+        QTest::newRow("host setting") << "postgresql:///orders?host=db.example"
+                                      << "sslmode='require'";
+        QTest::newRow("disable kept") << "postgresql://db.example/orders?sslmode=disable"
+                                      << "sslmode='disable'";
+        QTest::newRow("prefer kept") << "postgresql://db.example/orders?sslmode=prefer"
+                                     << "sslmode='prefer'";
+        QTest::newRow("verify-full kept") << "postgresql://db.example/orders?sslmode=verify-full"
+                                          << "sslmode='verify-full'";
+        QTest::newRow("socket folder") << "postgresql://%2Frun%2Fpostgresql/orders"
+                                       << "";
+        QTest::newRow("default host") << "postgresql:///orders"
+                                      << "";
+    }
+    void serverTlsByDefault()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, options);
+        QCOMPARE(ServerAddress::parse(address).connectOptions(), options);
+    }
+
+    // A server over TCP that declines TLS and asks for the password in clear does not get it,
+    // unless the address itself allows a connection without TLS.
+    void passwordNeverSentInClear_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("default") << "" << false;
+        QTest::newRow("require") << "?sslmode=require" << false;
+        QTest::newRow("prefer, as the address says") << "?sslmode=prefer" << true;
+    }
+    void passwordNeverSentInClear()
+    {
+        QFETCH(QString, settings);
+        QFETCH(bool, sent);
+        CleartextServer server;
+        const QString address
+            = QStringLiteral("postgresql://clerk:S3cretPw@127.0.0.1:%1/orders").arg(server.port())
+            + settings;
+        Connection connection;
+        QVERIFY_THROWS_EXCEPTION(Failure, connection.open(address));
+        QVERIFY(!server.received().isEmpty());
+        QCOMPARE(server.received().contains("S3cretPw"), sent);
     }
 
     // What the server refuses is told by its cause; the password is in none of the texts.

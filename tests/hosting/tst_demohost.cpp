@@ -1,6 +1,7 @@
 #include "controllibrary.h"
 #include "hostform.h"
 #include "propertylist.h"
+#include "tests/support/hostileaddresses.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,6 +179,35 @@ private Q_SLOTS:
             QCOMPARE(control->property("InvoiceDatabaseFile").toString(), taken);
             form.setWindowModified(false);
         }
+    }
+
+    // However the address spells its password, the property list and the saved form do not
+    // hold it.
+    void hostilePasswordsAreNotSaved_data() { Brellin::Test::addHostileAddressRows(); }
+    void hostilePasswordsAreNotSaved()
+    {
+        QFETCH_GLOBAL(QString, library);
+        QFETCH_GLOBAL(QByteArray, classId);
+        QFETCH_GLOBAL(QString, className);
+        QFETCH(QString, address);
+        QFETCH(QStringList, secrets);
+        ControlLibrary server;
+        QVERIFY2(server.load(library), qPrintable(server.errorString()));
+        const QString formPath = m_dir.filePath(className + QStringLiteral("/hostile.frm"));
+        {
+            HostForm form(className, formPath);
+            QWidget *control = server.createControl(classId.constData(), form.surface());
+            form.placeControl(control, address);
+            const QString shown = control->property("InvoiceDatabaseFile").toString();
+            QVERIFY2(Brellin::Test::holdsNone(shown, secrets), qPrintable(shown));
+            auto *list = form.findChild<PropertyList *>(QStringLiteral("lstProperties"));
+            const QString listed = valueOf(list, QStringLiteral("InvoiceDatabaseFile"))->text();
+            QVERIFY2(Brellin::Test::holdsNone(listed, secrets), qPrintable(listed));
+            QVERIFY(form.save());
+        }
+        const QString saved = QString::fromUtf8(contents(formPath));
+        QVERIFY(saved.contains(QStringLiteral("InvoiceDatabaseFile")));
+        QVERIFY2(Brellin::Test::holdsNone(saved, secrets), qPrintable(saved));
     }
 
     // A class the library does not serve is told with the library's path as it is, also when

@@ -14,6 +14,7 @@
 #include "state/processstate.h"
 #include "tests/support/editionrows.h"
 #include "tests/support/enginerows.h"
+#include "tests/support/hostileaddresses.h"
 #include "tests/support/layoutchecks.h"
 #include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"
@@ -216,7 +217,7 @@ private Q_SLOTS:
         QTest::newRow("login refused, password in the settings")
             << inSettings
             << Test::TestServer::uriWithoutPassword(QStringLiteral("no_such_orders"))
-                + QStringLiteral("?password=****")
+                   .replace(QStringLiteral("//brellin@"), QStringLiteral("//brellin:****@"))
             << "refused the login of user \"brellin\".";
         QTest::newRow("no such database")
             << good << masked << "has no database named \"no_such_orders\".";
@@ -243,6 +244,23 @@ private Q_SLOTS:
         unloadOrdersWindow();
         flushDeletes();
         QVERIFY(!ordersWindow());
+    }
+
+    // However the address spells its password, the path message and its detail do not hold it.
+    void hostileAddressesAreMaskedInTheMessage_data() { Test::addHostileAddressRows(); }
+    void hostileAddressesAreMaskedInTheMessage()
+    {
+        QFETCH(QString, address);
+        QFETCH(QStringList, secrets);
+        InvoiceSettings().InvoiceDatabaseFile = address;
+        QVERIFY(loadOrdersWindow());
+        QVERIFY(isTrue(ProcessState().LoadFailed));
+        QCOMPARE(ui->messages.size(), 1);
+        const MessageRequest &shown = ui->messages.first().request;
+        QVERIFY2(Test::holdsNone(shown.text + shown.detail + shown.title, secrets),
+            qPrintable(shown.text + u'\n' + shown.detail));
+        unloadOrdersWindow();
+        flushDeletes();
     }
 
     // A server database without the order tables, or with one table or field missing, gets

@@ -3,6 +3,7 @@
 
 #include "platform/hosting/formfile.h"
 #include "tests/support/enginerows.h"
+#include "tests/support/hostileaddresses.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
 
@@ -431,6 +432,20 @@ private Q_SLOTS:
         QVERIFY(!r.err.contains(Test::TestServer::password()));
         QVERIFY2(r.err.contains(QStringLiteral(":****@")), qPrintable(r.err));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.pdf"))));
+    }
+
+    // However the address spells its password, the tool's messages do not hold it.
+    void hostileAddressesAreMasked_data() { Test::addHostileAddressRows(); }
+    void hostileAddressesAreMasked()
+    {
+        QFETCH(QString, address);
+        QFETCH(QStringList, secrets);
+        QTemporaryDir dir;
+        const Run r = run(
+            { QStringLiteral("--database"), address, QStringLiteral("--order"), QStringLiteral("1"),
+                QStringLiteral("--output"), dir.filePath(QStringLiteral("x.txt")) });
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(Test::holdsNone(r.out + r.err, secrets), qPrintable(r.err));
     }
 };
 
