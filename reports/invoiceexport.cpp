@@ -68,11 +68,7 @@ InvoiceReport &prepareCustomerInvoices(Connection &connection, const QString &co
     return report;
 }
 
-namespace {
-
-// The database of a run without a window: a file that cannot be opened is named with the
-// cause the connection tells; a server address is named with its password masked.
-void openDatabase(Connection &connection, const QString &databaseFile)
+void openInvoiceDatabase(Connection &connection, const QString &databaseFile)
 {
     try {
         connection.open(databaseFile);
@@ -83,6 +79,8 @@ void openDatabase(Connection &connection, const QString &databaseFile)
                                        : failure.description() + u'\n' + failure.detail());
     }
 }
+
+namespace {
 
 InvoiceBatchResult write(InvoiceReport &report, ExportFormat format, const QString &fileName,
     const std::optional<QPageSize> &pageSize)
@@ -99,7 +97,7 @@ InvoiceBatchResult exportOrderInvoice(const QString &databaseFile, OrderNumber o
     ExportFormat format, const QString &fileName, const std::optional<QPageSize> &pageSize)
 {
     Connection connection;
-    openDatabase(connection, databaseFile);
+    openInvoiceDatabase(connection, databaseFile);
     InvoiceReport &report = prepareOrderInvoice(connection, orderId);
     if (ProcessState().ReportInvoiceCount == 0)
         throw Failure(QStringLiteral("No order has the number %1.").arg(orderId));
@@ -110,7 +108,7 @@ InvoiceBatchResult exportCustomerInvoices(const QString &databaseFile, const QSt
     ExportFormat format, const QString &fileName, const std::optional<QPageSize> &pageSize)
 {
     Connection connection;
-    openDatabase(connection, databaseFile);
+    openInvoiceDatabase(connection, databaseFile);
     return write(prepareCustomerInvoices(connection, companyName), format, fileName, pageSize);
 }
 

@@ -22,6 +22,10 @@ struct InvoiceBatchResult {
     int invoices = 0;
 };
 
+// Opens the database of a run without a window: a file that cannot be opened is named with the
+// cause the connection tells; a server address is named with its password masked.
+void openInvoiceDatabase(Connection &connection, const QString &databaseFile);
+
 // The grand total of an order as the orders window computes it: its lines, each kept to four
 // decimals, plus its freight (the freight alone when the order has no lines).
 double orderGrandTotal(Connection &connection, OrderNumber orderId);

@@ -30,6 +30,7 @@ LAYERS = [
     "platform/report",
     "about",
     "reports",
+    "einvoice",
     "orders",
     "pages",
     "control",

@@ -38,6 +38,21 @@ struct InvoiceSettingsRecord {
     OleColor InvoicesNumberColor = 0;
     OleColor PageNumberColor = 0;
     OleColor TotalCaptionColor = 0;
+    // The e-invoice's seller, currency, payment and VAT treatment, and the Saudi QR code.
+    QString SellerName;
+    QString SellerStreet;
+    QString SellerPostcode;
+    QString SellerCity;
+    QString SellerCountry;
+    QString SellerVatId;
+    QString SellerEmail;
+    QString InvoiceCurrency;
+    QString PaymentTerms;
+    QString PaymentDays;
+    QString VatCategory;
+    QString VatRate;
+    QString VatExemptionReason;
+    Truth InvoiceQrCode = False;
 };
 
 InvoiceSettingsRecord &InvoiceSettings();

@@ -59,7 +59,10 @@ double roundCents(double value)
 struct Customer {
     QString id;
     QString company;
+    QString address;
     QString city;
+    QString postalCode;
+    QString country;
     QString phone;
 };
 
@@ -77,9 +80,23 @@ const std::array<const char16_t *, 7> kCompanyPatternArabic { u"شركة %1 لل
 const std::array<const char16_t *, 16> kCitiesEnglish { u"Berlin", u"London", u"Madrid", u"Lyon",
     u"Seattle", u"Buenos Aires", u"Cairo", u"Dubai", u"Lisbon", u"Graz", u"Marseille", u"Tunis",
     u"Casablanca", u"Amman", u"Montreal", u"Oslo" };
+// The country of each city above, as order databases name it.
+const std::array<const char16_t *, 16> kCountriesEnglish { u"Germany", u"UK", u"Spain", u"France",
+    u"USA", u"Argentina", u"Egypt", u"United Arab Emirates", u"Portugal", u"Austria", u"France",
+    u"Tunisia", u"Morocco", u"Jordan", u"Canada", u"Norway" };
+const std::array<const char16_t *, 13> kStreetsEnglish { u"Market Street", u"Harbour Road",
+    u"Station Road", u"Church Lane", u"Mill Street", u"Park Avenue", u"High Street",
+    u"Bridge Street", u"Garden Row", u"King Street", u"Orchard Way", u"Castle Hill", u"Quay Side" };
 const std::array<const char16_t *, 16> kCitiesArabic { u"القاهرة", u"الرياض", u"دبي", u"عمّان",
     u"تونس", u"الدار البيضاء", u"بيروت", u"جدة", u"الإسكندرية", u"مسقط", u"الدوحة", u"الكويت",
     u"المنامة", u"بغداد", u"دمشق", u"طرابلس" };
+const std::array<const char16_t *, 16> kCountriesArabic { u"مصر", u"السعودية", u"الإمارات",
+    u"الأردن", u"تونس", u"المغرب", u"لبنان", u"السعودية", u"مصر", u"عمان", u"قطر", u"الكويت",
+    u"البحرين", u"العراق", u"سوريا", u"ليبيا" };
+const std::array<const char16_t *, 13> kStreetsArabic { u"شارع السوق", u"شارع الميناء",
+    u"شارع المحطة", u"شارع الجامع", u"شارع الطاحونة", u"شارع الحديقة", u"الشارع الرئيسي",
+    u"شارع الجسر", u"شارع البستان", u"شارع الملك", u"شارع النخيل", u"شارع القلعة",
+    u"شارع الكورنيش" };
 
 // The customer whose name carries an apostrophe, as real names do ("O'Reilly").
 constexpr int kApostropheCustomer = 5;
@@ -124,16 +141,25 @@ std::vector<Customer> makeCustomers(bool arabic)
         Customer c;
         c.id = customerKey(firstEnglish, secondEnglish, taken);
         taken.append(c.id);
+        // The address follows from the customer's place in the list, so the random draws and
+        // with them every other row stay as they were.
+        const int house = (i * 37) % 180 + 1;
+        const int street = (i * 5) % int(kStreetsEnglish.size());
+        c.postalCode = QString::number(10000 + (i * 7919) % 89000);
         if (arabic) {
             c.company = QString::fromUtf16(kCompanyPatternArabic[b])
                             .arg(apostrophe ? QStringLiteral("'أم علي'")
                                             : QString::fromUtf16(kCompanyFirstArabic[a]));
-            c.city = QString::fromUtf16(
-                kCitiesArabic[random.between(0, int(kCitiesArabic.size()) - 1)]);
+            const int city = random.between(0, int(kCitiesArabic.size()) - 1);
+            c.city = QString::fromUtf16(kCitiesArabic[city]);
+            c.country = QString::fromUtf16(kCountriesArabic[city]);
+            c.address = QString::fromUtf16(kStreetsArabic[street]) + u' ' + QString::number(house);
         } else {
             c.company = firstEnglish + u' ' + secondEnglish;
-            c.city = QString::fromUtf16(
-                kCitiesEnglish[random.between(0, int(kCitiesEnglish.size()) - 1)]);
+            const int city = random.between(0, int(kCitiesEnglish.size()) - 1);
+            c.city = QString::fromUtf16(kCitiesEnglish[city]);
+            c.country = QString::fromUtf16(kCountriesEnglish[city]);
+            c.address = QString::number(house) + u' ' + QString::fromUtf16(kStreetsEnglish[street]);
         }
         c.phone = QStringLiteral("(%1) %2-%3")
                       .arg(random.between(10, 99), 3, 10, QLatin1Char('0'))
@@ -299,7 +325,7 @@ int pickQuantity(Random &random)
 
 // The five inserts of the rows, in the engine's spelling; values bound in the order named.
 struct RowInserts {
-    QString customer; // CustomerID, CompanyName, City, Phone
+    QString customer; // CustomerID, CompanyName, Address, City, PostalCode, Country, Phone
     QString employee; // EmployeeID, FirstName, LastName
     QString product; // ProductID, ProductName
     QString order; // OrderID, CustomerID, EmployeeID, OrderDate, RequiredDate, Freight
@@ -308,7 +334,8 @@ struct RowInserts {
 
 const RowInserts kSqliteInserts {
     QStringLiteral(
-        "INSERT INTO Customers (CustomerID, CompanyName, City, Phone) VALUES (?, ?, ?, ?)"),
+        "INSERT INTO Customers (CustomerID, CompanyName, Address, City, PostalCode, Country, "
+        "Phone) VALUES (?, ?, ?, ?, ?, ?, ?)"),
     QStringLiteral("INSERT INTO Employees (EmployeeID, FirstName, LastName) VALUES (?, ?, ?)"),
     QStringLiteral("INSERT INTO Products (ProductID, ProductName) VALUES (?, ?)"),
     QStringLiteral(
@@ -321,7 +348,8 @@ const RowInserts kSqliteInserts {
 
 const RowInserts kServerInserts {
     QStringLiteral(
-        R"(INSERT INTO "Customers" ("CustomerID", "CompanyName", "City", "Phone") VALUES (?, ?, ?, ?))"),
+        R"(INSERT INTO "Customers" ("CustomerID", "CompanyName", "Address", "City", "PostalCode", )"
+        R"("Country", "Phone") VALUES (?, ?, ?, ?, ?, ?, ?))"),
     QStringLiteral(
         R"(INSERT INTO "Employees" ("EmployeeID", "FirstName", "LastName") VALUES (?, ?, ?))"),
     QStringLiteral(R"(INSERT INTO "Products" ("ProductID", "ProductName") VALUES (?, ?))"),
@@ -339,8 +367,11 @@ int writeCustomers(QSqlDatabase &db, const QString &insert, const std::vector<Cu
     for (const Customer &c : customers) {
         query.bindValue(0, c.id);
         query.bindValue(1, c.company);
-        query.bindValue(2, c.city);
-        query.bindValue(3, c.phone);
+        query.bindValue(2, c.address);
+        query.bindValue(3, c.city);
+        query.bindValue(4, c.postalCode);
+        query.bindValue(5, c.country);
+        query.bindValue(6, c.phone);
         run(query);
     }
     return int(customers.size());

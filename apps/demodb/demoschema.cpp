@@ -15,7 +15,10 @@ QStringList demoSchemaStatements()
         QStringLiteral("CREATE TABLE Customers ("
                        "CustomerID TEXT PRIMARY KEY NOT NULL, "
                        "CompanyName TEXT NOT NULL, "
+                       "Address TEXT, "
                        "City TEXT, "
+                       "PostalCode TEXT, "
+                       "Country TEXT, "
                        "Phone TEXT)"),
         QStringLiteral("CREATE TABLE Employees ("
                        "EmployeeID INTEGER PRIMARY KEY, "
@@ -51,7 +54,10 @@ QStringList serverSchemaStatements()
         QStringLiteral(R"(CREATE TABLE "Customers" ()"
                        R"("CustomerID" text PRIMARY KEY NOT NULL, )"
                        R"("CompanyName" text NOT NULL, )"
+                       R"("Address" text, )"
                        R"("City" text, )"
+                       R"("PostalCode" text, )"
+                       R"("Country" text, )"
                        R"("Phone" text))"),
         QStringLiteral(R"(CREATE TABLE "Employees" ()"
                        R"("EmployeeID" integer PRIMARY KEY, )"

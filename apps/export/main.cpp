@@ -7,8 +7,11 @@
 
 #include "control/invoicecontrol.h"
 #include "editions/edition.h"
+#include "einvoice/einvoiceexport.h"
+#include "einvoice/einvoicemodel.h"
 #include "platform/core/failure.h"
 #include "platform/core/hostfile.h"
+#include "platform/data/connection.h"
 #include "platform/data/databaseaddress.h"
 #include "platform/hosting/formfile.h"
 #include "platform/report/report.h"
@@ -17,6 +20,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 
@@ -62,6 +66,9 @@ bool colourOption(const QString &value, uint *colour)
     return ok;
 }
 
+// The e-invoice forms the tool writes.
+enum class EInvoiceFormat { FacturX, Cii, Ubl };
+
 // A command line the tool refuses: what to tell, and the exit status (2 for a wrong option,
 // 1 for an input that cannot be read).
 struct Refusal {
@@ -83,7 +90,10 @@ struct Options {
         QStringLiteral("All invoices of the customers of this company name."),
         QStringLiteral("NAME") };
     const QCommandLineOption format { QStringLiteral("format"),
-        QStringLiteral("pdf, html or txt (default: from the output file's extension, else pdf)."),
+        QStringLiteral("pdf, html or txt (default: from the output file's extension, else pdf); "
+                       "or an e-invoice: facturx (a PDF with its CII XML), cii or ubl (XML). An "
+                       "e-invoice of --customer writes one file per invoice into the --output "
+                       "folder."),
         QStringLiteral("FORMAT") };
     const QCommandLineOption output { QStringLiteral("output"),
         QStringLiteral("The file to write (an existing one is replaced)."),
@@ -125,12 +135,54 @@ struct Options {
         QStringLiteral("Title colour, 0x00BBGGRR."), QStringLiteral("COLOUR") };
     const QCommandLineOption pageSize { QStringLiteral("page-size"),
         QStringLiteral("Paper: A4 or Letter (default: the system's)."), QStringLiteral("SIZE") };
+    // The e-invoice's seller, currency, payment and VAT treatment, as the control's
+    // properties of the same names.
+    const QCommandLineOption sellerName { QStringLiteral("seller-name"),
+        QStringLiteral("E-invoice: the seller's name (SellerName)."), QStringLiteral("T") };
+    const QCommandLineOption sellerStreet { QStringLiteral("seller-street"),
+        QStringLiteral("E-invoice: the seller's street (SellerStreet)."), QStringLiteral("T") };
+    const QCommandLineOption sellerPostcode { QStringLiteral("seller-postcode"),
+        QStringLiteral("E-invoice: the seller's postcode (SellerPostcode)."), QStringLiteral("T") };
+    const QCommandLineOption sellerCity { QStringLiteral("seller-city"),
+        QStringLiteral("E-invoice: the seller's city (SellerCity)."), QStringLiteral("T") };
+    const QCommandLineOption sellerCountry { QStringLiteral("seller-country"),
+        QStringLiteral("E-invoice: the seller's country, an ISO 3166-1 code (SellerCountry)."),
+        QStringLiteral("CODE") };
+    const QCommandLineOption sellerVatId { QStringLiteral("seller-vat-id"),
+        QStringLiteral("E-invoice: the seller's VAT identifier, DE123456789, or a Saudi number "
+                       "of 15 digits (SellerVatId)."),
+        QStringLiteral("ID") };
+    const QCommandLineOption sellerEmail { QStringLiteral("seller-email"),
+        QStringLiteral("E-invoice: the seller's electronic address (SellerEmail)."),
+        QStringLiteral("ADDRESS") };
+    const QCommandLineOption currency { QStringLiteral("currency"),
+        QStringLiteral("E-invoice: the currency, an ISO 4217 code (InvoiceCurrency)."),
+        QStringLiteral("CODE") };
+    const QCommandLineOption paymentTerms { QStringLiteral("payment-terms"),
+        QStringLiteral("E-invoice: the payment terms (PaymentTerms)."), QStringLiteral("T") };
+    const QCommandLineOption paymentDays { QStringLiteral("payment-days"),
+        QStringLiteral("E-invoice: days from the issue date to the due date (PaymentDays)."),
+        QStringLiteral("DAYS") };
+    const QCommandLineOption vatCategory { QStringLiteral("vat-category"),
+        QStringLiteral("E-invoice: the VAT category, S, Z, E, AE, K, G or O (VatCategory)."),
+        QStringLiteral("CODE") };
+    const QCommandLineOption vatRate { QStringLiteral("vat-rate"),
+        QStringLiteral("E-invoice: the VAT rate in percent (VatRate)."),
+        QStringLiteral("PERCENT") };
+    const QCommandLineOption vatExemptionReason { QStringLiteral("vat-exemption-reason"),
+        QStringLiteral("E-invoice: the reason of a VAT exemption (VatExemptionReason)."),
+        QStringLiteral("T") };
+    const QCommandLineOption qrCode { QStringLiteral("qr-code"),
+        QStringLiteral("The Saudi QR code on the invoice on or off (InvoiceQrCode)."),
+        QStringLiteral("on|off") };
 
     QList<QCommandLineOption> all() const
     {
         return { database, edition, order, customer, format, output, settings, control, title, sub1,
             sub2, sub3, logo, pageCaption, countCaption, date, bands, titleFont, titleSize,
-            titleStyle, titleColor, pageSize };
+            titleStyle, titleColor, pageSize, sellerName, sellerStreet, sellerPostcode, sellerCity,
+            sellerCountry, sellerVatId, sellerEmail, currency, paymentTerms, paymentDays,
+            vatCategory, vatRate, vatExemptionReason, qrCode };
     }
 };
 
@@ -147,12 +199,26 @@ void selectEditionOption(const QCommandLineParser &parser, const Options &option
         QApplication::setLayoutDirection(Qt::RightToLeft);
 }
 
+// The e-invoice --format names, or empty for a report format.
+std::optional<EInvoiceFormat> eInvoiceFormatOption(
+    const QCommandLineParser &parser, const Options &options)
+{
+    const QString name = parser.value(options.format).toLower();
+    if (name == u"facturx")
+        return EInvoiceFormat::FacturX;
+    if (name == u"cii")
+        return EInvoiceFormat::Cii;
+    if (name == u"ubl")
+        return EInvoiceFormat::Ubl;
+    return std::nullopt;
+}
+
 ExportFormat formatOption(const QCommandLineParser &parser, const Options &options)
 {
     ExportFormat exportFormat = exportFormatOfFile(parser.value(options.output), ExportFormat::Pdf);
     if (parser.isSet(options.format)
         && !exportFormatOfName(parser.value(options.format), &exportFormat))
-        throw Refusal { QStringLiteral("--format is pdf, html or txt, not '%1'.")
+        throw Refusal { QStringLiteral("--format is pdf, html, txt, facturx, cii or ubl, not '%1'.")
                             .arg(parser.value(options.format)) };
     return exportFormat;
 }
@@ -318,6 +384,65 @@ OrderNumber orderOption(const QCommandLineParser &parser, const Options &options
     return *orderId;
 }
 
+// The e-invoice terms of the settings in force, each option of a property's name in its place.
+EInvoiceTerms eInvoiceTerms(const QCommandLineParser &parser, const Options &options)
+{
+    EInvoiceTerms terms = termsFromSettings();
+    const std::pair<const QCommandLineOption *, QString *> fields[] = {
+        { &options.sellerName, &terms.sellerName },
+        { &options.sellerStreet, &terms.sellerStreet },
+        { &options.sellerPostcode, &terms.sellerPostcode },
+        { &options.sellerCity, &terms.sellerCity },
+        { &options.sellerCountry, &terms.sellerCountry },
+        { &options.sellerVatId, &terms.sellerVatId },
+        { &options.sellerEmail, &terms.sellerEmail },
+        { &options.currency, &terms.currency },
+        { &options.paymentTerms, &terms.paymentTerms },
+        { &options.paymentDays, &terms.paymentDays },
+        { &options.vatCategory, &terms.vatCategory },
+        { &options.vatRate, &terms.vatRate },
+        { &options.vatExemptionReason, &terms.vatExemptionReason },
+    };
+    for (const auto &[option, field] : fields)
+        if (parser.isSet(*option))
+            *field = parser.value(*option);
+    return terms;
+}
+
+// Writes the e-invoices the options ask for: of --order into the --output file, of --customer
+// one file per invoice into the --output folder (made when missing). Nothing is written when
+// an invoice cannot be made.
+int writeEInvoices(const QCommandLineParser &parser, const Options &options, EInvoiceFormat format)
+{
+    const QString output = parser.value(options.output);
+    const EInvoiceSyntax syntax
+        = format == EInvoiceFormat::Ubl ? EInvoiceSyntax::Ubl : EInvoiceSyntax::Cii;
+    try {
+        const EInvoiceTerms terms = eInvoiceTerms(parser, options);
+        Connection connection;
+        openInvoiceDatabase(connection, InvoiceSettings().InvoiceDatabaseFile);
+        if (parser.isSet(options.order)) {
+            const OrderNumber orderId = orderOption(parser, options);
+            writeWholeFile(output, eInvoiceXml(orderEInvoice(connection, orderId, terms), syntax));
+            std::printf("%s: e-invoice of order %d\n",
+                QFileInfo(output).absoluteFilePath().toLocal8Bit().constData(), orderId);
+            return 0;
+        }
+        if (!QDir().mkpath(output) || !QFileInfo(output).isDir())
+            throw Failure(QStringLiteral("Cannot make the folder '%1'.").arg(output));
+        const EInvoiceFiles files = writeCustomerEInvoices(
+            connection, parser.value(options.customer), terms, syntax, output);
+        for (const QString &file : files.files)
+            std::printf("%s\n", QFileInfo(file).absoluteFilePath().toLocal8Bit().constData());
+        std::printf("%zu e-invoice(s)\n", files.files.size());
+    } catch (const Failure &failure) {
+        fail(failure.detail().isEmpty() ? failure.description()
+                                        : failure.description() + u'\n' + failure.detail());
+        return 1;
+    }
+    return 0;
+}
+
 // Writes the invoices the options ask for with the settings in force, and tells what was
 // written.
 int writeInvoices(const QCommandLineParser &parser, const Options &options, ExportFormat format,
@@ -371,7 +496,8 @@ int main(int argc, char *argv[])
             throw Refusal { QStringLiteral(
                 "give --database, --output and one of --order or --customer (see --help).") };
         selectEditionOption(parser, options);
-        const ExportFormat format = formatOption(parser, options);
+        const std::optional<EInvoiceFormat> eInvoice = eInvoiceFormatOption(parser, options);
+        const ExportFormat format = eInvoice ? ExportFormat::Pdf : formatOption(parser, options);
         const std::optional<QPageSize> paper = paperOption(parser, options);
 
         // Settings: the saved property bag (or the control's defaults), then the options.
@@ -387,6 +513,8 @@ int main(int argc, char *argv[])
                 : QFileInfo(database).absoluteFilePath());
 
         refuseOutputOverInputs(parser, options);
+        if (eInvoice)
+            return writeEInvoices(parser, options, *eInvoice);
         return writeInvoices(parser, options, format, paper);
     } catch (const Refusal &refusal) {
         fail(refusal.message);

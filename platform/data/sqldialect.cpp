@@ -27,6 +27,25 @@ QString SqlDialect::salesNameExpression() const
         employees + quoted(QStringLiteral("LastName")) });
 }
 
+QString SqlDialect::orderPartyStatement(
+    const QStringList &customerColumns, const QStringList &orderColumns) const
+{
+    const QString orders = quoted(QStringLiteral("Orders"));
+    const QString customers = quoted(QStringLiteral("Customers"));
+    QStringList columns { orders + u'.' + quoted(QStringLiteral("OrderID")) + QStringLiteral(" AS ")
+        + quoted(QStringLiteral("OrderID")) };
+    for (const QString &column : customerColumns)
+        columns.append(customers + u'.' + quoted(column) + QStringLiteral(" AS ") + quoted(column));
+    for (const QString &column : orderColumns)
+        columns.append(orders + u'.' + quoted(column) + QStringLiteral(" AS ") + quoted(column));
+    const QString customerId = quoted(QStringLiteral("CustomerID"));
+    return QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") + orders
+        + QStringLiteral(" LEFT JOIN ") + customers + QStringLiteral(" ON ") + orders + u'.'
+        + customerId + QStringLiteral(" = ") + customers + u'.' + customerId
+        + QStringLiteral(" WHERE ") + orders + u'.' + quoted(QStringLiteral("OrderID"))
+        + QStringLiteral(" = ?");
+}
+
 KeySetCommand SqlDialect::browseKeySet() const
 {
     KeySetCommand command;

@@ -84,6 +84,12 @@ public:
     virtual ShapeCommand customerInvoicesSource(const QString &companyName) const = 0;
     // OrderID, CustomerID of the orders of the bound customer key.
     virtual QString customerOrderCountStatement() const = 0;
+    // One row for the bound OrderID with the named columns of its customer (Customers) and of
+    // the order itself (Orders), each under its own name: the columns an e-invoice reads where
+    // the database has them (the buyer's address, country, the shipped date). The names are
+    // the component's own, never outside input.
+    QString orderPartyStatement(
+        const QStringList &customerColumns, const QStringList &orderColumns) const;
 
     // --- Writing (parameters in the order named).
     // CustomerID, EmployeeID, OrderDate, RequiredDate, Freight; returns the OrderID stored.

@@ -1,0 +1,465 @@
+// The e-invoices of orders, in CII and UBL, judged by the European standard's validation files:
+// every order of the demo databases of both editions and of the shared Access database's
+// import, the VAT treatments with discounts, freight and ties, the refusals of orders that
+// cannot make a valid e-invoice, and mutated files that the validation must refuse.
+
+#include "einvoicevalidation.h"
+
+#include "apps/demodb/demogenerator.h"
+#include "einvoice/ciiwriter.h"
+#include "einvoice/countrycodes.h"
+#include "einvoice/einvoiceexport.h"
+#include "einvoice/einvoicemodel.h"
+#include "einvoice/ublwriter.h"
+#include "platform/core/failure.h"
+#include "platform/data/connection.h"
+#include "tests/support/testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Brellin;
+using namespace Brellin::Test;
+
+namespace {
+
+EInvoiceTerms standardTerms()
+{
+    EInvoiceTerms t;
+    t.sellerName = QStringLiteral("Brellin Test Trading GmbH");
+    t.sellerStreet = QStringLiteral("Lindenstraße 12");
+    t.sellerPostcode = QStringLiteral("10115");
+    t.sellerCity = QStringLiteral("Berlin");
+    t.sellerCountry = QStringLiteral("DE");
+    t.sellerVatId = QStringLiteral("DE123456789");
+    t.sellerEmail = QStringLiteral("invoices@example.com");
+    t.currency = QStringLiteral("EUR");
+    t.paymentTerms = QStringLiteral("30 days net");
+    t.paymentDays = QStringLiteral("30");
+    t.vatCategory = QStringLiteral("S");
+    t.vatRate = QStringLiteral("19");
+    return t;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+QList<int> orderNumbers(Connection &connection)
+{
+    QList<int> numbers;
+    QSqlQuery query(connection.database());
+    query.exec(QStringLiteral("SELECT OrderID FROM Orders ORDER BY OrderID"));
+    while (query.next())
+        numbers.append(query.value(0).toInt());
+    return numbers;
+}
+
+// Validates a folder and fails the test for every file the judges refuse.
+void expectAllValid(const QString &folder, EInvoiceValidation::Syntax syntax, int expected)
+{
+    EInvoiceValidation validation;
+    QVERIFY2(validation.run(folder, syntax), qPrintable(validation.error()));
+    QVERIFY2(validation.schemaErrors().isEmpty(),
+        qPrintable(validation.schemaErrors().mid(0, 5).join(u'\n')));
+    const QMap<QString, int> fatal = validation.fatalCounts();
+    QCOMPARE(fatal.size(), expected);
+    for (auto it = fatal.cbegin(); it != fatal.cend(); ++it)
+        QVERIFY2(it.value() == 0,
+            qPrintable(it.key() + QStringLiteral(": ") + validation.failedRules(it.key())));
+    QCOMPARE(validation.validCount(), expected);
+}
+
+// The text of the first element of that name in an XML text.
+QString firstElement(const QByteArray &xml, const QString &name)
+{
+    const QRegularExpression re(QStringLiteral("<%1[^>]*>([^<]*)</%1>").arg(name));
+    return re.match(QString::fromUtf8(xml)).captured(1);
+}
+
+QStringList allElements(const QByteArray &xml, const QString &name)
+{
+    QStringList values;
+    const QRegularExpression re(QStringLiteral("<%1[^>]*>([^<]*)</%1>").arg(name));
+    for (auto it = re.globalMatch(QString::fromUtf8(xml)); it.hasNext();)
+        values.append(it.next().captured(1));
+    return values;
+}
+
+// The fixture of the VAT cases: the standard rows with the buyer's address, country, VAT
+// identifier and the shipped date, and an order whose lines end in exact half cents.
+struct Fixture {
+    TestDatabase db;
+    int tieOrder = 0;
+    Fixture()
+    {
+        db.addStandardRows();
+        db.exec(QStringLiteral("ALTER TABLE Customers ADD COLUMN VatId TEXT"));
+        db.exec(QStringLiteral("ALTER TABLE Orders ADD COLUMN ShippedDate DATETIME"));
+        db.exec(QStringLiteral("UPDATE Customers SET Address = 'Obere Str. 57', PostalCode = "
+                               "'12209', Country = 'Germany', VatId = 'DE987654321' WHERE "
+                               "CustomerID = 'ALFKI'"));
+        db.exec(QStringLiteral("UPDATE Customers SET Address = '59 rue de l''Abbaye', "
+                               "PostalCode = '51100', Country = 'France', VatId = "
+                               "'FR12345678901' WHERE CustomerID <> 'ALFKI'"));
+        db.exec(QStringLiteral("UPDATE Orders SET ShippedDate = '1996-07-16'"));
+        tieOrder = db.addOrder(QStringLiteral("BONAP"), 1, QStringLiteral("1996-07-09"),
+            QStringLiteral("1996-08-06"), 0.0);
+        db.addLine(tieOrder, 11, 2.25, 1, 0.5); // 1.125: 1.12
+        db.addLine(tieOrder, 42, 3.75, 1, 0.5); // 1.875: 1.88
+        db.exec(QStringLiteral("UPDATE Orders SET ShippedDate = '1996-07-12' WHERE OrderID = ?"),
+            { tieOrder });
+    }
+};
+
+} // namespace
+
+class TstEInvoices : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void countryNames_data();
+    void countryNames();
+    void everyOrderValidates_data();
+    void everyOrderValidates();
+    void vatTreatments();
+    void figures();
+    void refusals_data();
+    void refusals();
+    void customerFolderRefusesWhole();
+    void mutationsFailValidation();
+};
+
+void TstEInvoices::countryNames_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("code") << "DE" << "DE";
+    QTest::newRow("code in small letters") << " fr " << "FR";
+    QTest::newRow("English name") << "Germany" << "DE";
+    QTest::newRow("short form UK") << "UK" << "GB";
+    QTest::newRow("short form USA") << "USA" << "US";
+    QTest::newRow("Arabic name") << "السعودية" << "SA";
+    QTest::newRow("no code") << "XX" << "";
+    QTest::newRow("unknown name") << "Atlantis" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TstEInvoices::countryNames()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, code);
+    QCOMPARE(countryCode(value).value_or(QString()), code);
+}
+
+void TstEInvoices::everyOrderValidates_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("demo en") << "demo-en";
+    QTest::newRow("demo ar") << "demo-ar";
+    QTest::newRow("Access import") << "access";
+}
+
+void TstEInvoices::everyOrderValidates()
+{
+    QFETCH(QString, source);
+    const QString unavailable = EInvoiceValidation::unavailableReason();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("orders.db"));
+    if (source == u"access") {
+        const QString mdb = QStringLiteral(ACCESS_ORDER_DATABASE);
+        if (mdb.isEmpty() || !QFile::exists(mdb))
+            QSKIP("no Access order database (shared/data/nwind.mdb) beside the checkout");
+        QProcess import;
+        import.start(QStringLiteral(IMPORT_TOOL),
+            { QStringLiteral("--from"), mdb, QStringLiteral("--to"), database });
+        QVERIFY(import.waitForFinished(120000));
+        QVERIFY2(import.exitCode() == 0, import.readAllStandardError().constData());
+    } else {
+        Demo::GeneratorOptions options;
+        options.arabicNames = source == u"demo-ar";
+        Demo::generateDemoDatabase(database, options);
+    }
+
+    Connection connection;
+    connection.open(database);
+    const EInvoiceTerms terms = standardTerms();
+    QDir(dir.path()).mkdir(QStringLiteral("cii"));
+    QDir(dir.path()).mkdir(QStringLiteral("ubl"));
+    int written = 0;
+    QStringList refused;
+    for (const int orderId : orderNumbers(connection)) {
+        try {
+            const EInvoice invoice = orderEInvoice(connection, orderId, terms);
+            const QString name = QString::number(orderId) + QStringLiteral(".xml");
+            writeFile(dir.filePath(QStringLiteral("cii/") + name), ciiXml(invoice));
+            writeFile(dir.filePath(QStringLiteral("ubl/") + name), ublXml(invoice));
+            ++written;
+        } catch (const Failure &failure) {
+            refused.append(failure.description());
+        }
+    }
+    // The demo databases hold one order without lines, which no e-invoice can carry.
+    if (source == u"access") {
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.join(u'\n')));
+    } else {
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused[0].endsWith(QStringLiteral("cannot be made an e-invoice: it has no lines.")),
+            qPrintable(refused[0]));
+    }
+    expectAllValid(dir.filePath(QStringLiteral("cii")), EInvoiceValidation::Cii, written);
+    expectAllValid(dir.filePath(QStringLiteral("ubl")), EInvoiceValidation::Ubl, written);
+    qInfo("%s: %d orders written as CII and as UBL, all valid", qPrintable(source), written);
+}
+
+void TstEInvoices::vatTreatments()
+{
+    const QString unavailable = EInvoiceValidation::unavailableReason();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    Fixture fixture;
+    Connection connection;
+    connection.open(fixture.db.path());
+    struct Case {
+        const char *name;
+        const char *category;
+        const char *rate;
+        const char *reason;
+    };
+    const Case cases[] = {
+        { "S19", "S", "19", "" },
+        { "S7", "S", "7", "" },
+        { "Z", "Z", "0", "" },
+        { "E", "E", "", "Exempt under section 4 No. 11 UStG" },
+        { "K", "K", "", "" },
+        { "G", "G", "", "" },
+        { "O", "O", "", "" },
+    };
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("cii"));
+    QDir(dir.path()).mkdir(QStringLiteral("ubl"));
+    int written = 0;
+    for (const Case &c : cases) {
+        EInvoiceTerms terms = standardTerms();
+        terms.vatCategory = QString::fromLatin1(c.category);
+        terms.vatRate = QString::fromLatin1(c.rate);
+        terms.vatExemptionReason = QString::fromUtf8(c.reason);
+        for (const int orderId : orderNumbers(connection)) {
+            const EInvoice invoice = orderEInvoice(connection, orderId, terms);
+            const QString name
+                = QStringLiteral("%1-%2.xml").arg(QLatin1StringView(c.name)).arg(orderId);
+            writeFile(dir.filePath(QStringLiteral("cii/") + name), ciiXml(invoice));
+            writeFile(dir.filePath(QStringLiteral("ubl/") + name), ublXml(invoice));
+            ++written;
+        }
+    }
+    expectAllValid(dir.filePath(QStringLiteral("cii")), EInvoiceValidation::Cii, written);
+    expectAllValid(dir.filePath(QStringLiteral("ubl")), EInvoiceValidation::Ubl, written);
+}
+
+void TstEInvoices::figures()
+{
+    Fixture fixture;
+    Connection connection;
+    connection.open(fixture.db.path());
+    const QList<int> orders = orderNumbers(connection);
+    // The first order: lines 168 + 98 + 174 = 440, freight 32.38, VAT 19 % of 472.38.
+    const EInvoice first = orderEInvoice(connection, orders[0], standardTerms());
+    QCOMPARE(first.totals.lineTotal, Cents(44000));
+    QCOMPARE(first.totals.chargeTotal, Cents(3238));
+    QCOMPARE(first.totals.taxBasisTotal, Cents(47238));
+    QCOMPARE(first.totals.taxTotal, Cents(8975));
+    QCOMPARE(first.totals.grandTotal, Cents(56213));
+    QCOMPARE(first.totals.duePayable, Cents(56213));
+    QCOMPARE(first.buyer.country, QStringLiteral("FR"));
+    QCOMPARE(first.dueDate, std::optional<QDate>(QDate(1996, 8, 3)));
+    const QByteArray cii = ciiXml(first);
+    QCOMPARE(firstElement(cii, QStringLiteral("ram:Reason")), QStringLiteral("Freight"));
+    QCOMPARE(firstElement(cii, QStringLiteral("ram:ReasonCode")), QStringLiteral("FC"));
+    QCOMPARE(firstElement(cii, QStringLiteral("ram:GrandTotalAmount")), QStringLiteral("562.13"));
+    QCOMPARE(firstElement(ublXml(first), QStringLiteral("cbc:PayableAmount")),
+        QStringLiteral("562.13"));
+    // A discount: 9.8 x 5 less 5 % is 46.55, the unit price 9.8 less 0.49.
+    const EInvoice discounted = orderEInvoice(connection, orders[1], standardTerms());
+    QCOMPARE(discounted.lines[0].netAmount, Cents(4655));
+    QCOMPARE(discounted.lines[0].grossPrice, QStringLiteral("9.8"));
+    QCOMPARE(discounted.lines[0].netPrice, QStringLiteral("9.31"));
+    QCOMPARE(discounted.lines[0].priceDiscount, QStringLiteral("0.49"));
+    // Ties: each line amount rounded to the cent, halves to even, as the browse grid shows.
+    const EInvoice ties = orderEInvoice(connection, fixture.tieOrder, standardTerms());
+    QCOMPARE(ties.lines[0].netAmount, Cents(112));
+    QCOMPARE(ties.lines[1].netAmount, Cents(188));
+    QVERIFY(ties.charges.empty()); // no freight, no charge
+    QCOMPARE(allElements(ciiXml(ties), QStringLiteral("ram:LineTotalAmount")),
+        QStringList({ "1.12", "1.88", "3.00" }));
+    // The same model gives the same figures in both syntaxes.
+    QCOMPARE(allElements(ublXml(ties), QStringLiteral("cbc:LineExtensionAmount")),
+        QStringList({ "3.00", "1.12", "1.88" }));
+}
+
+void TstEInvoices::refusals_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no order date") << "UPDATE Orders SET OrderDate = NULL" << "" << ""
+                                   << "it has no order date.";
+    QTest::newRow("no lines") << "DELETE FROM [Order Details]" << "" << "" << "it has no lines.";
+    QTest::newRow("no buyer country")
+        << "UPDATE Customers SET Country = NULL" << "" << "" << "the customer 'VINET' has no country.";
+    QTest::newRow("unknown buyer country")
+        << "UPDATE Customers SET Country = 'Atlantis'" << "" << ""
+        << "the country 'Atlantis' of the customer 'VINET' is no ISO 3166-1 code or country name.";
+    QTest::newRow("discount beyond 1")
+        << "UPDATE [Order Details] SET Discount = 1.5" << "" << ""
+        << "line 1 has the discount 1.5; a discount lies between 0 and 1.";
+    QTest::newRow("amount beyond range")
+        << "UPDATE [Order Details] SET UnitPrice = 1e300" << "" << ""
+        << "its amounts are beyond the range of an amount.";
+    QTest::newRow("no seller name") << "" << "sellerName" << ""
+                                    << "the seller's name is not set (set the property SellerName).";
+    QTest::newRow("no seller country")
+        << "" << "sellerCountry" << ""
+        << "the seller's country is not set (set the property SellerCountry).";
+    QTest::newRow("seller country no code")
+        << "" << "sellerCountry" << "Germany"
+        << "the seller's country 'Germany' is no ISO 3166-1 country code (set the property "
+           "SellerCountry to a code such as DE).";
+    QTest::newRow("no currency") << "" << "currency" << ""
+                                 << "the currency is not set (set the property InvoiceCurrency).";
+    QTest::newRow("no VAT category") << "" << "vatCategory" << ""
+                                     << "the VAT category is not set (set the property VatCategory).";
+    QTest::newRow("S without rate") << "" << "vatRate" << ""
+                                    << "the VAT rate is not set (set the property VatRate).";
+    QTest::newRow("E without reason")
+        << "" << "vatCategory" << "E"
+        << "the reason of the VAT exemption is not set (set the property VatExemptionReason).";
+    QTest::newRow("K without buyer VAT identifier")
+        << "UPDATE Customers SET VatId = NULL" << "vatCategory" << "K"
+        << "the VAT category K needs the buyer's VAT identifier, and the customer 'VINET' has none.";
+    QTest::newRow("no due date or terms")
+        << "" << "paymentDays" << "-"
+        << "the payment days '-' are no whole number from 0 to 3650 (set the property PaymentDays).";
+}
+
+void TstEInvoices::refusals()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, property);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    Fixture fixture;
+    if (!change.isEmpty())
+        fixture.db.exec(change);
+    EInvoiceTerms terms = standardTerms();
+    QString *fields[] = { &terms.sellerName, &terms.sellerCountry, &terms.currency,
+        &terms.vatCategory, &terms.vatRate, &terms.paymentDays };
+    const char *names[] = { "sellerName", "sellerCountry", "currency", "vatCategory", "vatRate",
+        "paymentDays" };
+    for (int i = 0; i < 6; ++i)
+        if (property == QLatin1StringView(names[i]))
+            *fields[i] = value;
+    if (value == u"E" || value == u"K")
+        terms.vatRate.clear();
+    Connection connection;
+    connection.open(fixture.db.path());
+    const int orderId = orderNumbers(connection).first();
+    try {
+        orderEInvoice(connection, orderId, terms);
+        QFAIL("the order was made an e-invoice");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.description(),
+            QStringLiteral("The order %1 cannot be made an e-invoice: ").arg(orderId) + message);
+    }
+}
+
+void TstEInvoices::customerFolderRefusesWhole()
+{
+    // One order of the customer without lines: no file of the customer is written.
+    Fixture fixture;
+    fixture.db.exec(QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = (SELECT "
+                                   "MAX(OrderID) FROM Orders WHERE CustomerID = 'ALFKI')"));
+    Connection connection;
+    connection.open(fixture.db.path());
+    QTemporaryDir out;
+    QVERIFY_THROWS_EXCEPTION(Failure,
+        writeCustomerEInvoices(connection, QStringLiteral("Alfreds Futterkiste"), standardTerms(),
+            EInvoiceSyntax::Cii, out.path()));
+    QVERIFY(QDir(out.path()).isEmpty());
+    const EInvoiceFiles files = writeCustomerEInvoices(connection,
+        QStringLiteral("Vins et alcools Chevalier"), standardTerms(), EInvoiceSyntax::Ubl, out.path());
+    QCOMPARE(files.files.size(), size_t(1));
+    QVERIFY(QFile::exists(files.files[0]));
+}
+
+void TstEInvoices::mutationsFailValidation()
+{
+    const QString unavailable = EInvoiceValidation::unavailableReason();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    Fixture fixture;
+    Connection connection;
+    connection.open(fixture.db.path());
+    const EInvoice invoice = orderEInvoice(connection, orderNumbers(connection).first(), standardTerms());
+    struct Mutation {
+        const char *name;
+        const char *pattern; // the first match is replaced
+        const char *replacement;
+    };
+    const Mutation cii[] = {
+        { "original", "", "" },
+        { "wrong-total", "<ram:GrandTotalAmount>562.13<", "<ram:GrandTotalAmount>562.14<" },
+        { "no-seller-country", "<ram:CountryID>DE</ram:CountryID>", "" },
+        { "wrong-vat-sum", "currencyID=\"EUR\">89.75<", "currencyID=\"EUR\">88.75<" },
+    };
+    const Mutation ubl[] = {
+        { "original", "", "" },
+        { "wrong-total", "<cbc:TaxInclusiveAmount currencyID=\"EUR\">562.13<",
+            "<cbc:TaxInclusiveAmount currencyID=\"EUR\">562.14<" },
+        { "no-seller-country", "<cac:Country>\\s*<cbc:IdentificationCode>DE</cbc:IdentificationCode>\\s*</cac:Country>", "" },
+        { "wrong-vat-sum", "<cbc:TaxAmount currencyID=\"EUR\">89.75<",
+            "<cbc:TaxAmount currencyID=\"EUR\">88.75<" },
+    };
+    for (const bool isCii : { true, false }) {
+        QTemporaryDir dir;
+        const QString xml = QString::fromUtf8(isCii ? ciiXml(invoice) : ublXml(invoice));
+        for (const Mutation &m : isCii ? std::span<const Mutation>(cii) : std::span<const Mutation>(ubl)) {
+            QString mutated = xml;
+            if (*m.pattern) {
+                const QRegularExpression re(QString::fromLatin1(m.pattern));
+                const QRegularExpressionMatch match = re.match(xml);
+                QVERIFY2(match.hasMatch(), m.name);
+                mutated.replace(match.capturedStart(), match.capturedLength(),
+                    QString::fromLatin1(m.replacement));
+            }
+            writeFile(dir.filePath(QLatin1StringView(m.name) + QStringLiteral(".xml")),
+                mutated.toUtf8());
+        }
+        EInvoiceValidation validation;
+        QVERIFY(validation.run(dir.path(), isCii ? EInvoiceValidation::Cii : EInvoiceValidation::Ubl));
+        const QMap<QString, int> fatal = validation.fatalCounts();
+        QCOMPARE(fatal.value(QStringLiteral("original.xml"), -1), 0);
+        QVERIFY(validation.schemaErrors().isEmpty());
+        for (const char *name : { "wrong-total", "no-seller-country", "wrong-vat-sum" }) {
+            const QString file = QLatin1StringView(name) + QStringLiteral(".xml");
+            QVERIFY2(fatal.value(file) > 0, qPrintable(file));
+        }
+        QVERIFY(validation.failedRules(QStringLiteral("wrong-total.xml")).contains(u"BR-CO-15"));
+        QVERIFY(validation.failedRules(QStringLiteral("no-seller-country.xml")).contains(u"BR-09"));
+        QVERIFY(validation.failedRules(QStringLiteral("wrong-vat-sum.xml")).contains(u"BR-CO-14"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TstEInvoices)
+#include "tst_einvoices.moc"
