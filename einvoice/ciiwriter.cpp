@@ -11,8 +11,7 @@ namespace {
 const QString kRsm = QStringLiteral("urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100");
 const QString kRam = QStringLiteral(
     "urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100");
-const QString kUdt
-    = QStringLiteral("urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100");
+const QString kUdt = QStringLiteral("urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100");
 
 // Writes the elements of one invoice; every element of the ram and udt vocabularies.
 class CiiWriter {
@@ -75,8 +74,8 @@ private:
     void indicator(bool charge)
     {
         start("ChargeIndicator");
-        m_xml.writeTextElement(
-            kUdt, QStringLiteral("Indicator"), charge ? QStringLiteral("true") : QStringLiteral("false"));
+        m_xml.writeTextElement(kUdt, QStringLiteral("Indicator"),
+            charge ? QStringLiteral("true") : QStringLiteral("false"));
         end();
     }
     // TypeCode, CategoryCode and the rate of a line or a charge.

@@ -148,8 +148,8 @@ EInvoiceParty sellerOf(OrderNumber orderId, const EInvoiceTerms &terms, bool vat
     seller.email = terms.sellerEmail.trimmed();
     const QString vatId = terms.sellerVatId.trimmed();
     if (vatId.isEmpty())
-        refuse(orderId,
-            missingProperty(QStringLiteral("the seller's VAT identifier"), "SellerVatId"));
+        refuse(
+            orderId, missingProperty(QStringLiteral("the seller's VAT identifier"), "SellerVatId"));
     if (vatIdentified) {
         const std::optional<QString> prefixed = prefixedVatId(vatId);
         if (!prefixed)
@@ -232,8 +232,8 @@ EInvoiceLine lineOf(OrderNumber orderId, int lineId, const OrderFigures::Line &s
         if (gross != net)
             line.priceDiscount = decimalText(double(gross - net) / 10000.0, 4);
     } catch (const Failure &) {
-        refuse(orderId, QStringLiteral("the amount of line %1 is beyond the range of an amount.")
-                            .arg(lineId));
+        refuse(orderId,
+            QStringLiteral("the amount of line %1 is beyond the range of an amount.").arg(lineId));
     }
     if (line.netAmount > kMaxCents || line.netAmount < -kMaxCents)
         refuse(orderId,
@@ -388,8 +388,7 @@ EInvoice makeEInvoice(const OrderFigures &order, const EInvoiceTerms &terms)
                 .arg(generalNumber(order.freight)));
     const Cents freight = centsOfTenThousandths(tenThousandths(order.freight));
     if (freight != 0) {
-        invoice.charges.push_back(
-            { freight, QStringLiteral("Freight"), QStringLiteral("FC") });
+        invoice.charges.push_back({ freight, QStringLiteral("Freight"), QStringLiteral("FC") });
         invoice.totals.chargeTotal = freight;
     }
 

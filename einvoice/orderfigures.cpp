@@ -28,10 +28,12 @@ std::optional<QDate> dateOf(const QVariant &value)
 }
 
 // The columns of the table among those asked for, as the database spells them.
-QStringList presentColumns(const Connection &connection, const QString &table, const QStringList &wanted)
+QStringList presentColumns(
+    const Connection &connection, const QString &table, const QStringList &wanted)
 {
     const QSqlDatabase db = connection.database();
-    const QSqlRecord record = db.record(db.driver()->escapeIdentifier(table, QSqlDriver::TableName));
+    const QSqlRecord record
+        = db.record(db.driver()->escapeIdentifier(table, QSqlDriver::TableName));
     QStringList present;
     for (const QString &column : wanted)
         if (record.contains(column))

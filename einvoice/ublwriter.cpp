@@ -9,8 +9,8 @@ namespace Brellin {
 namespace {
 
 const QString kInvoice = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2");
-const QString kCac = QStringLiteral(
-    "urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2");
+const QString kCac
+    = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2");
 const QString kCbc
     = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2");
 

@@ -19,8 +19,9 @@ QString validationFile(const QString &relative)
 
 QString ciiSchema()
 {
-    return validationFile(QStringLiteral("cii/schema/D16B SCRDM (Subset)/uncoupled clm/CII/"
-                                         "uncefact/data/standard/CrossIndustryInvoice_100pD16B.xsd"));
+    return validationFile(
+        QStringLiteral("cii/schema/D16B SCRDM (Subset)/uncoupled clm/CII/"
+                       "uncefact/data/standard/CrossIndustryInvoice_100pD16B.xsd"));
 }
 
 QString rulesOf(EInvoiceValidation::Syntax syntax)
@@ -34,8 +35,8 @@ QString rulesOf(EInvoiceValidation::Syntax syntax)
 
 QString EInvoiceValidation::unavailableReason()
 {
-    if (QStringLiteral(EINVOICE_VALIDATION).isEmpty()
-        || !QFile::exists(rulesOf(Cii)) || !QFile::exists(rulesOf(Ubl)) || !QFile::exists(ciiSchema()))
+    if (QStringLiteral(EINVOICE_VALIDATION).isEmpty() || !QFile::exists(rulesOf(Cii))
+        || !QFile::exists(rulesOf(Ubl)) || !QFile::exists(ciiSchema()))
         return QStringLiteral("the EN 16931 validation files (shared/einvoice beside the "
                               "checkout) are not there");
     if (QStandardPaths::findExecutable(QStringLiteral("java")).isEmpty())
@@ -94,7 +95,8 @@ bool EInvoiceValidation::runRules(const QString &folder, Syntax syntax)
             QStringLiteral("rules=") + rulesOf(syntax),
             QStringLiteral("folder=") + QDir(folder).absolutePath() });
     if (!saxon.waitForFinished(600000) || saxon.exitCode() != 0) {
-        m_error = QStringLiteral("Saxon failed: ") + QString::fromUtf8(saxon.readAllStandardError());
+        m_error
+            = QStringLiteral("Saxon failed: ") + QString::fromUtf8(saxon.readAllStandardError());
         return false;
     }
     for (const QString &line : QString::fromUtf8(saxon.readAllStandardOutput()).split(u'\n')) {

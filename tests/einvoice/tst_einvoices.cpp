@@ -142,15 +142,24 @@ void TstEInvoices::countryNames_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("code");
-    QTest::newRow("code") << "DE" << "DE";
-    QTest::newRow("code in small letters") << " fr " << "FR";
-    QTest::newRow("English name") << "Germany" << "DE";
-    QTest::newRow("short form UK") << "UK" << "GB";
-    QTest::newRow("short form USA") << "USA" << "US";
-    QTest::newRow("Arabic name") << "السعودية" << "SA";
-    QTest::newRow("no code") << "XX" << "";
-    QTest::newRow("unknown name") << "Atlantis" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("code") << "DE"
+                          << "DE";
+    QTest::newRow("code in small letters") << " fr "
+                                           << "FR";
+    QTest::newRow("English name") << "Germany"
+                                  << "DE";
+    QTest::newRow("short form UK") << "UK"
+                                   << "GB";
+    QTest::newRow("short form USA") << "USA"
+                                    << "US";
+    QTest::newRow("Arabic name") << "السعودية"
+                                 << "SA";
+    QTest::newRow("no code") << "XX"
+                             << "";
+    QTest::newRow("unknown name") << "Atlantis"
+                                  << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TstEInvoices::countryNames()
@@ -214,7 +223,8 @@ void TstEInvoices::everyOrderValidates()
         QVERIFY2(refused.isEmpty(), qPrintable(refused.join(u'\n')));
     } else {
         QCOMPARE(refused.size(), 1);
-        QVERIFY2(refused[0].endsWith(QStringLiteral("cannot be made an e-invoice: it has no lines.")),
+        QVERIFY2(
+            refused[0].endsWith(QStringLiteral("cannot be made an e-invoice: it has no lines.")),
             qPrintable(refused[0]));
     }
     expectAllValid(dir.filePath(QStringLiteral("cii")), EInvoiceValidation::Cii, written);
@@ -287,8 +297,8 @@ void TstEInvoices::figures()
     QCOMPARE(firstElement(cii, QStringLiteral("ram:Reason")), QStringLiteral("Freight"));
     QCOMPARE(firstElement(cii, QStringLiteral("ram:ReasonCode")), QStringLiteral("FC"));
     QCOMPARE(firstElement(cii, QStringLiteral("ram:GrandTotalAmount")), QStringLiteral("562.13"));
-    QCOMPARE(firstElement(ublXml(first), QStringLiteral("cbc:PayableAmount")),
-        QStringLiteral("562.13"));
+    QCOMPARE(
+        firstElement(ublXml(first), QStringLiteral("cbc:PayableAmount")), QStringLiteral("562.13"));
     // A discount: 9.8 x 5 less 5 % is 46.55, the unit price 9.8 less 0.49.
     const EInvoice discounted = orderEInvoice(connection, orders[1], standardTerms());
     QCOMPARE(discounted.lines[0].netAmount, Cents(4655));
@@ -313,44 +323,77 @@ void TstEInvoices::refusals_data()
     QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no order date") << "UPDATE Orders SET OrderDate = NULL" << "" << ""
+    QTest::newRow("no order date") << "UPDATE Orders SET OrderDate = NULL"
+                                   << ""
+                                   << ""
                                    << "it has no order date.";
-    QTest::newRow("no lines") << "DELETE FROM [Order Details]" << "" << "" << "it has no lines.";
-    QTest::newRow("no buyer country")
-        << "UPDATE Customers SET Country = NULL" << "" << "" << "the customer 'VINET' has no country.";
+    QTest::newRow("no lines") << "DELETE FROM [Order Details]"
+                              << ""
+                              << ""
+                              << "it has no lines.";
+    QTest::newRow("no buyer country") << "UPDATE Customers SET Country = NULL"
+                                      << ""
+                                      << ""
+                                      << "the customer 'VINET' has no country.";
     QTest::newRow("unknown buyer country")
-        << "UPDATE Customers SET Country = 'Atlantis'" << "" << ""
+        << "UPDATE Customers SET Country = 'Atlantis'"
+        << ""
+        << ""
         << "the country 'Atlantis' of the customer 'VINET' is no ISO 3166-1 code or country name.";
     QTest::newRow("discount beyond 1")
-        << "UPDATE [Order Details] SET Discount = 1.5" << "" << ""
+        << "UPDATE [Order Details] SET Discount = 1.5"
+        << ""
+        << ""
         << "line 1 has the discount 1.5; a discount lies between 0 and 1.";
-    QTest::newRow("amount beyond range")
-        << "UPDATE [Order Details] SET UnitPrice = 1e300" << "" << ""
-        << "its amounts are beyond the range of an amount.";
-    QTest::newRow("no seller name") << "" << "sellerName" << ""
-                                    << "the seller's name is not set (set the property SellerName).";
+    QTest::newRow("amount beyond range") << "UPDATE [Order Details] SET UnitPrice = 1e300"
+                                         << ""
+                                         << ""
+                                         << "its amounts are beyond the range of an amount.";
+    QTest::newRow("no seller name")
+        << ""
+        << "sellerName"
+        << ""
+        << "the seller's name is not set (set the property SellerName).";
     QTest::newRow("no seller country")
-        << "" << "sellerCountry" << ""
+        << ""
+        << "sellerCountry"
+        << ""
         << "the seller's country is not set (set the property SellerCountry).";
     QTest::newRow("seller country no code")
-        << "" << "sellerCountry" << "Germany"
+        << ""
+        << "sellerCountry"
+        << "Germany"
         << "the seller's country 'Germany' is no ISO 3166-1 country code (set the property "
            "SellerCountry to a code such as DE).";
-    QTest::newRow("no currency") << "" << "currency" << ""
+    QTest::newRow("no currency") << ""
+                                 << "currency"
+                                 << ""
                                  << "the currency is not set (set the property InvoiceCurrency).";
-    QTest::newRow("no VAT category") << "" << "vatCategory" << ""
-                                     << "the VAT category is not set (set the property VatCategory).";
-    QTest::newRow("S without rate") << "" << "vatRate" << ""
+    QTest::newRow("no VAT category")
+        << ""
+        << "vatCategory"
+        << ""
+        << "the VAT category is not set (set the property VatCategory).";
+    QTest::newRow("S without rate") << ""
+                                    << "vatRate"
+                                    << ""
                                     << "the VAT rate is not set (set the property VatRate).";
     QTest::newRow("E without reason")
-        << "" << "vatCategory" << "E"
+        << ""
+        << "vatCategory"
+        << "E"
         << "the reason of the VAT exemption is not set (set the property VatExemptionReason).";
     QTest::newRow("K without buyer VAT identifier")
-        << "UPDATE Customers SET VatId = NULL" << "vatCategory" << "K"
-        << "the VAT category K needs the buyer's VAT identifier, and the customer 'VINET' has none.";
-    QTest::newRow("no due date or terms")
-        << "" << "paymentDays" << "-"
-        << "the payment days '-' are no whole number from 0 to 3650 (set the property PaymentDays).";
+        << "UPDATE Customers SET VatId = NULL"
+        << "vatCategory"
+        << "K"
+        << "the VAT category K needs the buyer's VAT identifier, and the customer 'VINET' has "
+           "none.";
+    QTest::newRow("no due date or terms") << ""
+                                          << "paymentDays"
+                                          << "-"
+                                          << "the payment days '-' are no whole number from 0 to "
+                                             "3650 (set the property PaymentDays).";
 }
 
 void TstEInvoices::refusals()
@@ -365,8 +408,8 @@ void TstEInvoices::refusals()
     EInvoiceTerms terms = standardTerms();
     QString *fields[] = { &terms.sellerName, &terms.sellerCountry, &terms.currency,
         &terms.vatCategory, &terms.vatRate, &terms.paymentDays };
-    const char *names[] = { "sellerName", "sellerCountry", "currency", "vatCategory", "vatRate",
-        "paymentDays" };
+    const char *names[]
+        = { "sellerName", "sellerCountry", "currency", "vatCategory", "vatRate", "paymentDays" };
     for (int i = 0; i < 6; ++i)
         if (property == QLatin1StringView(names[i]))
             *fields[i] = value;
@@ -397,8 +440,9 @@ void TstEInvoices::customerFolderRefusesWhole()
         writeCustomerEInvoices(connection, QStringLiteral("Alfreds Futterkiste"), standardTerms(),
             EInvoiceSyntax::Cii, out.path()));
     QVERIFY(QDir(out.path()).isEmpty());
-    const EInvoiceFiles files = writeCustomerEInvoices(connection,
-        QStringLiteral("Vins et alcools Chevalier"), standardTerms(), EInvoiceSyntax::Ubl, out.path());
+    const EInvoiceFiles files
+        = writeCustomerEInvoices(connection, QStringLiteral("Vins et alcools Chevalier"),
+            standardTerms(), EInvoiceSyntax::Ubl, out.path());
     QCOMPARE(files.files.size(), size_t(1));
     QVERIFY(QFile::exists(files.files[0]));
 }
@@ -411,7 +455,8 @@ void TstEInvoices::mutationsFailValidation()
     Fixture fixture;
     Connection connection;
     connection.open(fixture.db.path());
-    const EInvoice invoice = orderEInvoice(connection, orderNumbers(connection).first(), standardTerms());
+    const EInvoice invoice
+        = orderEInvoice(connection, orderNumbers(connection).first(), standardTerms());
     struct Mutation {
         const char *name;
         const char *pattern; // the first match is replaced
@@ -427,14 +472,18 @@ void TstEInvoices::mutationsFailValidation()
         { "original", "", "" },
         { "wrong-total", "<cbc:TaxInclusiveAmount currencyID=\"EUR\">562.13<",
             "<cbc:TaxInclusiveAmount currencyID=\"EUR\">562.14<" },
-        { "no-seller-country", "<cac:Country>\\s*<cbc:IdentificationCode>DE</cbc:IdentificationCode>\\s*</cac:Country>", "" },
+        { "no-seller-country",
+            "<cac:Country>\\s*<cbc:IdentificationCode>DE</cbc:IdentificationCode>\\s*</"
+            "cac:Country>",
+            "" },
         { "wrong-vat-sum", "<cbc:TaxAmount currencyID=\"EUR\">89.75<",
             "<cbc:TaxAmount currencyID=\"EUR\">88.75<" },
     };
     for (const bool isCii : { true, false }) {
         QTemporaryDir dir;
         const QString xml = QString::fromUtf8(isCii ? ciiXml(invoice) : ublXml(invoice));
-        for (const Mutation &m : isCii ? std::span<const Mutation>(cii) : std::span<const Mutation>(ubl)) {
+        for (const Mutation &m :
+            isCii ? std::span<const Mutation>(cii) : std::span<const Mutation>(ubl)) {
             QString mutated = xml;
             if (*m.pattern) {
                 const QRegularExpression re(QString::fromLatin1(m.pattern));
@@ -443,11 +492,12 @@ void TstEInvoices::mutationsFailValidation()
                 mutated.replace(match.capturedStart(), match.capturedLength(),
                     QString::fromLatin1(m.replacement));
             }
-            writeFile(dir.filePath(QLatin1StringView(m.name) + QStringLiteral(".xml")),
-                mutated.toUtf8());
+            writeFile(
+                dir.filePath(QLatin1StringView(m.name) + QStringLiteral(".xml")), mutated.toUtf8());
         }
         EInvoiceValidation validation;
-        QVERIFY(validation.run(dir.path(), isCii ? EInvoiceValidation::Cii : EInvoiceValidation::Ubl));
+        QVERIFY(
+            validation.run(dir.path(), isCii ? EInvoiceValidation::Cii : EInvoiceValidation::Ubl));
         const QMap<QString, int> fatal = validation.fatalCounts();
         QCOMPARE(fatal.value(QStringLiteral("original.xml"), -1), 0);
         QVERIFY(validation.schemaErrors().isEmpty());
