@@ -2,10 +2,9 @@
 
 #include "accessstream.h"
 #include "importwriter.h"
+#include "readerlocation.h"
 #include "sqliteimportwriter.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,7 +12,6 @@
 
 #include <csignal>
 #include <cstring>
-#include <dlfcn.h>
 #include <sys/resource.h>
 
 namespace Brellin {
@@ -24,23 +22,6 @@ const QString kReaderName = QStringLiteral("brellin-mdbreader");
 
 // Processor time the reader may use, in seconds: far more than any real file needs.
 constexpr rlim_t kCpuSeconds = 600;
-
-QString executableIn(const QString &folder)
-{
-    if (folder.isEmpty())
-        return {};
-    const QFileInfo info(QDir(folder).filePath(kReaderName));
-    return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
-}
-
-// The folder of the shared library (or program) that holds this code.
-QString ownFolder()
-{
-    Dl_info info {};
-    if (dladdr(reinterpret_cast<void *>(&ownFolder), &info) == 0 || !info.dli_fname)
-        return {};
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
-}
 
 ImportTable importTableOf(const AccessStream::Table &t)
 {
@@ -146,27 +127,7 @@ AccessImport::AccessImport(QString sourceFile) : m_source(std::move(sourceFile))
 
 QString AccessImport::defaultReaderProgram()
 {
-    QString found;
-    if (QCoreApplication::instance())
-        found = executableIn(QCoreApplication::applicationDirPath());
-    if (found.isEmpty())
-        found = executableIn(ownFolder());
-#ifdef BRELLIN_READER_DIR
-    // An installed package keeps it in the prefix's reader folder; the prefix is found above
-    // the program (bin/), the library (lib/) or the Designer plugin (deeper below lib/).
-    for (const QString &start :
-        { QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString(),
-            ownFolder() }) {
-        QDir dir(start);
-        for (int up = 0; found.isEmpty() && !start.isEmpty() && up < 6 && dir.cdUp(); ++up)
-            found = executableIn(dir.filePath(QStringLiteral(BRELLIN_READER_DIR)));
-    }
-#endif
-#ifdef BRELLIN_MDB_READER
-    if (found.isEmpty())
-        found = executableIn(QFileInfo(QStringLiteral(BRELLIN_MDB_READER)).absolutePath());
-#endif
-    return found;
+    return ReaderLocation::configured().readerFor(importerCodeFolder());
 }
 
 void AccessImport::fail(const QString &reason) const

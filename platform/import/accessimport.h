@@ -64,8 +64,8 @@ public:
     // abandoned and Failure is thrown with a text that names the file and the reason.
     QList<ImportedTable> run(ImportWriter &writer);
 
-    // The reader beside the running program, else beside the library holding this code,
-    // else where the build put it.
+    // The reader where the installed package or the build tree keeps it (ReaderLocation),
+    // empty when it is not there.
     static QString defaultReaderProgram();
 
 private:

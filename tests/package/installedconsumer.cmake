@@ -58,6 +58,25 @@ if(ACCESS_DATABASE AND EXISTS "${ACCESS_DATABASE}")
     if(NOT last_output MATCHES "Orders" OR NOT EXISTS ${WORK_DIR}/imported.db)
         message(FATAL_ERROR "the installed importer wrote no Orders: ${last_output}")
     endif()
+    # Without the reader in its libexec folder the installed importer has none: it does not
+    # fall back on the build tree's.
+    file(RENAME ${prefix}/libexec/brellin/brellin-mdbreader ${WORK_DIR}/brellin-mdbreader)
+    execute_process(COMMAND ${prefix}/bin/brellin-import --from ${ACCESS_DATABASE}
+        --to ${WORK_DIR}/without-reader.db RESULT_VARIABLE rc ERROR_VARIABLE err)
+    file(RENAME ${WORK_DIR}/brellin-mdbreader ${prefix}/libexec/brellin/brellin-mdbreader)
+    if(rc EQUAL 0 OR NOT err MATCHES "brellin-mdbreader was not found"
+       OR EXISTS ${WORK_DIR}/without-reader.db)
+        message(FATAL_ERROR "the installed importer ran another reader (${rc}): ${err}")
+    endif()
 else()
     message(STATUS "no Access order database at '${ACCESS_DATABASE}': the import is not run")
 endif()
+
+# No installed binary names the reader of the build tree.
+file(GLOB_RECURSE installed_binaries ${prefix}/bin/* ${prefix}/lib/*.so* ${prefix}/libexec/*)
+foreach(binary ${installed_binaries})
+    file(STRINGS ${binary} build_paths REGEX "${BUILD_DIR}/platform/import/accessreader/brellin-mdbreader$")
+    if(build_paths)
+        message(FATAL_ERROR "${binary} holds a path of the build tree: ${build_paths}")
+    endif()
+endforeach()
