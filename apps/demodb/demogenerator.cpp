@@ -2,6 +2,7 @@
 
 #include "demoschema.h"
 #include "platform/core/failure.h"
+#include "platform/core/safesavefile.h"
 #include "platform/data/connection.h"
 
 #include <QDate>
@@ -17,9 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace Brellin::Demo {
 
@@ -594,16 +592,6 @@ GeneratedCounts generateServerDatabase(
 
 namespace {
 
-bool flushedToDisk(const QByteArray &file)
-{
-    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool flushed = ::fsync(fd) == 0;
-    ::close(fd);
-    return flushed;
-}
-
 // Refuses a negative number of orders, and a target that exists (unless it is to be replaced)
 // or is a folder.
 void checkTarget(const QString &path, const GeneratorOptions &options)
@@ -637,8 +625,7 @@ GeneratedCounts fillSqliteFile(QSqlDatabase &db, const GeneratorOptions &options
     return counts;
 }
 
-// Writes the new database into the file under a connection of its own; a failure removes the
-// file.
+// Writes the new database into the (empty) file under a connection of its own.
 GeneratedCounts writeSqliteFile(const QString &file, const GeneratorOptions &options)
 {
     const QString connectionName
@@ -657,36 +644,10 @@ GeneratedCounts writeSqliteFile(const QString &file, const GeneratorOptions &opt
         counts = fillSqliteFile(db, options);
     } catch (...) {
         cleanUp();
-        QFile::remove(file);
         throw;
     }
     cleanUp();
     return counts;
-}
-
-// The rows were written without waiting for the disk: they reach it before the file takes
-// the target's name, so that a crash cannot leave a short file in the old one's place. Then
-// one step from the complete file to the target: an existing file is replaced at once, never
-// removed first; without replacing, a file that appeared meanwhile is kept.
-void moveIntoPlace(const QString &partial, const QString &path, bool replaceExisting)
-{
-    const QByteArray from = QFile::encodeName(partial);
-    const QByteArray to = QFile::encodeName(path);
-    if (!flushedToDisk(from)) {
-        QFile::remove(partial);
-        throw Failure(QStringLiteral("Cannot write the file: ") + path);
-    }
-    bool moved = false;
-    if (replaceExisting)
-        moved = ::rename(from.constData(), to.constData()) == 0;
-    else
-        moved = ::link(from.constData(), to.constData()) == 0
-            || (!QFileInfo::exists(path) && QFile::rename(partial, path));
-    if (!moved) {
-        QFile::remove(partial);
-        throw Failure(QStringLiteral("Cannot write the file: ") + path);
-    }
-    QFile::remove(partial);
 }
 
 } // namespace
@@ -694,16 +655,24 @@ void moveIntoPlace(const QString &partial, const QString &path, bool replaceExis
 GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions &options)
 {
     checkTarget(path, options);
-    const QString partial = demoPartialPath(path);
-    QFile::remove(partial);
-    const GeneratedCounts counts = writeSqliteFile(partial, options);
-    moveIntoPlace(partial, path, options.replaceExisting);
+    // The rows go into a new file of a random name beside the target, written without waiting
+    // for the disk: commit() flushes it before it takes the target's name in one step, so that
+    // a crash cannot leave a short file in the old one's place. An existing file is replaced
+    // at once, never removed first; without replacing, a file that appeared meanwhile is kept.
+    SafeSaveFile file(path);
+    const auto cannotWrite = [&] {
+        return Failure(QStringLiteral("Cannot write the file ") + path + QStringLiteral(": ")
+            + file.errorString());
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        throw cannotWrite();
+    if (options.partialFileCreated)
+        options.partialFileCreated(file.temporaryFileName());
+    const GeneratedCounts counts = writeSqliteFile(file.temporaryFileName(), options);
+    if (!file.commit(options.replaceExisting ? SafeSaveFile::Existing::Replace
+                                             : SafeSaveFile::Existing::Keep))
+        throw cannotWrite();
     return counts;
-}
-
-QString demoPartialPath(const QString &path)
-{
-    return path + QStringLiteral(".part");
 }
 
 } // namespace Brellin::Demo

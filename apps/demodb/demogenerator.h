@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace Brellin::Demo {
 
@@ -15,6 +16,9 @@ struct GeneratorOptions {
     std::uint64_t seed = 1;
     // Replace an existing file: the new one takes its place only once it is complete.
     bool replaceExisting = false;
+    // Told the name of the file the rows go into until it is complete (a random name beside
+    // the target), once it exists: a tool removes it when it is stopped.
+    std::function<void(const QString &)> partialFileCreated;
 };
 
 // What the generator wrote.
@@ -45,7 +49,5 @@ GeneratedCounts generateDemoDatabase(const QString &path, const GeneratorOptions
 // tables (unless replace, which drops them first) or cannot be reached or written.
 GeneratedCounts generateServerDatabase(
     const QString &address, const GeneratorOptions &options, bool replace);
-// The temporary name the database is written under until it is complete.
-QString demoPartialPath(const QString &path);
 
 } // namespace Brellin::Demo

@@ -4,6 +4,7 @@
 #include "brellin/controlserver.h"
 #include "controllibrary.h"
 #include "hostform.h"
+#include "platform/core/safesavefile.h"
 #include "platform/hosting/controlregistry.h"
 
 #include <QApplication>
@@ -154,9 +155,12 @@ QString formPathOf(const HostOptions &options, const Edition &edition)
 void takePictureOnceShown(HostForm &window, const QString &file)
 {
     QTimer::singleShot(0, &window, [&window, file] {
-        const bool saved = window.grab().save(file, "PNG");
+        Brellin::SafeSaveFile out(file);
+        const bool saved
+            = out.open(QIODevice::WriteOnly) && window.grab().save(&out, "PNG") && out.commit();
         if (!saved)
-            std::fprintf(stderr, "brellin-demohost: cannot write %s\n", qPrintable(file));
+            std::fprintf(stderr, "brellin-demohost: cannot write %s: %s\n", qPrintable(file),
+                qPrintable(out.errorString()));
         QCoreApplication::exit(saved ? 0 : 1);
     });
 }

@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -27,19 +29,29 @@ void printError(const QString &text)
 }
 
 // The partial file of an interrupted run: removed by the signal handler, which may only
-// make system calls, so its name is kept ready in bytes.
-QByteArray g_partialFile;
+// make system calls, so its name is kept ready in bytes, and marked ready once complete.
+char g_partialFile[PATH_MAX];
+volatile std::sig_atomic_t g_partialFileKnown = 0;
 
 extern "C" void removePartialFileAndStop(int signalNumber)
 {
-    ::unlink(g_partialFile.constData());
+    if (g_partialFileKnown)
+        ::unlink(g_partialFile);
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
 }
 
 void removePartialFileOnSignal(const QString &partial)
 {
-    g_partialFile = QFile::encodeName(partial);
+    const QByteArray name = QFile::encodeName(partial);
+    if (name.size() >= qsizetype(sizeof g_partialFile))
+        return;
+    std::memcpy(g_partialFile, name.constData(), size_t(name.size()) + 1);
+    g_partialFileKnown = 1;
+}
+
+void stopCleanlyOnSignals()
+{
     for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
         std::signal(signalNumber, removePartialFileAndStop);
 }
@@ -128,7 +140,8 @@ int generateFile(const QString &path, Demo::GeneratorOptions options, bool force
         }
     }
     options.replaceExisting = force;
-    removePartialFileOnSignal(Demo::demoPartialPath(path));
+    options.partialFileCreated = removePartialFileOnSignal;
+    stopCleanlyOnSignals();
     return generate(path, [&] { return Demo::generateDemoDatabase(path, options); });
 }
 

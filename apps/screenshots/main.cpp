@@ -11,6 +11,7 @@
 #include "editions/edition.h"
 #include "orders/ordersentry.h"
 #include "platform/core/failure.h"
+#include "platform/core/safesavefile.h"
 #include "platform/data/connection.h"
 #include "platform/hosting/formfile.h"
 #include "platform/report/report.h"
@@ -53,8 +54,9 @@ void settle()
 bool savePicture(QWidget *window, const QString &file)
 {
     settle();
-    if (!window->grab().save(file, "PNG")) {
-        fail(QStringLiteral("cannot write %1").arg(file));
+    SafeSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || !window->grab().save(&out, "PNG") || !out.commit()) {
+        fail(QStringLiteral("cannot write %1: %2").arg(file, out.errorString()));
         return false;
     }
     std::printf("%s\n", qPrintable(file));

@@ -1,12 +1,12 @@
 #include "controlregistry.h"
 
 #include "platform/core/hostfile.h"
+#include "platform/core/safesavefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace Brellin {
@@ -113,7 +113,7 @@ bool readText(const QString &path, QByteArray *text, QString *error)
 
 bool writeText(const QString &path, const QByteArray &text, QString *error)
 {
-    QSaveFile file(path);
+    SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit()) {
         if (error)
             *error = QStringLiteral("The control registry %1 cannot be written: %2")

@@ -144,9 +144,13 @@ QString serverLibraryPath()
 BrellinResult registerServer(const ServerDefinition &server)
 {
     try {
-        return writeRegistryRecord(controlRegistryPath(), recordOf(server.identities()))
-            ? BRELLIN_S_OK
-            : BRELLIN_SELFREG_E_CLASS;
+        // The entry point hands back a code only; the reason goes to the host's error output
+        // (a refused link at the registry's place, a full disk).
+        QString error;
+        if (writeRegistryRecord(controlRegistryPath(), recordOf(server.identities()), &error))
+            return BRELLIN_S_OK;
+        qWarning("%s", qPrintable(error));
+        return BRELLIN_SELFREG_E_CLASS;
     } catch (...) {
         return BRELLIN_E_FAIL;
     }
@@ -155,10 +159,12 @@ BrellinResult registerServer(const ServerDefinition &server)
 BrellinResult unregisterServer(const ServerDefinition &server)
 {
     try {
-        return removeRegistryRecord(
-                   controlRegistryPath(), QString::fromLatin1(server.identities().controlClass.id))
-            ? BRELLIN_S_OK
-            : BRELLIN_SELFREG_E_CLASS;
+        QString error;
+        if (removeRegistryRecord(controlRegistryPath(),
+                QString::fromLatin1(server.identities().controlClass.id), &error))
+            return BRELLIN_S_OK;
+        qWarning("%s", qPrintable(error));
+        return BRELLIN_SELFREG_E_CLASS;
     } catch (...) {
         return BRELLIN_E_FAIL;
     }

@@ -1,13 +1,13 @@
 #include "formfile.h"
 
 #include "platform/core/hostfile.h"
+#include "platform/core/safesavefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace Brellin {
@@ -372,7 +372,7 @@ bool saveFormFile(const QString &path, const QList<FormControl> &controls, QStri
             *error = QStringLiteral("The folder of %1 cannot be created.").arg(path);
         return false;
     }
-    QSaveFile file(path);
+    SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(writeForm(controls)) < 0 || !file.commit()) {
         if (error)
             *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());

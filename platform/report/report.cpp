@@ -6,12 +6,14 @@
 #include "editions/reportengine_edition.h"
 #include "platform/core/failure.h"
 #include "platform/core/hostfile.h"
+#include "platform/core/safesavefile.h"
 #include "platform/ui/interaction.h"
 #include "platform/ui/progressscope.h"
 
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -106,10 +108,31 @@ void Report::show(QWidget *parent)
     interaction().showModal(window);
 }
 
+namespace {
+
+// Paints the pages first to last (from 1) onto a printer or a PDF file, each on its own page.
+void paintPages(
+    QPainter &painter, QPagedPaintDevice &device, const LaidOutReport &laid, int first, int last)
+{
+    for (int p = first; p <= last; ++p) {
+        ProgressScope::step(p - first, last - first + 1);
+        if (p > first)
+            device.newPage();
+        painter.save();
+        scalePainterToTwips(painter, device.logicalDpiX(), device.logicalDpiY());
+        paintReportPage(painter, laid, p - 1);
+        painter.restore();
+    }
+}
+
+} // namespace
+
 void Report::printTo(QPrinter &printer)
 {
     // A print to a file (the print dialog's PDF printer) must not write over an input either.
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+    const bool toFile
+        = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    if (toFile)
         refuseInputFile(printer.outputFileName(), QStringLiteral("printed"));
     // Lay out on the paper the printer uses, then paint from the paper's corner.
     printer.setFullPage(true);
@@ -122,19 +145,39 @@ void Report::printTo(QPrinter &printer)
         first = std::max(1, printer.fromPage());
         last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
     }
+    if (toFile) {
+        // The file is written as every export is: it replaces the target only once complete,
+        // and never through another user's link. A cancelled print leaves the target as it was.
+        const QString fileName = printer.outputFileName();
+        const auto cannotWrite = [&](const QString &cause) {
+            return Failure(QStringLiteral("Cannot write the file '") + fileName
+                + QStringLiteral("': ") + cause);
+        };
+        SafeSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            throw cannotWrite(file.errorString());
+        {
+            QPdfWriter writer(&file);
+            writer.setPageLayout(printer.pageLayout());
+            writer.setResolution(printer.resolution());
+            writer.setTitle(printer.docName());
+            writer.setCreator(printer.creator());
+            writer.setPdfVersion(printer.pdfVersion());
+            QPainter painter;
+            if (!painter.begin(&writer))
+                throw cannotWrite(file.errorString());
+            paintPages(painter, writer, laid, first, last);
+            painter.end();
+        }
+        if (!file.commit())
+            throw cannotWrite(file.errorString());
+        return;
+    }
     QPainter painter;
     if (!painter.begin(&printer))
         throw Failure(QStringLiteral("The printer could not be started."));
     try {
-        for (int p = first; p <= last; ++p) {
-            ProgressScope::step(p - first, last - first + 1);
-            if (p > first)
-                printer.newPage();
-            painter.save();
-            scalePainterToTwips(painter, printer.logicalDpiX(), printer.logicalDpiY());
-            paintReportPage(painter, laid, p - 1);
-            painter.restore();
-        }
+        paintPages(painter, printer, laid, first, last);
     } catch (const ProgressCancelled &) {
         // Nothing of a cancelled print reaches the printer.
         printer.abort();

@@ -5,13 +5,13 @@
 
 #include "editions/reportengine_edition.h"
 #include "platform/core/failure.h"
+#include "platform/core/safesavefile.h"
 #include "platform/ui/progressscope.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -345,7 +345,7 @@ void exportReportToFile(const LaidOutReport &report, ExportFormat format, const 
 {
     // Written beside the target and moved over it at the end, so a failed export leaves an
     // existing file as it was.
-    QSaveFile file(fileName);
+    SafeSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw Failure(QStringLiteral("Cannot write the file '") + fileName + QStringLiteral("': ")
             + file.errorString());

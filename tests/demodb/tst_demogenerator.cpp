@@ -15,6 +15,7 @@
 
 #include <csignal>
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 using namespace Brellin;
@@ -63,6 +64,12 @@ private:
     QString m_name;
     QSqlDatabase m_db;
 };
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 const QString kAllOrders = QStringLiteral("SELECT * FROM Orders ORDER BY OrderID");
 const QString kAllLines
@@ -328,22 +335,56 @@ private Q_SLOTS:
 
     void forcedReplaceThatFailsKeepsTheOldFile()
     {
-        // The complete file cannot be written (a folder holds its temporary name): the old
-        // database stays as it was.
-        const QString path = m_dir.filePath(QStringLiteral("kept.db"));
+        // The complete file cannot be written (the tool may write no file beyond 8 KiB): the
+        // old database stays as it was, and nothing of the new one is left beside it.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kept.db"));
         Demo::GeneratorOptions five;
         five.orders = 5;
         Demo::generateDemoDatabase(path, five);
-        QVERIFY(QDir().mkdir(Demo::demoPartialPath(path)));
+        const QByteArray before = contents(path);
         QProcess tool;
+        tool.setChildProcessModifier([] {
+            const struct rlimit small {
+                8192, 8192
+            };
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            std::signal(SIGXFSZ, SIG_IGN);
+        });
         tool.start(QStringLiteral(BRELLIN_GENDB),
-            { QStringLiteral("--output"), path, QStringLiteral("--orders"), QStringLiteral("7"),
+            { QStringLiteral("--output"), path, QStringLiteral("--orders"), QStringLiteral("70"),
                 QStringLiteral("--force") });
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 1);
-        Reader reader(path);
-        QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 5);
-        QVERIFY(QDir().rmdir(Demo::demoPartialPath(path)));
+        QCOMPARE(contents(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList { QStringLiteral("kept.db") });
+    }
+
+    // The rows go into a file of a random name beside the target, never one that could be
+    // known (and planted as a link) beforehand.
+    void partialFileHasARandomName()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("random.db"));
+        QStringList partials;
+        Demo::GeneratorOptions one;
+        one.orders = 1;
+        one.replaceExisting = true;
+        one.partialFileCreated = [&](const QString &partial) {
+            partials.append(partial);
+            QVERIFY(QFileInfo(partial).isFile() && !QFileInfo(partial).isSymLink());
+        };
+        Demo::generateDemoDatabase(path, one);
+        Demo::generateDemoDatabase(path, one);
+        QCOMPARE(partials.size(), 2);
+        QVERIFY(partials[0] != partials[1]);
+        for (const QString &partial : std::as_const(partials)) {
+            QCOMPARE(QFileInfo(partial).absolutePath(), dir.path());
+            QVERIFY(!QFileInfo::exists(partial));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList { QStringLiteral("random.db") });
     }
 
     void interruptedRunLeavesNoPartialFile_data()
@@ -356,23 +397,30 @@ private Q_SLOTS:
     void interruptedRunLeavesNoPartialFile()
     {
         QFETCH(int, signalNumber);
-        const QString path = m_dir.filePath(QStringLiteral("interrupted.db"));
-        QFile::remove(path);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("interrupted.db"));
         Demo::GeneratorOptions five;
         five.orders = 5;
         Demo::generateDemoDatabase(path, five);
-        const QString partial = Demo::demoPartialPath(path);
         QProcess tool;
         tool.start(QStringLiteral(BRELLIN_GENDB),
             { QStringLiteral("--output"), path, QStringLiteral("--orders"),
                 QStringLiteral("5000000"), QStringLiteral("--force") });
         QVERIFY(tool.waitForStarted());
-        // Interrupted once the new file is being written.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(partial).size() > 0, 60000);
+        // Interrupted once the new file is being written beside the old one.
+        const auto partialSize = [&] {
+            const QFileInfoList files = QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden);
+            for (const QFileInfo &file : files)
+                if (file.fileName() != u"interrupted.db")
+                    return file.size();
+            return qint64(0);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(partialSize() > 0, 60000);
         QCOMPARE(::kill(pid_t(tool.processId()), signalNumber), 0);
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
-        QVERIFY(!QFileInfo::exists(partial));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList { QStringLiteral("interrupted.db") });
         Reader reader(path);
         QCOMPARE(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 5);
     }

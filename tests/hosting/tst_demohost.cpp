@@ -2,13 +2,17 @@
 #include "hostform.h"
 #include "propertylist.h"
 #include "tests/support/hostileaddresses.h"
+#include "tests/support/plantedlink.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,6 +212,53 @@ private Q_SLOTS:
         const QString saved = QString::fromUtf8(contents(formPath));
         QVERIFY(saved.contains(QStringLiteral("InvoiceDatabaseFile")));
         QVERIFY2(Brellin::Test::holdsNone(saved, secrets), qPrintable(saved));
+    }
+
+    // Save in a folder of everyone, where a link to the user's own file waits under the form's
+    // name (another user's in a sticky folder, or the user's own, which anyone could have
+    // replaced): the link is not written through, and the warning names it.
+    void saveRefusesAPlantedLink_data()
+    {
+        QTest::addColumn<bool>("othersLink");
+        QTest::newRow("another user's link in a sticky folder") << true;
+        QTest::newRow("own link in a folder of everyone") << false;
+    }
+
+    void saveRefusesAPlantedLink()
+    {
+        QFETCH_GLOBAL(QString, library);
+        QFETCH_GLOBAL(QByteArray, classId);
+        QFETCH_GLOBAL(QString, className);
+        QFETCH(bool, othersLink);
+        if (othersLink && ::getuid() != 0)
+            QSKIP("needs root to plant a link as another user");
+        Brellin::Test::PlantedLink planted;
+        QVERIFY(planted.plant(QStringLiteral("form.frm"), othersLink, othersLink ? 01777 : 0777));
+        const QString &link = planted.link;
+
+        // Every message box the form shows is read and closed (the first says that the user's
+        // file is no form).
+        QString warning;
+        QTimer boxes;
+        connect(&boxes, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                warning = box->text();
+                box->close();
+            }
+        });
+        boxes.start(10);
+        ControlLibrary server;
+        QVERIFY2(server.load(library), qPrintable(server.errorString()));
+        HostForm form(className, link);
+        QWidget *control = server.createControl(classId.constData(), form.surface());
+        QVERIFY2(control, qPrintable(server.errorString()));
+        form.placeControl(control, QStringLiteral("/data/demo.db"));
+        QVERIFY(!form.save());
+        QVERIFY2(warning.contains(link) && warning.contains(QStringLiteral("symbolic link")),
+            qPrintable(warning));
+        QVERIFY(planted.untouched());
+        form.setWindowModified(false);
+        delete control;
     }
 
     // A class the library does not serve is told with the library's path as it is, also when
