@@ -27,10 +27,12 @@ QString systemError(int error)
 // A name no one can guess beside the target: its name, a random part, ".part".
 QString randomTemporaryName(const QString &target)
 {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static constexpr char kLetters[]
+        = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString name = target + u'.';
     for (int i = 0; i < 12; ++i)
-        name += QLatin1Char(kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters) - 1)]);
+        name
+            += QLatin1Char(kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters) - 1)]);
     return name + QStringLiteral(".part");
 }
 
@@ -152,8 +154,8 @@ qint64 SafeSaveFile::size() const
 bool SafeSaveFile::commit(Existing existing)
 {
     if (m_fd < 0)
-        return fail(errorString().isEmpty() ? QStringLiteral("The file is not open.")
-                                            : errorString());
+        return fail(
+            errorString().isEmpty() ? QStringLiteral("The file is not open.") : errorString());
     const auto failAndDiscard = [&](const QString &cause) {
         fail(cause);
         discard();
@@ -169,7 +171,8 @@ bool SafeSaveFile::commit(Existing existing)
     // (in a folder without the sticky bit) is refused.
     const QByteArray from = QFile::encodeName(m_temporary);
     const QByteArray to = QFile::encodeName(m_target);
-    struct stat written { }, named { };
+    struct stat written {
+    }, named {};
     if (::fstat(m_fd, &written) != 0 || ::lstat(from.constData(), &named) != 0
         || !sameFile(written, named))
         return failAndDiscard(
@@ -181,8 +184,8 @@ bool SafeSaveFile::commit(Existing existing)
             return failAndDiscard(systemError(errno));
     } else {
         if (::link(from.constData(), to.constData()) != 0)
-            return failAndDiscard(errno == EEXIST ? QStringLiteral("The file exists.")
-                                                  : systemError(errno));
+            return failAndDiscard(
+                errno == EEXIST ? QStringLiteral("The file exists.") : systemError(errno));
         ::unlink(from.constData());
     }
     ::close(m_fd);
@@ -208,7 +211,8 @@ void SafeSaveFile::discard()
 {
     if (m_fd >= 0) {
         // Removed only while the name is still this file's.
-        struct stat written { }, named { };
+        struct stat written {
+        }, named {};
         const QByteArray name = QFile::encodeName(m_temporary);
         if (::fstat(m_fd, &written) == 0 && ::lstat(name.constData(), &named) == 0
             && sameFile(written, named))

@@ -57,7 +57,8 @@ std::optional<QString> writeTarget(const QString &path, QString *refusal)
         // A relative link counts from the folder as the kernel reaches it, its own links
         // followed, so that ".." in it means what it means to the kernel.
         const QString reached = QFileInfo(folder).canonicalFilePath();
-        current = QDir::cleanPath(QDir(reached.isEmpty() ? folder : reached).absoluteFilePath(text));
+        current
+            = QDir::cleanPath(QDir(reached.isEmpty() ? folder : reached).absoluteFilePath(text));
     }
 }
 

@@ -31,15 +31,16 @@ void writeFile(const QString &path, const QByteArray &bytes, mode_t mode = 0600)
 
 QStringList entries(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 bool save(const QString &path, const QByteArray &bytes, QString *error = nullptr,
     SafeSaveFile::Existing existing = SafeSaveFile::Existing::Replace)
 {
     SafeSaveFile file(path);
-    const bool saved
-        = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit(existing);
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+        && file.commit(existing);
     if (error)
         *error = file.errorString();
     return saved;
@@ -84,8 +85,8 @@ private Q_SLOTS:
         if (othersLink && ::getuid() != 0)
             QSKIP("needs root to plant a link as another user");
         Test::PlantedLink planted;
-        QVERIFY(planted.plant(QStringLiteral("invoice.pdf"), othersLink,
-            mode_t(folderMode.toUInt(nullptr, 8))));
+        QVERIFY(planted.plant(
+            QStringLiteral("invoice.pdf"), othersLink, mode_t(folderMode.toUInt(nullptr, 8))));
         QString path = planted.link;
         if (chain) {
             path = planted.home + QStringLiteral("/latest.pdf");

@@ -177,7 +177,8 @@ private Q_SLOTS:
         QVERIFY(planted.plant(name, othersLink, othersLink ? 01777 : 0777));
         const Outcome outcome = writer(planted.link, planted.home);
         QVERIFY2(!outcome.written, qPrintable(outcome.message));
-        QVERIFY2(outcome.message.contains(u'\'' + planted.link + QStringLiteral("' is a symbolic link")),
+        QVERIFY2(
+            outcome.message.contains(u'\'' + planted.link + QStringLiteral("' is a symbolic link")),
             qPrintable(outcome.message));
         QVERIFY(planted.untouched());
     }

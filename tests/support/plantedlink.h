@@ -33,8 +33,7 @@ public:
         file.close();
         return ::chmod(QFile::encodeName(precious).constData(), 0600) == 0
             && QFile::link(precious, link)
-            && (!othersLink
-                || ::lchown(QFile::encodeName(link).constData(), kNobody, kNobody) == 0)
+            && (!othersLink || ::lchown(QFile::encodeName(link).constData(), kNobody, kNobody) == 0)
             && ::chmod(QFile::encodeName(shared).constData(), folderMode) == 0;
     }
 
@@ -44,8 +43,8 @@ public:
         QFile file(precious);
         return file.open(QIODevice::ReadOnly) && file.readAll() == kPrecious
             && QFile::symLinkTarget(link) == precious
-            && QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                   | QDir::NoDotAndDotDot)
+            && QDir(shared).entryList(
+                   QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
             == QStringList { QFileInfo(link).fileName() };
     }
 
