@@ -13,7 +13,6 @@ every layer below it. Tests, benchmarks and examples sit above everything.
 import argparse
 import os
 import re
-import subprocess
 import sys
 from collections import defaultdict
 
@@ -46,14 +45,30 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 def root_dir():
-    here = os.path.dirname(os.path.abspath(__file__))
-    return subprocess.check_output(["git", "-C", here, "rev-parse", "--show-toplevel"], text=True).strip()
+    return os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def skipped(root, rel, name):
+    """Folders that hold no sources of the tree: hidden ones, CMake build folders (wherever
+    they lie) and, at the top, the build and demo output folders the project ignores."""
+    if name.startswith("."):
+        return True
+    if os.path.exists(os.path.join(root, rel, name, "CMakeCache.txt")):
+        return True
+    return rel == "." and (name.startswith(("build", "cmake-build")) or name in ("out", "demo"))
 
 
 def sources(root):
-    out = subprocess.check_output(["git", "-C", root, "ls-files", "-co", "--exclude-standard",
-                                   "*.h", "*.cpp", "*.hpp", "*.c"], text=True)
-    return [p for p in out.splitlines() if os.path.isfile(os.path.join(root, p))]
+    """The tree's C and C++ files, walked from the folder itself, so a tree without git (an
+    unpacked archive) is read as a checkout is."""
+    result = []
+    for folder, dirs, names in os.walk(root):
+        rel = os.path.relpath(folder, root)
+        dirs[:] = sorted(d for d in dirs if not skipped(root, rel, d))
+        for name in sorted(names):
+            if name.endswith((".h", ".cpp", ".hpp", ".c")):
+                result.append(os.path.normpath(os.path.join(rel, name)))
+    return result
 
 
 def folder_of(path, top):
