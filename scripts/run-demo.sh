@@ -2,8 +2,8 @@
 # Runs the demo: installs what is missing, builds, creates the demo database and the demo
 # form (the control's saved properties: report title, subtitles, colours, title font, date
 # line, page numbers, invoice count, bands) when they do not exist, and starts the demo host
-# on them. Without a display it writes one invoice and one customer's invoices as PDF into
-# demo/ instead.
+# on them. Without a display, or with one that cannot be opened, it writes one invoice and
+# one customer's invoices as PDF into demo/ instead, and says why.
 #
 #   bash scripts/run-demo.sh            English edition (Sorvel)
 #   bash scripts/run-demo.sh --arabic   Arabic edition (Tarvel)
@@ -57,10 +57,32 @@ fi
 # demo host keeps it (Save, or on closing).
 [ -f "$form" ] || bash scripts/demo-form.sh "$edition" "$(pwd)/$database" "$form"
 
+# The demo host needs a display it can open: with none given, or one that cannot be opened
+# (a server that is not running, a connection refused), the invoices are written as PDF.
+no_display=""
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  no_display="There is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"
+else
+  probe=build/apps/displayprobe/brellin-displayprobe
+  named=""
+  [ -z "${DISPLAY:-}" ] || named="DISPLAY=$DISPLAY"
+  [ -z "${WAYLAND_DISPLAY:-}" ] || named="${named:+$named, }WAYLAND_DISPLAY=$WAYLAND_DISPLAY"
+  if [ ! -x "$probe" ]; then
+    no_display="$probe was not built, so the display ($named) cannot be checked"
+  elif ! reason=$(timeout 20 "$probe" 2>&1 >/dev/null); then
+    # Qt's lines that say what failed ("could not connect to display :1"), without its
+    # advice to reinstall and its list of plugins.
+    reason=$(printf '%s\n' "$reason" | grep -v -e '^QStandardPaths:' -e '^$' -e 'failed to start' \
+      -e '^Available platform plugins' -e 'even though it was found' | sed 's/ *$//' |
+      paste -s -d ';' | sed 's/;/; /g')
+    no_display="The display ($named) cannot be opened${reason:+ ($reason)}"
+  fi
+fi
+
+if [ -n "$no_display" ]; then
   exporter=build/apps/export/brellin-export
   if [ ! -x "$exporter" ]; then
-    echo "There is no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the demo host cannot start."
+    echo "$no_display, so the demo host cannot start."
     exit 1
   fi
   order=$(sqlite3 "$database" "SELECT MIN(o.OrderID) FROM Orders o WHERE EXISTS (SELECT 1 FROM [Order Details] d WHERE d.OrderID = o.OrderID);")
@@ -75,7 +97,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     --order "$order" --format pdf --output "$invoice_pdf"
   "$exporter" --database "$database" --edition "$edition" --settings "$form" \
     --customer "$customer" --format pdf --output "$customer_pdf"
-  echo "There is no display, so the demo host was not started. Instead:"
+  echo "$no_display, so the demo host was not started. Instead:"
   # The second column starts after the longest path, however long the checkout's path is
   # (counted in characters, so a path with letters beyond ASCII lines up too).
   width=${#invoice_pdf}
