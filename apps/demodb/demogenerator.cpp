@@ -585,7 +585,12 @@ GeneratedCounts generateServerDatabase(
     run(db,
         QStringLiteral(R"(SELECT setval(pg_get_serial_sequence('"Orders"', 'OrderID'), )"
                        R"(coalesce(max("OrderID"), 0) + 1, false) FROM "Orders")"));
-    run(db, QStringLiteral("ANALYZE"));
+    // The planner's statistics of the tables written, and of no others: a login that does
+    // not own the rest of the database may not analyze them.
+    QStringList quoted;
+    for (const QString &table : tables)
+        quoted << u'"' + table + u'"';
+    run(db, QStringLiteral("ANALYZE ") + quoted.join(QStringLiteral(", ")));
     transaction.commit();
     return counts;
 }

@@ -289,6 +289,27 @@ private Q_SLOTS:
         QCOMPARE(server.scalar(QStringLiteral("SELECT COUNT(*) FROM Orders")).toInt(), 5);
     }
 
+    // The planner's statistics are gathered for the tables written and no others (never yet
+    // analyzed, a table's row estimate is -1).
+    void serverAnalyzesOnlyItsOwnTables()
+    {
+        Test::TestDatabase server(Test::TestDatabase::Empty, Test::Engine::PostgreSQL);
+        server.exec(QStringLiteral("CREATE TABLE other_rows (x integer)"));
+        server.exec(QStringLiteral("INSERT INTO other_rows VALUES (1), (2), (3)"));
+        Demo::GeneratorOptions few;
+        few.orders = 5;
+        Demo::generateServerDatabase(server.path(), few, false);
+        const QString estimate
+            = QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass(?)");
+        QCOMPARE(server.scalar(estimate, { QStringLiteral("other_rows") }).toDouble(), -1.0);
+        for (const char *table :
+            { "Orders", "Order Details", "Customers", "Employees", "Products" })
+            QVERIFY2(
+                server.scalar(estimate, { QString(u'"' + QLatin1String(table) + u'"') }).toDouble()
+                    >= 0,
+                table);
+    }
+
 #ifdef BRELLIN_GENDB
     void commandLine_data()
     {
