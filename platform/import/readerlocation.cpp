@@ -40,8 +40,8 @@ QString prefixOf(const QString &codeFolder, const QString &installed)
 ReaderLocation ReaderLocation::configured()
 {
     ReaderLocation location;
-    location.installedCodeFolders = QString::fromUtf8(BRELLIN_INSTALLED_CODE_DIRS)
-                                        .split(u':', Qt::SkipEmptyParts);
+    location.installedCodeFolders
+        = QString::fromUtf8(BRELLIN_INSTALLED_CODE_DIRS).split(u':', Qt::SkipEmptyParts);
     location.installedReaderFolder = QStringLiteral(BRELLIN_READER_DIR);
     location.buildReaderFolder = QStringLiteral(BRELLIN_BUILD_READER_DIR);
     return location;

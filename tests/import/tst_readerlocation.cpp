@@ -52,13 +52,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected"); // relative to the temporary root, "" for none
 
         const QString reader = QStringLiteral("usr/libexec/brellin/brellin-mdbreader");
-        const QString build = QStringLiteral("build/platform/import/accessreader/brellin-mdbreader");
+        const QString build
+            = QStringLiteral("build/platform/import/accessreader/brellin-mdbreader");
         QTest::newRow("installed tool") << QStringList { reader, QStringLiteral("usr/bin/") }
                                         << QStringLiteral("usr/bin") << reader;
         QTest::newRow("installed library") << QStringList { reader, QStringLiteral("usr/lib/") }
                                            << QStringLiteral("usr/lib") << reader;
         QTest::newRow("installed Designer plugin")
-            << QStringList { reader, QStringLiteral("usr/lib/x86_64-linux-gnu/qt6/plugins/designer/") }
+            << QStringList { reader,
+                   QStringLiteral("usr/lib/x86_64-linux-gnu/qt6/plugins/designer/") }
             << QStringLiteral("usr/lib/x86_64-linux-gnu/qt6/plugins/designer") << reader;
         QTest::newRow("another prefix")
             << QStringList { QStringLiteral("opt/brellin/libexec/brellin/brellin-mdbreader"),
@@ -68,27 +70,24 @@ private Q_SLOTS:
         QTest::newRow("installed: not beside the tool")
             << QStringList { QStringLiteral("usr/bin/brellin-mdbreader") }
             << QStringLiteral("usr/bin") << QString();
-        QTest::newRow("installed: not in a build tree above it")
-            << QStringList { QStringLiteral("build/CMakeCache.txt"), build,
-                   QStringLiteral("build/usr/bin/") }
-            << QStringLiteral("build/usr/bin") << QString();
-        QTest::newRow("installed: not another prefix's")
-            << QStringList { QStringLiteral("opt/libexec/brellin/brellin-mdbreader"),
-                   QStringLiteral("usr/bin/") }
-            << QStringLiteral("usr/bin") << QString();
-        QTest::newRow("build tree tool")
-            << QStringList { QStringLiteral("build/CMakeCache.txt"), build,
-                   QStringLiteral("build/apps/import/") }
-            << QStringLiteral("build/apps/import") << build;
-        QTest::newRow("build tree plugin")
-            << QStringList { QStringLiteral("build/CMakeCache.txt"), build,
-                   QStringLiteral("build/plugins/designer/") }
-            << QStringLiteral("build/plugins/designer") << build;
+        QTest::newRow("installed: not in a build tree above it") << QStringList {
+            QStringLiteral("build/CMakeCache.txt"), build, QStringLiteral("build/usr/bin/")
+        } << QStringLiteral("build/usr/bin") << QString();
+        QTest::newRow("installed: not another prefix's") << QStringList {
+            QStringLiteral("opt/libexec/brellin/brellin-mdbreader"), QStringLiteral("usr/bin/")
+        } << QStringLiteral("usr/bin") << QString();
+        QTest::newRow("build tree tool") << QStringList { QStringLiteral("build/CMakeCache.txt"),
+            build, QStringLiteral("build/apps/import/") }
+                                         << QStringLiteral("build/apps/import") << build;
+        QTest::newRow("build tree plugin") << QStringList { QStringLiteral("build/CMakeCache.txt"),
+            build, QStringLiteral("build/plugins/designer/") }
+                                           << QStringLiteral("build/plugins/designer") << build;
         QTest::newRow("build tree: not beside the tool")
             << QStringList { QStringLiteral("build/CMakeCache.txt"),
                    QStringLiteral("build/apps/import/brellin-mdbreader") }
             << QStringLiteral("build/apps/import") << QString();
-        QTest::newRow("neither") << QStringList { QStringLiteral("home/clerk/tools/brellin-mdbreader") }
+        QTest::newRow("neither") << QStringList { QStringLiteral(
+            "home/clerk/tools/brellin-mdbreader") }
                                  << QStringLiteral("home/clerk/tools") << QString();
     }
     void readerFor()
