@@ -8,8 +8,10 @@
 // Prints each table's row count; on a terminal a progress line shows the table and row being
 // written. A damaged, unsupported or non-Access file ends with a message and exit status 1,
 // and no output file is left behind; so does an import interrupted by Ctrl+C (SIGINT),
-// SIGTERM or SIGHUP, which ends with 128 plus the signal's number.
+// SIGTERM or SIGHUP, which ends with 128 plus the signal's number. Table names, file names and
+// the texts of the reader and the engines are printed with their control characters escaped.
 
+#include "platform/core/displaytext.h"
 #include "platform/core/failure.h"
 #include "platform/data/databaseaddress.h"
 #include "platform/import/accessimport.h"
@@ -41,8 +43,9 @@ public:
         // One substitution for all: a table's name may itself hold "%1".
         const QString line
             = QStringLiteral("Importing table %1 of %2, %3: row %4 of %5")
-                  .arg(QString::number(p.tableIndex + 1), QString::number(p.tableCount), p.table,
-                      QString::number(p.row), QString::number(p.tableRows));
+                  .arg(QString::number(p.tableIndex + 1), QString::number(p.tableCount),
+                      DisplayText::forTerminal(p.table), QString::number(p.row),
+                      QString::number(p.tableRows));
         std::fprintf(stderr, "\r\033[K%s", line.toLocal8Bit().constData());
         std::fflush(stderr);
         m_shown = true;
@@ -121,13 +124,16 @@ int main(int argc, char *argv[])
         progress.clear();
         qint64 total = 0;
         for (const ImportedTable &t : tables) {
-            std::printf("%s: %lld rows\n", t.name.toLocal8Bit().constData(),
+            std::printf("%s: %lld rows\n",
+                DisplayText::forTerminal(t.name).toLocal8Bit().constData(),
                 static_cast<long long>(t.rows));
             total += t.rows;
         }
         std::printf("%lld tables, %lld rows written to %s\n", static_cast<long long>(tables.size()),
             static_cast<long long>(total),
-            ServerAddress::shown(parser.value(to)).toLocal8Bit().constData());
+            DisplayText::forTerminal(ServerAddress::shown(parser.value(to)))
+                .toLocal8Bit()
+                .constData());
     } catch (const Failure &failure) {
         progress.clear();
         // Ctrl+C reaches the reader too, whose end is then reported as a failure.
@@ -139,7 +145,10 @@ int main(int argc, char *argv[])
         if (text.contains(QStringLiteral("already exists"))
             || text.contains(QStringLiteral("already holds")))
             text += QStringLiteral(" Use --force to replace it.");
-        std::fprintf(stderr, "brellin-import: %s\n", text.toLocal8Bit().constData());
+        // Names of tables and files, and the reader's and the engines' texts, come from
+        // outside: no escape sequence of theirs reaches the terminal.
+        std::fprintf(stderr, "brellin-import: %s\n",
+            DisplayText::forTerminal(text).toLocal8Bit().constData());
         return 1;
     }
     return 0;

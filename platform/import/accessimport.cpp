@@ -288,8 +288,19 @@ void AccessImport::Reading::writeRow(std::string_view payload)
     if (!m_inTable || !AccessStream::parseRow(payload, m_current.columns.size(), &m_values))
         damaged();
     m_row.clear();
-    for (const AccessStream::Value &v : m_values)
-        m_row.append(variantOf(v));
+    for (std::size_t c = 0; c < m_values.size(); ++c) {
+        const AccessStream::Column &column = m_current.columns[c];
+        // A value not of its column's form is refused, never stored as something else.
+        if (const char *mismatch = AccessStream::valueMismatch(column.kind, m_values[c]))
+            m_import.fail(
+                QStringLiteral("the reader sent %1 for the %2 column '%3' of the table '%4' "
+                               "(row %5); nothing was written")
+                    .arg(QString::fromLatin1(mismatch),
+                        QString::fromLatin1(AccessStream::kindName(column.kind)),
+                        QString::fromStdString(column.name), QString::fromStdString(m_current.name),
+                        QString::number(m_rows + 1)));
+        m_row.append(variantOf(m_values[c]));
+    }
     writing([&] { m_writer.writeRow(m_row); });
     ++m_rows;
     report();

@@ -262,4 +262,197 @@ bool parseRow(std::string_view payload, std::size_t columnCount, std::vector<Val
     return c.atEnd();
 }
 
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The decimal forms of the stream: "-12", "9.8", "1e+20", "1.5e-07".
+bool isDecimalText(std::string_view t)
+{
+    std::size_t i = 0;
+    const auto digits = [&]() {
+        const std::size_t start = i;
+        while (i < t.size() && isDigit(t[i]))
+            ++i;
+        return i > start;
+    };
+    if (i < t.size() && t[i] == '-')
+        ++i;
+    if (!digits())
+        return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == t.size();
+}
+
+// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS", each part in its range.
+bool isDateText(std::string_view t)
+{
+    if (t.size() != 10 && t.size() != 19)
+        return false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char expected = i == 4 || i == 7 ? '-' : i == 10 ? ' ' : i == 13 || i == 16 ? ':' : 0;
+        if (expected ? t[i] != expected : !isDigit(t[i]))
+            return false;
+    }
+    const auto number = [&](std::size_t at, std::size_t length) {
+        int n = 0;
+        for (std::size_t i = at; i < at + length; ++i)
+            n = n * 10 + (t[i] - '0');
+        return n;
+    };
+    const int month = number(5, 2), day = number(8, 2);
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return false;
+    return t.size() == 10 || (number(11, 2) < 24 && number(14, 2) < 60 && number(17, 2) < 60);
+}
+
+// Well-formed UTF-8: no stray continuation byte, no overlong form, no surrogate, nothing
+// beyond U+10FFFF.
+bool isUtf8(std::string_view t)
+{
+    for (std::size_t i = 0; i < t.size();) {
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        std::size_t length = 0;
+        std::uint32_t code = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xc2 && c <= 0xdf) {
+            length = 2;
+            code = c & 0x1f;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            length = 3;
+            code = c & 0x0f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            length = 4;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > t.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(t[i + k]);
+            if ((next & 0xc0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3f);
+        }
+        if ((length == 3 && (code < 0x800 || (code >= 0xd800 && code <= 0xdfff)))
+            || (length == 4 && (code < 0x10000 || code > 0x10ffff)))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+const char *sentAs(ValueTag tag)
+{
+    switch (tag) {
+    case ValueTag::Integer:
+        return "a whole number";
+    case ValueTag::Text:
+        return "a text";
+    case ValueTag::Bytes:
+        return "binary data";
+    case ValueTag::Null:
+        break;
+    }
+    return "a value of no known form";
+}
+
+} // namespace
+
+const char *valueMismatch(ColumnKind kind, const Value &value)
+{
+    if (value.tag == ValueTag::Null)
+        return nullptr;
+    const auto inRange = [&](std::int64_t low, std::int64_t high) {
+        return value.integer >= low && value.integer <= high;
+    };
+    switch (kind) {
+    case ColumnKind::Boolean:
+    case ColumnKind::Byte:
+    case ColumnKind::SmallInt:
+    case ColumnKind::Integer: {
+        if (value.tag != ValueTag::Integer)
+            return sentAs(value.tag);
+        const bool fits = kind == ColumnKind::Boolean ? inRange(0, 1)
+            : kind == ColumnKind::Byte                ? inRange(0, 255)
+            : kind == ColumnKind::SmallInt            ? inRange(-32768, 32767)
+                                                      : inRange(-2147483648LL, 2147483647LL);
+        return fits ? nullptr : "a whole number out of the column's range";
+    }
+    case ColumnKind::Currency:
+    case ColumnKind::Single:
+    case ColumnKind::Double:
+    case ColumnKind::Decimal:
+        if (value.tag != ValueTag::Text)
+            return sentAs(value.tag);
+        return isDecimalText(value.bytes) ? nullptr : "a text that is not a number";
+    case ColumnKind::DateTime:
+        if (value.tag != ValueTag::Text)
+            return sentAs(value.tag);
+        return isDateText(value.bytes) ? nullptr : "a text that is not a date";
+    case ColumnKind::Text:
+    case ColumnKind::Memo:
+    case ColumnKind::Guid:
+        if (value.tag != ValueTag::Text)
+            return sentAs(value.tag);
+        return isUtf8(value.bytes) ? nullptr : "a text that is not UTF-8";
+    case ColumnKind::Binary:
+    case ColumnKind::LongBinary:
+        return value.tag == ValueTag::Bytes ? nullptr : sentAs(value.tag);
+    }
+    return "a value for a column of no known kind";
+}
+
+const char *kindName(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Boolean:
+        return "Yes/No";
+    case ColumnKind::Byte:
+        return "Byte";
+    case ColumnKind::SmallInt:
+        return "Integer";
+    case ColumnKind::Integer:
+        return "Long Integer";
+    case ColumnKind::Currency:
+        return "Currency";
+    case ColumnKind::Single:
+        return "Single";
+    case ColumnKind::Double:
+        return "Double";
+    case ColumnKind::DateTime:
+        return "Date/Time";
+    case ColumnKind::Text:
+        return "Text";
+    case ColumnKind::Memo:
+        return "Memo";
+    case ColumnKind::Binary:
+        return "Binary";
+    case ColumnKind::LongBinary:
+        return "OLE Object";
+    case ColumnKind::Guid:
+        return "Replication ID";
+    case ColumnKind::Decimal:
+        return "Decimal";
+    }
+    return "unknown";
+}
+
 } // namespace Brellin::AccessStream

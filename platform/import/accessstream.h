@@ -121,4 +121,13 @@ bool parseCatalog(std::string_view payload, std::uint32_t *tableCount);
 bool parseTable(std::string_view payload, Table *table);
 bool parseRow(std::string_view payload, std::size_t columnCount, std::vector<Value> *values);
 
+// --- Checking a value against its column (the importer). The reader is not trusted to send
+// what its table said: a value must have the form of its column's kind (above), a whole
+// number must lie in the kind's range, a text must be UTF-8.
+// Why the value does not fit a column of the kind, as a short phrase ("a text", "a whole
+// number out of range"), or nullptr when it fits. Null fits every column.
+const char *valueMismatch(ColumnKind kind, const Value &value);
+// Access's own name of a kind of column ("Long Integer", "Date/Time").
+const char *kindName(ColumnKind kind);
+
 } // namespace Brellin::AccessStream

@@ -5,6 +5,7 @@
 
 #include "platform/core/failure.h"
 #include "platform/import/accessimport.h"
+#include "platform/import/accessstream.h"
 #include "platform/import/accessvalues.h"
 #include "platform/import/sqliteimportwriter.h"
 #include "tests/support/sqliterows.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -687,6 +689,118 @@ private Q_SLOTS:
         QCOMPARE(filesIn(target.path()), QStringList());
     }
 
+    // The reader is not trusted to send values of its columns' kinds: a value of another form
+    // is refused with the column and the row named, and nothing is written.
+    void aValueNotOfItsColumnsFormIsRefused_data()
+    {
+        using AccessStream::ColumnKind;
+        using AccessStream::ValueTag;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<qint64>("integer");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("refusal"); // empty: the value is taken
+        const auto row = [](const char *name, ColumnKind kind, ValueTag tag, qint64 integer,
+                             const QByteArray &bytes, const char *refusal) {
+            QTest::newRow(name) << int(kind) << int(tag) << integer << bytes
+                                << QString::fromLatin1(refusal);
+        };
+        row("text for Long Integer", ColumnKind::Integer, ValueTag::Text, 0, "12",
+            "a text for the Long Integer column 'Value'");
+        row("whole number for Text", ColumnKind::Text, ValueTag::Integer, 5, {},
+            "a whole number for the Text column 'Value'");
+        row("binary data for Memo", ColumnKind::Memo, ValueTag::Bytes, 0, "abc",
+            "binary data for the Memo column 'Value'");
+        row("text for OLE Object", ColumnKind::LongBinary, ValueTag::Text, 0, "abc",
+            "a text for the OLE Object column 'Value'");
+        row("Integer beyond 16 bits", ColumnKind::SmallInt, ValueTag::Integer, 70000, {},
+            "a whole number out of the column's range for the Integer column 'Value'");
+        row("Long Integer beyond 32 bits", ColumnKind::Integer, ValueTag::Integer, qint64(1) << 40,
+            {}, "out of the column's range");
+        row("Yes/No of 2", ColumnKind::Boolean, ValueTag::Integer, 2, {},
+            "out of the column's range");
+        row("Byte of -1", ColumnKind::Byte, ValueTag::Integer, -1, {}, "out of the column's range");
+        row("Currency not a number", ColumnKind::Currency, ValueTag::Text, 0, "12abc",
+            "a text that is not a number for the Currency column 'Value'");
+        row("Double of inf", ColumnKind::Double, ValueTag::Text, 0, "inf", "not a number");
+        row("Date/Time not a date", ColumnKind::DateTime, ValueTag::Text, 0, "yesterday",
+            "a text that is not a date for the Date/Time column 'Value'");
+        row("Date/Time of month 13", ColumnKind::DateTime, ValueTag::Text, 0, "1996-13-04",
+            "not a date");
+        row("Text not UTF-8", ColumnKind::Text, ValueTag::Text, 0, "ab\xff\xfe",
+            "a text that is not UTF-8");
+        row("whole number for Currency", ColumnKind::Currency, ValueTag::Integer, 14, {},
+            "a whole number for the Currency column");
+        row("Long Integer taken", ColumnKind::Integer, ValueTag::Integer, 7, {}, "");
+        row("Currency taken", ColumnKind::Currency, ValueTag::Text, 0, "-9.8", "");
+        row("Date/Time taken", ColumnKind::DateTime, ValueTag::Text, 0, "1996-07-04 10:30:00", "");
+        row("null taken", ColumnKind::Integer, ValueTag::Null, 0, {}, "");
+    }
+    void aValueNotOfItsColumnsFormIsRefused()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, tag);
+        QFETCH(qint64, integer);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, refusal);
+        REQUIRE_SOURCE()
+        AccessStream::Table table;
+        table.name = "Sent";
+        table.declaredRows = 2;
+        AccessStream::Column column;
+        column.name = "Value";
+        column.kind = AccessStream::ColumnKind(kind);
+        column.size = 50;
+        table.columns.push_back(column);
+        AccessStream::Value good, sent;
+        sent.tag = AccessStream::ValueTag(tag);
+        sent.integer = integer;
+        sent.bytes = bytes.toStdString();
+        std::string stream;
+        AccessStream::appendCatalog(stream, 1);
+        AccessStream::appendTable(stream, table);
+        AccessStream::appendRow(stream, { good });
+        AccessStream::appendRow(stream, { sent });
+        AccessStream::appendEmpty(stream, AccessStream::FrameKind::TableEnd);
+        AccessStream::appendEmpty(stream, AccessStream::FrameKind::Finished);
+        const QString name
+            = QString::fromLatin1(QTest::currentDataTag())
+                  .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("-"));
+        const QString streamFile = dir.filePath(name + QStringLiteral(".stream"));
+        {
+            QFile f(streamFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(stream.data(), qint64(stream.size()));
+        }
+        const QString reader = fakeReader(
+            QStringLiteral("sends-") + name, QStringLiteral("cat '%1'").arg(streamFile));
+        QTemporaryDir target;
+        const QString out = target.filePath(QStringLiteral("sent.db"));
+        QString message;
+        {
+            SqliteImportWriter writer(out, false);
+            AccessImport import(sourcePath());
+            import.setReaderProgram(reader);
+            try {
+                import.run(writer);
+            } catch (const Failure &f) {
+                message = f.description();
+            }
+        }
+        if (refusal.isEmpty()) {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            QCOMPARE(rowsOf(out, QStringLiteral("SELECT count(*) FROM Sent")), QStringList { "2" });
+            return;
+        }
+        QVERIFY2(message.contains(QStringLiteral("cannot be imported: the reader sent ")),
+            qPrintable(message));
+        QVERIFY2(message.contains(refusal), qPrintable(message));
+        QVERIFY2(
+            message.contains(QStringLiteral("of the table 'Sent' (row 2); nothing was written.")),
+            qPrintable(message));
+        QCOMPARE(filesIn(target.path()), QStringList());
+    }
+
     // The database file gets the permissions of any new file of the user's, whatever the
     // partial file was made with.
     void theNewFileHasTheUsersPermissions_data()
@@ -827,6 +941,25 @@ private Q_SLOTS:
         QVERIFY(cancelled);
         QCOMPARE(waits, 3);
         QCOMPARE(filesIn(target.path()), QStringList());
+    }
+
+    // The tool prints names and texts from outside with their control characters escaped: a
+    // file name that would retitle the terminal reaches it as plain text.
+    void theToolEscapesControlCharacters()
+    {
+        QTemporaryDir target;
+        const QString hostile = target.filePath(QStringLiteral("x\x1b]0;pwned\x07\u202e.mdb"));
+        int code = -1;
+        QString errors;
+        runTool({ QStringLiteral("--from"), hostile, QStringLiteral("--to"),
+                    target.filePath(QStringLiteral("e.db")) },
+            &code, &errors);
+        QCOMPARE(code, 1);
+        QVERIFY2(!errors.contains(QChar(0x1b)) && !errors.contains(QChar(0x07))
+                && !errors.contains(QChar(0x202e)),
+            qPrintable(errors));
+        QVERIFY2(
+            errors.contains(QStringLiteral("x\\x1b]0;pwned\\x07\\u202e.mdb")), qPrintable(errors));
     }
 
     // The tool: per-table counts, a clear refusal of an existing file and of a damaged one.
