@@ -12,6 +12,7 @@ packages=(
   fonts-liberation fonts-wine fonts-dejavu-core fonts-noto-core
   mdbtools mdbtools-dev poppler-utils
   clang-format python3 git
+  mupdf-tools zlib1g-dev
   libsaxonhe-java default-jre-headless libxml2-utils libqrencode-dev zbar-tools qpdf
 )
 

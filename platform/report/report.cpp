@@ -127,12 +127,20 @@ void paintPages(
 
 } // namespace
 
+PdfArchiveInfo Report::pdfInfo() const
+{
+    PdfArchiveInfo info = Pdf;
+    if (info.title.isEmpty())
+        info.title = Caption;
+    return info;
+}
+
 void Report::printTo(QPrinter &printer)
 {
     // A print to a file (the print dialog's PDF printer) must not write over an input either.
-    const bool toFile
+    const bool toPdfFile
         = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
-    if (toFile)
+    if (toPdfFile)
         refuseInputFile(printer.outputFileName(), QStringLiteral("printed"));
     // Lay out on the paper the printer uses, then paint from the paper's corner.
     printer.setFullPage(true);
@@ -145,32 +153,10 @@ void Report::printTo(QPrinter &printer)
         first = std::max(1, printer.fromPage());
         last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
     }
-    if (toFile) {
-        // The file is written as every export is: it replaces the target only once complete,
-        // and never through another user's link. A cancelled print leaves the target as it was.
-        const QString fileName = printer.outputFileName();
-        const auto cannotWrite = [&](const QString &cause) {
-            return Failure(QStringLiteral("Cannot write the file '") + fileName
-                + QStringLiteral("': ") + cause);
-        };
-        SafeSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            throw cannotWrite(file.errorString());
-        {
-            QPdfWriter writer(&file);
-            writer.setPageLayout(printer.pageLayout());
-            writer.setResolution(printer.resolution());
-            writer.setTitle(printer.docName());
-            writer.setCreator(printer.creator());
-            writer.setPdfVersion(printer.pdfVersion());
-            QPainter painter;
-            if (!painter.begin(&writer))
-                throw cannotWrite(file.errorString());
-            paintPages(painter, writer, laid, first, last);
-            painter.end();
-        }
-        if (!file.commit())
-            throw cannotWrite(file.errorString());
+    // A PDF file is written as the export writes it, archival, with the pages asked for.
+    if (toPdfFile) {
+        exportReportToFile(
+            laid, ExportFormat::Pdf, printer.outputFileName(), pdfInfo(), first - 1, last - 1);
         return;
     }
     QPainter painter;
@@ -256,7 +242,7 @@ void Report::exportToFile(const QString &fileName, ExportFormat format)
 {
     refuseInputFile(fileName, QStringLiteral("exported"));
     const ProgressScope progress(nullptr, Caption, ReportEngineEdition::exportingText());
-    exportReportToFile(pages(), format, fileName);
+    exportReportToFile(pages(), format, fileName, pdfInfo());
 }
 
 } // namespace Brellin

@@ -40,6 +40,10 @@ public:
     // The files the report is made from (its database, its pictures): an export never writes
     // over one of them, whatever path or link names it.
     QStringList InputFiles;
+    // What every PDF of the report says about itself and carries (title, attachments, XMP
+    // properties); a PDF with no title of its own takes the caption. The print dialog's PDF
+    // printer writes the same PDF as the export.
+    PdfArchiveInfo Pdf;
 
     ReportSection &addSection(const QString &name, SectionKind kind, int height);
     // The section of that name; throws Failure when there is none.
@@ -92,6 +96,7 @@ public:
     std::function<void(const QString &description)> onError;
 
 private:
+    PdfArchiveInfo pdfInfo() const;
     void reportError(const QString &description);
     // Throws Failure when the file is one of InputFiles, whatever path or link names it; the
     // output (exported, printed) that would have written over it is named in the message.

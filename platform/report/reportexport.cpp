@@ -1,5 +1,6 @@
 #include "reportexport.h"
 
+#include "pdfarchive.h"
 #include "reportlayout.h"
 #include "reportpainter.h"
 
@@ -53,24 +54,38 @@ bool exportFormatOfName(const QString &name, ExportFormat *format)
 
 namespace {
 
-void writePdf(const LaidOutReport &report, QIODevice *device)
+// PDF/A-3u: Qt's writer in its PDF/A mode paints the pages through the archive device, which
+// finishes the file with the metadata, attachments and document ID.
+void writePdf(
+    const LaidOutReport &report, QIODevice *device, const PdfArchiveInfo &info, int first, int last)
 {
-    QPdfWriter writer(device);
-    writer.setCreator(QStringLiteral("Brellin invoice reports"));
-    // One PDF unit per twip: the pages paint without any further scaling.
-    writer.setResolution(1440);
-    writer.setPageSize(report.pageSize);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw Failure(QStringLiteral("Cannot write the PDF document."));
-    for (int p = 0; p < report.pageCount(); ++p) {
-        ProgressScope::step(p, report.pageCount());
-        if (p > 0)
-            writer.newPage();
-        paintReportPage(painter, report, p);
+    PdfArchiveInfo archive = info;
+    if (!archive.created.isValid())
+        archive.created = QDateTime::currentDateTimeUtc();
+    PdfArchiveDevice output(device, archive);
+    output.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&output);
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+        writer.setTitle(archive.title);
+        writer.setCreator(archive.creator);
+        writer.setDocumentXmpMetadata(pdfArchiveXmp(archive, archive.created));
+        // One PDF unit per twip: the pages paint without any further scaling.
+        writer.setResolution(1440);
+        writer.setPageSize(report.pageSize);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw Failure(QStringLiteral("Cannot write the PDF document."));
+        for (int p = first; p <= last; ++p) {
+            ProgressScope::step(p - first, last - first + 1);
+            if (p > first)
+                writer.newPage();
+            paintReportPage(painter, report, p);
+        }
+        painter.end();
     }
-    painter.end();
+    output.finish();
 }
 
 QString htmlEscape(const QString &text)
@@ -224,7 +239,7 @@ QString htmlPage(const LaidOutReport &report, int page)
     return html;
 }
 
-void writeHtml(const LaidOutReport &report, QIODevice *device)
+void writeHtml(const LaidOutReport &report, QIODevice *device, int first, int last)
 {
     QString html;
     html += QStringLiteral(
@@ -234,8 +249,8 @@ void writeHtml(const LaidOutReport &report, QIODevice *device)
         "page-break-after:always}"
         ".page>*{position:absolute;margin:0;padding:0;white-space:pre}"
         ".grow{white-space:pre-wrap}</style></head><body>\n");
-    for (int p = 0; p < report.pageCount(); ++p) {
-        ProgressScope::step(p, report.pageCount());
+    for (int p = first; p <= last; ++p) {
+        ProgressScope::step(p - first, last - first + 1);
         html += htmlPage(report, p);
     }
     html += QStringLiteral("</body></html>\n");
@@ -316,20 +331,24 @@ QString pageText(const LaidOutReport &report, int page)
     return out;
 }
 
-void exportReport(const LaidOutReport &report, ExportFormat format, QIODevice *device)
+void exportReport(const LaidOutReport &report, ExportFormat format, QIODevice *device,
+    const PdfArchiveInfo &pdf, int firstPage, int lastPage)
 {
+    const int first = std::max(0, firstPage);
+    const int last
+        = lastPage < 0 ? report.pageCount() - 1 : std::min(lastPage, report.pageCount() - 1);
     switch (format) {
     case ExportFormat::Pdf:
-        writePdf(report, device);
+        writePdf(report, device, pdf, first, last);
         return;
     case ExportFormat::Html:
-        writeHtml(report, device);
+        writeHtml(report, device, first, last);
         return;
     case ExportFormat::Text: {
         QString text;
-        for (int p = 0; p < report.pageCount(); ++p) {
-            ProgressScope::step(p, report.pageCount());
-            if (p > 0)
+        for (int p = first; p <= last; ++p) {
+            ProgressScope::step(p - first, last - first + 1);
+            if (p > first)
                 text += u'\f';
             text += pageText(report, p);
         }
@@ -341,7 +360,8 @@ void exportReport(const LaidOutReport &report, ExportFormat format, QIODevice *d
     }
 }
 
-void exportReportToFile(const LaidOutReport &report, ExportFormat format, const QString &fileName)
+void exportReportToFile(const LaidOutReport &report, ExportFormat format, const QString &fileName,
+    const PdfArchiveInfo &pdf, int firstPage, int lastPage)
 {
     // Written beside the target and moved over it at the end, so a failed export leaves an
     // existing file as it was.
@@ -349,7 +369,7 @@ void exportReportToFile(const LaidOutReport &report, ExportFormat format, const 
     if (!file.open(QIODevice::WriteOnly))
         throw Failure(QStringLiteral("Cannot write the file '") + fileName + QStringLiteral("': ")
             + file.errorString());
-    exportReport(report, format, &file);
+    exportReport(report, format, &file, pdf, firstPage, lastPage);
     if (!file.commit())
         throw Failure(QStringLiteral("Cannot write the file '") + fileName + QStringLiteral("': ")
             + file.errorString());

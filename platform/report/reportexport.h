@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pdfarchive.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,12 +20,16 @@ ExportFormat exportFormatOfFile(const QString &fileName, ExportFormat fallback);
 // The format named by a short name ("pdf", "html", "txt"); false when there is none.
 bool exportFormatOfName(const QString &name, ExportFormat *format);
 
-// Writes every page of a laid-out report to the device: PDF through the painting routine,
-// HTML with every control at its place, plain text line by line with a form feed between
-// pages. Throws Failure when the device cannot be written.
-void exportReport(const LaidOutReport &report, ExportFormat format, QIODevice *device);
+// Writes every page of a laid-out report to the device: PDF (PDF/A-3u, described and carrying
+// the attachments as pdf says) through the painting routine, HTML with every control at its
+// place, plain text line by line with a form feed between pages. Throws Failure when the
+// device cannot be written. Only the pages from firstPage to lastPage (0-based; -1: the last)
+// are written.
+void exportReport(const LaidOutReport &report, ExportFormat format, QIODevice *device,
+    const PdfArchiveInfo &pdf = {}, int firstPage = 0, int lastPage = -1);
 // As above into a file, replacing an existing one.
-void exportReportToFile(const LaidOutReport &report, ExportFormat format, const QString &fileName);
+void exportReportToFile(const LaidOutReport &report, ExportFormat format, const QString &fileName,
+    const PdfArchiveInfo &pdf = {}, int firstPage = 0, int lastPage = -1);
 
 // The plain-text form of one page (what the text export writes for it).
 QString pageText(const LaidOutReport &report, int page);

@@ -7,6 +7,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reportexport.h"
 #include "platform/report/reportpainter.h"
+#include "tests/support/pdfarchivechecks.h"
 #include "tests/support/scriptedinteraction.h"
 
 #include "platform/report/reportpreview.h"
@@ -16,6 +17,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -681,6 +684,84 @@ private Q_SLOTS:
         const QByteArray bytes = out.readAll();
         QVERIFY(bytes.startsWith("%PDF-"));
         QCOMPARE(int(bytes.count("/Type /Page\n")), report.pages().pageCount());
+    }
+
+    // Every PDF the engine writes keeps the PDF/A-3u clauses: exported, printed to a PDF file,
+    // and carrying an attachment with properties of its own in the XMP packet.
+    void pdfIsArchival_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("exported") << QStringLiteral("export");
+        QTest::newRow("printed to a PDF file") << QStringLiteral("print");
+        QTest::newRow("with an attachment") << QStringLiteral("attachment");
+    }
+
+    void pdfIsArchival()
+    {
+        QFETCH(QString, how);
+        if (const QString missing = Test::pdfToolsMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing + QStringLiteral(" not installed")));
+        Report report;
+        design(report);
+        report.Caption = QStringLiteral("Invoices of \"Bon app'\" & Co");
+        const auto source = data({ { QStringLiteral("Bon app'"), { { 1.5, 2.25 } } } });
+        report.setDataSource(source.get());
+        const QByteArray xml = "<?xml version=\"1.0\"?>\n<invoice>10248</invoice>\n";
+        if (how == u"attachment") {
+            PdfAttachment file;
+            file.fileName = QStringLiteral("factur-x.xml");
+            file.data = xml;
+            file.mimeType = QStringLiteral("text/xml");
+            file.relationship = QStringLiteral("Alternative");
+            file.description = QStringLiteral("The invoice as XML");
+            report.Pdf.attachments.push_back(file);
+            report.Pdf.xmpDescriptions << QStringLiteral(
+                "<rdf:Description rdf:about=\"\" xmlns:inv=\"urn:example:invoice#\">"
+                "<inv:DocumentType>INVOICE</inv:DocumentType></rdf:Description>");
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("archive.pdf"));
+        if (how == u"print") {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            report.printTo(printer);
+        } else {
+            report.exportToFile(path, ExportFormat::Pdf);
+        }
+        const QStringList faults = Test::pdfArchiveFaults(path);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        const QByteArray xmp = Test::pdfXmp(path);
+        QVERIFY(xmp.contains("Invoices of &quot;Bon app'&quot; &amp; Co"));
+        if (how == u"attachment") {
+            QCOMPARE(Test::pdfAttachment(path, QStringLiteral("factur-x.xml")), xml);
+            QVERIFY(xmp.contains("<inv:DocumentType>INVOICE</inv:DocumentType>"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY(bytes.contains("/AFRelationship /Alternative"));
+            QVERIFY(bytes.contains("/Subtype /text#2Fxml"));
+        }
+    }
+
+    // The checks find the faults of a PDF that is not archival: Qt's own PDF/A-1b, painted
+    // with transparency.
+    void archiveChecksFindTheFaults()
+    {
+        if (const QString missing = Test::pdfToolsMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing + QStringLiteral(" not installed")));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("plain.pdf"));
+        {
+            QPdfWriter writer(path);
+            writer.setTitle(QStringLiteral("Plain"));
+            QPainter painter(&writer);
+            painter.setOpacity(0.5);
+            painter.drawText(QPointF(100, 100), QStringLiteral("Plain"));
+        }
+        const QString faults = Test::pdfArchiveFaults(path).join(u'\n');
+        for (const char *clause : { "XMP packet", "output intent", "constant alpha" })
+            QVERIFY2(faults.contains(QString::fromLatin1(clause)), qPrintable(faults));
     }
 
     void pdfHoldsTheTexts()

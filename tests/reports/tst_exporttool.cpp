@@ -4,6 +4,7 @@
 #include "platform/hosting/formfile.h"
 #include "tests/support/enginerows.h"
 #include "tests/support/hostileaddresses.h"
+#include "tests/support/pdfarchivechecks.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
 
@@ -90,6 +91,39 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("Invoices:  1")));
         // The invoice total is the lines plus the freight: 125.4 + 65.83.
         QVERIFY2(text.contains(QStringLiteral("191.23")), qPrintable(text));
+    }
+
+    // The PDFs of the tool, of one invoice and of a customer's invoices in both editions, keep
+    // the PDF/A-3u clauses.
+    void pdfIsArchival_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<QStringList>("scope");
+        for (const char *edition : { "en", "ar" }) {
+            QTest::addRow("%s invoice", edition) << QString::fromLatin1(
+                edition) << QStringList { QStringLiteral("--order"), QStringLiteral("3") };
+            QTest::addRow("%s customer", edition) << QString::fromLatin1(edition)
+                                                  << QStringList { QStringLiteral("--customer"),
+                                                         QStringLiteral("Alfreds Futterkiste") };
+        }
+    }
+
+    void pdfIsArchival()
+    {
+        QFETCH(QString, edition);
+        QFETCH(QStringList, scope);
+        if (const QString missing = Test::pdfToolsMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing + QStringLiteral(" not installed")));
+        Test::TestDatabase db(Test::TestDatabase::WithSchema, Test::Engine::Sqlite);
+        db.addStandardRows();
+        const QString out = db.dir() + QStringLiteral("/archive.pdf");
+        const Run r = run(QStringList { QStringLiteral("--database"), db.path(),
+                              QStringLiteral("--edition"), edition, QStringLiteral("--output"), out,
+                              QStringLiteral("--title"), QStringLiteral("Brellin Trading") }
+            + scope);
+        QCOMPARE(r.exitCode, 0);
+        const QStringList faults = Test::pdfArchiveFaults(out);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     void orderBeyondSixteenBits()

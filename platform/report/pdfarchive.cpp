@@ -1,0 +1,392 @@
+#include "pdfarchive.h"
+
+#include "platform/core/failure.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace Brellin {
+
+namespace {
+
+constexpr qsizetype kTailBytes = 4096;
+constexpr qsizetype kLongestKeptObject = 64 * 1024;
+
+QString xmlEscaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+// A text string of the PDF: UTF-16BE with its byte order mark, in hexadecimal.
+QByteArray pdfText(const QString &text)
+{
+    QByteArray out = "<FEFF";
+    for (const QChar ch : text)
+        out += QByteArray::number(ch.unicode(), 16).rightJustified(4, '0').toUpper();
+    out += '>';
+    return out;
+}
+
+// A byte string of the PDF for a file name: its ASCII letters as they are, parentheses and
+// backslashes escaped, anything else as "_" (the text string beside it keeps the name).
+QByteArray pdfFileName(const QString &name)
+{
+    QByteArray out = "(";
+    for (const QChar ch : name) {
+        const char16_t u = ch.unicode();
+        if (u == u'(' || u == u')' || u == u'\\')
+            out += '\\';
+        out += u >= 0x20 && u < 0x7F ? char(u) : '_';
+    }
+    return out + ')';
+}
+
+// A name of the PDF (after the slash): every byte outside the regular characters written as
+// #xx.
+QByteArray pdfName(const QString &name)
+{
+    QByteArray out;
+    for (const char c : name.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-'
+            || u == '.' || u == '_')
+            out += c;
+        else
+            out += '#' + QByteArray::number(u, 16).rightJustified(2, '0').toUpper();
+    }
+    return out;
+}
+
+QDateTime wholeSecondsUtc(const QDateTime &when)
+{
+    const QDateTime utc = when.toUTC();
+    return QDateTime::fromSecsSinceEpoch(utc.toSecsSinceEpoch(), Qt::UTC);
+}
+
+QByteArray pdfDate(const QDateTime &when)
+{
+    return "(D:" + wholeSecondsUtc(when).toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()
+        + "+00'00')";
+}
+
+QString xmpDate(const QDateTime &when)
+{
+    return wholeSecondsUtc(when).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u"+00:00";
+}
+
+QByteArray deflated(const QByteArray &data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size,
+            reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()), 6)
+        != Z_OK)
+        throw Failure(QStringLiteral("Cannot compress the PDF document's attachment."));
+    out.truncate(qsizetype(size));
+    return out;
+}
+
+int referenceAfter(const QByteArray &text, const char *key)
+{
+    const QRegularExpression re(QString::fromLatin1(key) + QStringLiteral("\\s+(\\d+)\\s+0\\s+R"));
+    const QRegularExpressionMatch m = re.match(QString::fromLatin1(text));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+[[noreturn]] void notAsWritten()
+{
+    throw Failure(QStringLiteral(
+        "Cannot finish the PDF document: the PDF writer did not write it as expected."));
+}
+
+// The objects and cross-reference section of one incremental update.
+class Update {
+public:
+    explicit Update(qint64 start) : m_offset(start) { }
+
+    void add(int number, const QByteArray &body)
+    {
+        m_offsets.emplace_back(number, m_offset);
+        const QByteArray object = QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n";
+        m_bytes += object;
+        m_offset += object.size();
+    }
+
+    void addStream(int number, QByteArray dictionary, const QByteArray &data)
+    {
+        dictionary += " /Length " + QByteArray::number(data.size()) + " >>\nstream\n";
+        add(number, dictionary + data + "\nendstream");
+    }
+
+    // The cross-reference section, trailer and end of file, appended to the objects.
+    QByteArray finish(const QByteArray &trailer)
+    {
+        std::sort(m_offsets.begin(), m_offsets.end());
+        QByteArray xref = "xref\n0 1\n0000000000 65535 f \n";
+        size_t i = 0;
+        while (i < m_offsets.size()) {
+            size_t end = i + 1;
+            while (end < m_offsets.size() && m_offsets[end].first == m_offsets[end - 1].first + 1)
+                ++end;
+            xref += QByteArray::number(m_offsets[i].first) + ' ' + QByteArray::number(end - i)
+                + '\n';
+            for (size_t k = i; k < end; ++k)
+                xref += QByteArray::number(m_offsets[k].second).rightJustified(10, '0')
+                    + " 00000 n \n";
+            i = end;
+        }
+        return m_bytes + xref + "trailer\n" + trailer + "\nstartxref\n"
+            + QByteArray::number(m_offset) + "\n%%EOF\n";
+    }
+
+private:
+    qint64 m_offset;
+    QByteArray m_bytes;
+    std::vector<std::pair<int, qint64>> m_offsets;
+};
+
+} // namespace
+
+QString pdfProducer()
+{
+    return QStringLiteral("Brellin report engine (Qt ") + QString::fromLatin1(qVersion()) + u')';
+}
+
+QByteArray pdfArchiveXmp(const PdfArchiveInfo &info, const QDateTime &created)
+{
+    QString x;
+    x += QStringLiteral("<?xpacket begin=\"\xFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n");
+    x += QStringLiteral("<rdf:Description rdf:about=\"\" "
+                        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+                        "<dc:format>application/pdf</dc:format>\n"
+                        "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">")
+        + xmlEscaped(info.title) + QStringLiteral("</rdf:li></rdf:Alt></dc:title>\n");
+    if (!info.subject.isEmpty())
+        x += QStringLiteral("<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">")
+            + xmlEscaped(info.subject)
+            + QStringLiteral("</rdf:li></rdf:Alt></dc:description>\n");
+    x += QStringLiteral("</rdf:Description>\n"
+                        "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+                        "<xmp:CreatorTool>")
+        + xmlEscaped(info.creator) + QStringLiteral("</xmp:CreatorTool>\n<xmp:CreateDate>")
+        + xmpDate(created) + QStringLiteral("</xmp:CreateDate>\n<xmp:ModifyDate>")
+        + xmpDate(created) + QStringLiteral("</xmp:ModifyDate>\n<xmp:MetadataDate>")
+        + xmpDate(created) + QStringLiteral("</xmp:MetadataDate>\n</rdf:Description>\n");
+    x += QStringLiteral("<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+                        "<pdf:Producer>")
+        + xmlEscaped(pdfProducer()) + QStringLiteral("</pdf:Producer>\n</rdf:Description>\n");
+    x += QStringLiteral(
+        "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">\n"
+        "<pdfaid:part>3</pdfaid:part>\n<pdfaid:conformance>U</pdfaid:conformance>\n"
+        "</rdf:Description>\n");
+    for (const QString &description : info.xmpDescriptions)
+        x += description + u'\n';
+    x += QStringLiteral("</rdf:RDF>\n</x:xmpmeta>\n");
+    // Room to edit the packet in place, as XMP writers leave it.
+    for (int i = 0; i < 20; ++i)
+        x += QString(99, u' ') + u'\n';
+    x += QStringLiteral("<?xpacket end=\"w\"?>");
+    return x.toUtf8();
+}
+
+PdfArchiveDevice::PdfArchiveDevice(QIODevice *target, PdfArchiveInfo info)
+    : m_target(target), m_info(std::move(info))
+{
+    if (!m_info.created.isValid())
+        m_info.created = QDateTime::currentDateTimeUtc();
+}
+
+PdfArchiveDevice::~PdfArchiveDevice() = default;
+
+qint64 PdfArchiveDevice::writeData(const char *data, qint64 length)
+{
+    const qint64 written = m_target->write(data, length);
+    if (written != length) {
+        m_failed = true;
+        return -1;
+    }
+    scan(data, length);
+    m_written += length;
+    m_tail.append(data, qsizetype(length));
+    if (m_tail.size() > 2 * kTailBytes)
+        m_tail.remove(0, m_tail.size() - kTailBytes);
+    return length;
+}
+
+// Follows the objects as they pass, line by line outside streams; inside a stream only its
+// end is looked for.
+void PdfArchiveDevice::scan(const char *data, qint64 length)
+{
+    static const QByteArray endstream = "endstream";
+    qint64 i = 0;
+    while (i < length) {
+        if (m_inStream) {
+            // The stream ends at "endstream"; the bytes of it seen so far are in m_line.
+            const char c = data[i++];
+            if (c == endstream[m_line.size()]) {
+                m_line += c;
+                if (m_line.size() == endstream.size()) {
+                    m_inStream = false;
+                    m_line.clear();
+                }
+            } else {
+                m_line = c == 'e' ? QByteArray("e") : QByteArray();
+            }
+            continue;
+        }
+        const char *newline
+            = static_cast<const char *>(memchr(data + i, '\n', size_t(length - i)));
+        const qint64 end = newline ? newline - data : length;
+        m_line.append(data + i, qsizetype(end - i));
+        i = end;
+        if (newline) {
+            ++i;
+            const QByteArray line = m_line;
+            m_line.clear();
+            takeLine(line);
+        }
+    }
+}
+
+void PdfArchiveDevice::takeLine(const QByteArray &line)
+{
+    if (m_object < 0) {
+        if (line.endsWith(" 0 obj")) {
+            bool ok = false;
+            m_object = line.left(line.size() - 6).toInt(&ok);
+            if (!ok)
+                m_object = -1;
+            m_objectText.clear();
+            m_keepObject = true;
+        }
+        return;
+    }
+    if (line == "stream") {
+        // A stream object is never kept; its data passes unread.
+        m_inStream = true;
+        m_keepObject = false;
+        m_objectText.clear();
+        return;
+    }
+    if (line == "endobj" || line.endsWith("endobj")) {
+        endObject();
+        return;
+    }
+    if (m_keepObject) {
+        m_objectText += line;
+        m_objectText += '\n';
+        if (m_objectText.size() > kLongestKeptObject) {
+            m_keepObject = false;
+            m_objectText.clear();
+        }
+    }
+}
+
+void PdfArchiveDevice::endObject()
+{
+    if (m_keepObject && m_objectText.contains("/Type /Catalog"))
+        m_kept[m_object] = m_objectText;
+    m_object = -1;
+    m_objectText.clear();
+    m_keepObject = false;
+}
+
+void PdfArchiveDevice::finish()
+{
+    if (m_failed)
+        throw Failure(m_target->errorString());
+    // The trailer Qt wrote: the catalog, the information dictionary, the document ID and
+    // where its cross-reference table starts.
+    const qsizetype at = m_tail.lastIndexOf("trailer");
+    const qsizetype startAt = m_tail.lastIndexOf("startxref");
+    if (at < 0 || startAt < at)
+        notAsWritten();
+    const QByteArray trailer = m_tail.mid(at, startAt - at);
+    const QByteArray previous = m_tail.mid(startAt + 9).trimmed().split('\n').value(0).trimmed();
+    const int root = referenceAfter(trailer, "/Root");
+    const int infoObject = referenceAfter(trailer, "/Info");
+    const QRegularExpressionMatch size
+        = QRegularExpression(QStringLiteral("/Size\\s+(\\d+)")).match(QString::fromLatin1(trailer));
+    const QRegularExpressionMatch id
+        = QRegularExpression(QStringLiteral("/ID\\s*\\[\\s*<([0-9A-Fa-f]+)>"))
+              .match(QString::fromLatin1(trailer));
+    const auto catalogIt = m_kept.find(root);
+    if (root < 0 || infoObject < 0 || !size.hasMatch() || catalogIt == m_kept.end()
+        || previous.isEmpty())
+        notAsWritten();
+    QByteArray catalog = catalogIt->second.trimmed();
+    const int metadata = referenceAfter(catalog, "/Metadata");
+    if (metadata < 0 || !catalog.endsWith(">>") || catalog.contains("/Names")
+        || catalog.contains("/AF "))
+        notAsWritten();
+    int next = size.captured(1).toInt();
+
+    Update update(m_written);
+    const QDateTime created = m_info.created;
+    QByteArray info = "<< /Title " + pdfText(m_info.title) + " /Creator " + pdfText(m_info.creator)
+        + " /Producer " + pdfText(pdfProducer()) + " /CreationDate " + pdfDate(created)
+        + " /ModDate " + pdfDate(created);
+    if (!m_info.subject.isEmpty())
+        info += " /Subject " + pdfText(m_info.subject);
+    info += " >>";
+    update.add(infoObject, info);
+    update.addStream(
+        metadata, "<< /Type /Metadata /Subtype /XML", pdfArchiveXmp(m_info, created));
+
+    // Each attachment: its embedded file stream and its file specification, named in the
+    // catalog's associated files and, sorted by name, in its embedded files tree.
+    QByteArray associated;
+    std::vector<std::pair<QByteArray, int>> names;
+    for (const PdfAttachment &file : m_info.attachments) {
+        const int stream = next++;
+        const int spec = next++;
+        const QDateTime modified = file.modified.isValid() ? file.modified : created;
+        update.addStream(stream,
+            "<< /Type /EmbeddedFile /Subtype /" + pdfName(file.mimeType) + " /Params << /ModDate "
+                + pdfDate(modified) + " /Size " + QByteArray::number(file.data.size())
+                + " >> /Filter /FlateDecode",
+            deflated(file.data));
+        QByteArray specification = "<< /Type /Filespec /F " + pdfFileName(file.fileName) + " /UF "
+            + pdfText(file.fileName) + " /EF << /F " + QByteArray::number(stream) + " 0 R /UF "
+            + QByteArray::number(stream) + " 0 R >> /AFRelationship /"
+            + pdfName(file.relationship);
+        if (!file.description.isEmpty())
+            specification += " /Desc " + pdfText(file.description);
+        update.add(spec, specification + " >>");
+        associated += ' ' + QByteArray::number(spec) + " 0 R";
+        names.emplace_back(pdfFileName(file.fileName), spec);
+    }
+    catalog.chop(2);
+    catalog += "/Version /1.7\n";
+    if (!names.empty()) {
+        std::sort(names.begin(), names.end());
+        QByteArray tree;
+        for (const auto &[name, spec] : names)
+            tree += ' ' + name + ' ' + QByteArray::number(spec) + " 0 R";
+        catalog += "/AF [" + associated + " ]\n/Names << /EmbeddedFiles << /Names [" + tree
+            + " ] >> >>\n/PageMode /UseAttachments\n";
+    }
+    catalog += ">>";
+    update.add(root, catalog);
+
+    // The document ID keeps its first part and changes its second, as for any update.
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(catalog);
+    hash.addData(info);
+    hash.addData(QByteArray::number(m_written));
+    const QByteArray original = id.hasMatch() ? id.captured(1).toLatin1() : hash.result().toHex();
+    const QByteArray trailerOut = "<< /Size " + QByteArray::number(next) + " /Root "
+        + QByteArray::number(root) + " 0 R /Info " + QByteArray::number(infoObject)
+        + " 0 R /ID [<" + original + "> <" + hash.result().toHex() + ">] /Prev " + previous + " >>";
+    const QByteArray bytes = update.finish(trailerOut);
+    if (m_target->write(bytes) != bytes.size())
+        throw Failure(m_target->errorString());
+}
+
+} // namespace Brellin

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+namespace Brellin {
+
+// A file carried inside an archival PDF as one of its associated files: listed in the
+// document catalog's /AF array and in its /Names /EmbeddedFiles tree, with its MIME type and
+// modification date, and the relationship it has to the document.
+//
+// An e-invoice rides in the PDF this way: its XML as data, fileName "factur-x.xml",
+// mimeType "text/xml", relationship "Alternative" (the XML says what the pages say).
+struct PdfAttachment {
+    QString fileName; // the name a reader shows and saves the file under
+    QByteArray data;
+    QString mimeType = QStringLiteral("application/octet-stream");
+    QString description;
+    // /AFRelationship: "Source", "Data", "Alternative", "Supplement" or "Unspecified".
+    QString relationship = QStringLiteral("Unspecified");
+    QDateTime modified; // invalid: the moment the PDF is written
+};
+
+// What an archival PDF says about itself besides its pages. Every PDF the report engine
+// writes is PDF/A-3 level U: the information dictionary and the XMP packet carry the same
+// title, creator tool, producer and dates, and pdfaid:part 3 / pdfaid:conformance U.
+//
+// xmpDescriptions are further rdf:Description elements placed into the XMP packet's
+// rdf:RDF element as they stand, each a complete element with its own namespaces: the
+// properties of an e-invoice standard, and the PDF/A extension schema (pdfaExtension:schemas)
+// that declares them, as PDF/A requires for any property outside the predefined schemas.
+struct PdfArchiveInfo {
+    QString title; // empty: the report's caption
+    QString creator = QStringLiteral("Brellin invoice reports"); // the creating application
+    QString subject;
+    QDateTime created; // invalid: the moment the PDF is written
+    std::vector<PdfAttachment> attachments;
+    QStringList xmpDescriptions;
+};
+
+// The producer named in every PDF the engine writes.
+QString pdfProducer();
+
+// The XMP packet of an archival PDF (UTF-8, not compressed), with its dates as given.
+QByteArray pdfArchiveXmp(const PdfArchiveInfo &info, const QDateTime &created);
+
+// Sits between Qt's PDF writer (set to PDF/A-1b, which embeds every font, writes an sRGB
+// output intent with its ICC profile and a document ID, and paints without transparency)
+// and the file, passing every byte through. It keeps the few objects the finishing step
+// rewrites as they pass: the document catalog. finish() then appends one incremental update
+// that makes the file PDF/A-3u: an information dictionary and an XMP packet that agree, the
+// attachments with their file specifications, the catalog that lists them and a trailer
+// with the document ID.
+class PdfArchiveDevice : public QIODevice {
+public:
+    PdfArchiveDevice(QIODevice *target, PdfArchiveInfo info);
+    ~PdfArchiveDevice() override;
+
+    // Appends the update; throws Failure when the written PDF is not as Qt's writer makes it
+    // or the target refused bytes.
+    void finish();
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override;
+
+private:
+    void scan(const char *data, qint64 length);
+    void takeLine(const QByteArray &line);
+    void endObject();
+
+    QIODevice *m_target;
+    PdfArchiveInfo m_info;
+    qint64 m_written = 0;
+    // The scan of the passing bytes: the line being read, whether inside a stream, and the
+    // object being kept.
+    QByteArray m_line;
+    bool m_inStream = false;
+    int m_object = -1;
+    qint64 m_objectOffset = 0;
+    QByteArray m_objectText;
+    bool m_keepObject = false;
+    QByteArray m_tail; // the last bytes written: the trailer
+    // Kept objects (the catalog) by number.
+    std::map<int, QByteArray> m_kept;
+    bool m_failed = false;
+};
+
+} // namespace Brellin
