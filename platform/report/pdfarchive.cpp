@@ -169,17 +169,18 @@ QByteArray pdfArchiveXmp(const PdfArchiveInfo &info, const QDateTime &created)
         + xmlEscaped(info.title) + QStringLiteral("</rdf:li></rdf:Alt></dc:title>\n");
     if (!info.subject.isEmpty())
         x += QStringLiteral("<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">")
-            + xmlEscaped(info.subject)
-            + QStringLiteral("</rdf:li></rdf:Alt></dc:description>\n");
-    x += QStringLiteral("</rdf:Description>\n"
-                        "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
-                        "<xmp:CreatorTool>")
+            + xmlEscaped(info.subject) + QStringLiteral("</rdf:li></rdf:Alt></dc:description>\n");
+    x += QStringLiteral(
+             "</rdf:Description>\n"
+             "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+             "<xmp:CreatorTool>")
         + xmlEscaped(info.creator) + QStringLiteral("</xmp:CreatorTool>\n<xmp:CreateDate>")
         + xmpDate(created) + QStringLiteral("</xmp:CreateDate>\n<xmp:ModifyDate>")
         + xmpDate(created) + QStringLiteral("</xmp:ModifyDate>\n<xmp:MetadataDate>")
         + xmpDate(created) + QStringLiteral("</xmp:MetadataDate>\n</rdf:Description>\n");
-    x += QStringLiteral("<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
-                        "<pdf:Producer>")
+    x += QStringLiteral(
+             "<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+             "<pdf:Producer>")
         + xmlEscaped(pdfProducer()) + QStringLiteral("</pdf:Producer>\n</rdf:Description>\n");
     x += QStringLiteral(
         "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">\n"
@@ -240,8 +241,7 @@ void PdfArchiveDevice::scan(const char *data, qint64 length)
             }
             continue;
         }
-        const char *newline
-            = static_cast<const char *>(memchr(data + i, '\n', size_t(length - i)));
+        const char *newline = static_cast<const char *>(memchr(data + i, '\n', size_t(length - i)));
         const qint64 end = newline ? newline - data : length;
         m_line.append(data + i, qsizetype(end - i));
         i = end;
@@ -336,8 +336,7 @@ void PdfArchiveDevice::finish()
         info += " /Subject " + pdfText(m_info.subject);
     info += " >>";
     update.add(infoObject, info);
-    update.addStream(
-        metadata, "<< /Type /Metadata /Subtype /XML", pdfArchiveXmp(m_info, created));
+    update.addStream(metadata, "<< /Type /Metadata /Subtype /XML", pdfArchiveXmp(m_info, created));
 
     // Each attachment: its embedded file stream and its file specification, named in the
     // catalog's associated files and, sorted by name, in its embedded files tree.
@@ -354,8 +353,7 @@ void PdfArchiveDevice::finish()
             deflated(file.data));
         QByteArray specification = "<< /Type /Filespec /F " + pdfFileName(file.fileName) + " /UF "
             + pdfText(file.fileName) + " /EF << /F " + QByteArray::number(stream) + " 0 R /UF "
-            + QByteArray::number(stream) + " 0 R >> /AFRelationship /"
-            + pdfName(file.relationship);
+            + QByteArray::number(stream) + " 0 R >> /AFRelationship /" + pdfName(file.relationship);
         if (!file.description.isEmpty())
             specification += " /Desc " + pdfText(file.description);
         update.add(spec, specification + " >>");
@@ -382,8 +380,8 @@ void PdfArchiveDevice::finish()
     hash.addData(QByteArray::number(m_written));
     const QByteArray original = id.hasMatch() ? id.captured(1).toLatin1() : hash.result().toHex();
     const QByteArray trailerOut = "<< /Size " + QByteArray::number(next) + " /Root "
-        + QByteArray::number(root) + " 0 R /Info " + QByteArray::number(infoObject)
-        + " 0 R /ID [<" + original + "> <" + hash.result().toHex() + ">] /Prev " + previous + " >>";
+        + QByteArray::number(root) + " 0 R /Info " + QByteArray::number(infoObject) + " 0 R /ID [<"
+        + original + "> <" + hash.result().toHex() + ">] /Prev " + previous + " >>";
     const QByteArray bytes = update.finish(trailerOut);
     if (m_target->write(bytes) != bytes.size())
         throw Failure(m_target->errorString());

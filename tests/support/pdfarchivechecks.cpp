@@ -62,7 +62,8 @@ public:
     // The decoded data of a referenced stream.
     QByteArray data(const QJsonValue &reference) const
     {
-        const QJsonObject stream = m_objects.value(reference.toString()).value(u"stream").toObject();
+        const QJsonObject stream
+            = m_objects.value(reference.toString()).value(u"stream").toObject();
         return QByteArray::fromBase64(stream.value(u"data").toString().toLatin1());
     }
 
@@ -209,9 +210,9 @@ void checkMetadata(const PdfObjects &pdf, QStringList &faults)
     if (prop("pdfaid:conformance") != u"U")
         faults << QStringLiteral("6.6.4: pdfaid:conformance is '%1', not U")
                       .arg(prop("pdfaid:conformance"));
-    const std::pair<const char *, const char *> texts[] = { { "/Title", "dc:title" },
-        { "/Creator", "xmp:CreatorTool" }, { "/Producer", "pdf:Producer" },
-        { "/Subject", "dc:description" } };
+    const std::pair<const char *, const char *> texts[]
+        = { { "/Title", "dc:title" }, { "/Creator", "xmp:CreatorTool" },
+              { "/Producer", "pdf:Producer" }, { "/Subject", "dc:description" } };
     for (const auto &[key, name] : texts) {
         const QString value = text(info.value(QString::fromLatin1(key)));
         if (value != prop(name))
@@ -243,7 +244,8 @@ void checkOutputIntent(const PdfObjects &pdf, QStringList &faults)
         const QByteArray icc = pdf.data(profile);
         if (icc.mid(36, 4) != "acsp" || icc.mid(16, 4) != "RGB "
             || pdf.dict(profile).value(u"/N").toInt() != 3)
-            faults << QStringLiteral("6.2.3: the output intent's profile is not an RGB ICC profile");
+            faults << QStringLiteral(
+                "6.2.3: the output intent's profile is not an RGB ICC profile");
         profiles.insert(profile.toString());
     }
     if (profiles.isEmpty())
@@ -374,8 +376,7 @@ void checkAttachments(const PdfObjects &pdf, QStringList &faults)
     for (const QJsonValue &ref : pdf.resolve(catalog.value(u"/AF")).toArray())
         associated.insert(ref.toString());
     const QJsonObject names = pdf.dict(catalog.value(u"/Names"));
-    const QJsonArray tree
-        = pdf.dict(names.value(u"/EmbeddedFiles")).value(u"/Names").toArray();
+    const QJsonArray tree = pdf.dict(names.value(u"/EmbeddedFiles")).value(u"/Names").toArray();
     for (qsizetype i = 1; i < tree.size(); i += 2) {
         const QJsonObject spec = pdf.dict(tree[i]);
         const QString name = text(tree[i - 1]);
