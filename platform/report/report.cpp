@@ -6,14 +6,12 @@
 #include "editions/reportengine_edition.h"
 #include "platform/core/failure.h"
 #include "platform/core/hostfile.h"
-#include "platform/core/safesavefile.h"
 #include "platform/ui/interaction.h"
 #include "platform/ui/progressscope.h"
 
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
