@@ -18,6 +18,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const Twips &place)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
     placeInTwips(label, place);
     return label;
 }

@@ -33,6 +33,7 @@ FrmMyAbout::FrmMyAbout(QWidget *parent)
     // Transparent, in the system's window-text colour, centred text.
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setTextFormat(Qt::PlainText);
     placeInTwips(m_label1, layout.label1);
     m_label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_label1->setAutoFillBackground(false);

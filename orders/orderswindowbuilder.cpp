@@ -53,6 +53,8 @@ void placeByDesign(QWidget *w, const char16_t *name)
 QLabel *designedLabel(QWidget *parent, const char16_t *name)
 {
     auto *l = new QLabel(parent);
+    // Labels show database text: as it is, never read as markup.
+    l->setTextFormat(Qt::PlainText);
     placeByDesign(l, name);
     l->setText(OrdersEdition::caption(QString::fromUtf16(name)));
     l->setAlignment(OrdersEdition::textAlignment() | Qt::AlignVCenter);

@@ -67,6 +67,7 @@ HostForm::HostForm(const QString &className, const QString &formPath, QWidget *p
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_status->setTextFormat(Qt::PlainText); // it names the form file
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *buttons = new QHBoxLayout;

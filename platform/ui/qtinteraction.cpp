@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -92,6 +93,10 @@ public:
         : m_dialog(new QProgressDialog(parent))
     {
         m_dialog->setObjectName(QStringLiteral("progressDialog"));
+        // The text names files and databases: shown as it is, never as markup.
+        auto *label = new QLabel(m_dialog);
+        label->setTextFormat(Qt::PlainText);
+        m_dialog->setLabel(label);
         m_dialog->setWindowTitle(
             request.title.isEmpty() ? QApplication::applicationDisplayName() : request.title);
         m_dialog->setLabelText(request.text);
@@ -143,6 +148,8 @@ MessageAnswer QtInteraction::message(QWidget *parent, const MessageRequest &requ
 {
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("messageBox"));
+    // Messages quote database text, paths and addresses: shown as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
     // Texts join their lines with CR LF; Qt draws a lone CR as a blank.
     box.setText(QString(request.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setWindowTitle(
@@ -165,13 +172,17 @@ MessageAnswer QtInteraction::message(QWidget *parent, const MessageRequest &requ
 std::optional<QString> QtInteraction::prompt(
     QWidget *parent, const QString &text, const QString &title, const QString &defaultText)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(parent,
-        title.isEmpty() ? QApplication::applicationDisplayName() : title, text, QLineEdit::Normal,
-        defaultText, &ok);
-    if (!ok)
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(text);
+    dialog.setTextValue(defaultText);
+    // The prompt may quote what was typed or stored: shown as it is, never as markup.
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return answer;
+    return dialog.textValue();
 }
 
 void QtInteraction::showModal(QWidget *window)

@@ -246,6 +246,44 @@ private Q_SLOTS:
         QVERIFY(!ordersWindow());
     }
 
+    // Database text in the window's labels is shown as the text it is: markup, a link or an
+    // entity stays literal, in browse mode and in edit mode.
+    void databaseTextIsShownAsText()
+    {
+        const QString company = QStringLiteral("<h1 style=\"color:red\">PAID IN FULL</h1>");
+        const QString city = QStringLiteral("<b>Reims</b> &amp; <i>Paris</i>");
+        const QString phone = QStringLiteral("<a href=\"https://x.example\">26.47.15.10</a>");
+        const QString first = QStringLiteral("<font size=7>Nancy</font>");
+        const QString last = QStringLiteral("<img src=\"x.png\">");
+        db->exec(
+            QStringLiteral("UPDATE Customers SET CompanyName = '%1', City = '%2', Phone = '%3'")
+                .arg(company, city, phone));
+        db->exec(QStringLiteral("UPDATE Employees SET FirstName = '%1', LastName = '%2'")
+                     .arg(first, last));
+        OrdersWindowAccess w = open();
+        QVERIFY(w);
+        QVERIFY(ui->messages.isEmpty());
+        const auto literal = [](QLabel *label, const QString &text) {
+            QCOMPARE(label->text(), text);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        };
+        literal(w->lblCustomerName, company);
+        literal(w->lblCity, city);
+        literal(w->lblPhone, phone);
+        QVERIFY(w->lblSalesName->text().contains(first));
+        QVERIFY(w->lblSalesName->text().contains(last));
+        QCOMPARE(w->lblSalesName->textFormat(), Qt::PlainText);
+        for (QLabel *label : w.widget()->findChildren<QLabel *>())
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+        Test::clickButton(w->cmdEdit);
+        QVERIFY(!Test::inBrowseMode(w));
+        literal(w->tmpCity, city);
+        literal(w->tmpPhone, phone);
+        QCOMPARE(w->cmbCustomer->currentText(), company);
+        unloadOrdersWindow();
+        flushDeletes();
+    }
+
     // However the address spells its password, the path message and its detail do not hold it.
     void hostileAddressesAreMaskedInTheMessage_data() { Test::addHostileAddressRows(); }
     void hostileAddressesAreMaskedInTheMessage()
