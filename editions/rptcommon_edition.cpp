@@ -176,19 +176,19 @@ std::vector<RptControlRow> rptCustomerRows()
     using K = RptControlKind;
     using R = RptTextRole;
     return {
-        { "Label7", K::Label, { 7635, 30, 1035, 240 }, { 90, 30, 1125, 240 }, u"رقم العميل:",
+        { "Label7", K::Label, { 7635, 0, 1035, 240 }, { 90, 30, 1125, 240 }, u"رقم العميل:",
             u"Customer ID:", R::FieldCaption },
-        { "CustID", K::TextBox, { 6330, 30, 1260, 240 }, { 1260, 30, 1200, 240 }, nullptr, nullptr,
+        { "CustID", K::TextBox, { 6330, 65, 1260, 240 }, { 1260, 30, 1200, 240 }, nullptr, nullptr,
             R::Value },
-        { "Label8", K::Label, { 3555, 30, 1125, 240 }, { 4155, 30, 1455, 240 }, u"إسم العميل:",
+        { "Label8", K::Label, { 3555, 0, 1125, 240 }, { 4155, 30, 1455, 240 }, u"إسم العميل:",
             u"Customer Name:", R::FieldCaption },
-        { "CustName", K::TextBox, { 165, 30, 3330, 240 }, { 5640, 30, 3000, 240 }, nullptr, nullptr,
+        { "CustName", K::TextBox, { 165, 65, 3330, 240 }, { 5640, 30, 3000, 240 }, nullptr, nullptr,
             R::Value },
-        { "Label9", K::Label, { 7635, 315, 1035, 240 }, { 780, 315, 435, 240 }, u"المدينــة:",
+        { "Label9", K::Label, { 7635, 250, 1035, 240 }, { 780, 315, 435, 240 }, u"المدينــة:",
             u"City:", R::FieldCaption },
         { "CustCity", K::TextBox, { 4655, 315, 2925, 240 }, { 1260, 315, 3000, 240 }, nullptr,
             nullptr, R::Value },
-        { "Label10", K::Label, { 3555, 315, 1065, 240 }, { 4980, 315, 630, 240 }, u"التليفــون:",
+        { "Label10", K::Label, { 3555, 250, 1065, 240 }, { 4980, 315, 630, 240 }, u"التليفــون:",
             u"Phone:", R::FieldCaption },
         { "CustPhone", K::TextBox, { 975, 315, 2520, 240 }, { 5640, 315, 2655, 240 }, nullptr,
             nullptr, R::Value },
@@ -200,16 +200,16 @@ std::vector<RptControlRow> rptOrderRows(int top, const char16_t *arabicOrderIdCa
     using K = RptControlKind;
     using R = RptTextRole;
     return {
-        { "Label11", K::Label, { 7635, top, 1050, 240 }, { 60, top, 780, 240 },
+        { "Label11", K::Label, { 7635, top - 65, 1050, 240 }, { 60, top, 780, 240 },
             arabicOrderIdCaption, u"Order ID:", R::FieldCaption },
         { "OrdID", K::TextBox, { 6465, top, 1125, 240 }, { 870, top, 1020, 240 }, nullptr, nullptr,
             R::Value },
-        { "Label12", K::Label, { 5295, top, 1110, 240 }, { 2130, top, 1005, 240 }, u"تاريخ الطلب:",
-            u"Order Date:", R::FieldCaption },
+        { "Label12", K::Label, { 5295, top - 65, 1110, 240 }, { 2130, top, 1005, 240 },
+            u"تاريخ الطلب:", u"Order Date:", R::FieldCaption },
         { "OrdDate", K::TextBox, { 3915, top, 1335, 240 }, { 3165, top, 1200, 240 }, nullptr,
             nullptr, R::Value },
-        { "Label13", K::Label, { 2805, top, 1035, 240 }, { 4605, top, 1050, 240 }, u"إسم البائع:",
-            u"Sales Name:", R::FieldCaption },
+        { "Label13", K::Label, { 2805, top - 65, 1035, 240 }, { 4605, top, 1050, 240 },
+            u"إسم البائع:", u"Sales Name:", R::FieldCaption },
         { "EmpName", K::TextBox, { 60, top, 2700, 240 }, { 5700, top, 2910, 240 }, nullptr, nullptr,
             R::Value },
     };
@@ -220,18 +220,18 @@ std::vector<RptControlRow> rptColumnHeadingRows(int top)
     using K = RptControlKind;
     using R = RptTextRole;
     return {
-        { "Label1", K::Label, { 7710, top, 930, 240 }, { 60, top, 930, 240 }, u"رقم الصـنف",
+        { "Label1", K::Label, { 7710, top - 60, 930, 300 }, { 60, top, 930, 240 }, u"رقم الصـنف",
             u"Product ID", R::ColumnHeading },
-        { "Label2", K::Label, { 5205, top, 2355, 240 }, { 1140, top, 2355, 240 },
+        { "Label2", K::Label, { 5205, top - 60, 2355, 300 }, { 1140, top, 2355, 240 },
             u"بيـــان الصــنف", u"Product Name", R::ColumnHeading },
-        { "Label3", K::Label, { 3855, top, 1200, 240 }, { 3645, top, 1200, 240 }, u"سعر الوحــدة",
-            u"Unit Price", R::ColumnHeading },
-        { "Label4", K::Label, { 2610, top, 1095, 240 }, { 4995, top, 1095, 240 }, u"الكميــــة",
-            u"Quantity", R::ColumnHeading },
-        { "Label5", K::Label, { 1620, top, 840, 240 }, { 6240, top, 840, 240 }, u"الخصــــم",
+        { "Label3", K::Label, { 3855, top - 60, 1200, 300 }, { 3645, top, 1200, 240 },
+            u"سعر الوحــدة", u"Unit Price", R::ColumnHeading },
+        { "Label4", K::Label, { 2610, top - 60, 1095, 300 }, { 4995, top, 1095, 240 },
+            u"الكميــــة", u"Quantity", R::ColumnHeading },
+        { "Label5", K::Label, { 1620, top - 60, 840, 300 }, { 6240, top, 840, 240 }, u"الخصــــم",
             u"Discount", R::ColumnHeading },
-        { "Label6", K::Label, { 60, top, 1410, 240 }, { 7230, top, 1410, 240 }, u"صافى الثمـــن",
-            u"Extended Price", R::ColumnHeading },
+        { "Label6", K::Label, { 60, top - 60, 1410, 300 }, { 7230, top, 1410, 240 },
+            u"صافى الثمـــن", u"Extended Price", R::ColumnHeading },
     };
 }
 

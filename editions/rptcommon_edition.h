@@ -158,6 +158,12 @@ template <typename T> const T &rptPick(EditionId edition, const T &arabic, const
 
 // The rows shared by both reports: the report header (with the title's top), the customer's
 // and the order's captions and values, the column headings (with their top) and the detail.
+// In the Arabic edition a field or total caption stands 65 twips higher than its value (on
+// the customer's first row the value 35 lower, the caption 30 higher): its Arabic letters
+// come from the Naskh face, whose line sets the baseline that much lower than Tahoma's, so
+// caption and value share one baseline. The Arabic column headings start 60 twips higher
+// and are 300 high, ending where their band ends, so that the Naskh letters' descenders
+// stay inside the band and clear of the first line.
 std::vector<RptControlRow> rptReportHeaderRows(int titleTop);
 std::vector<RptControlRow> rptCustomerRows();
 // The order's captions and values at the given top; the reports spell the Arabic caption of

@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev sqlite3
   postgresql libqt6sql6-psql libpq-dev
   fonts-liberation fonts-wine fonts-dejavu-core fonts-noto-core
-  mdbtools mdbtools-dev poppler-utils
+  mdbtools mdbtools-dev poppler-utils mupdf-tools
   clang-format python3 git
   mupdf-tools zlib1g-dev
   libsaxonhe-java default-jre-headless libxml2-utils libqrencode-dev zbar-tools qpdf

@@ -712,7 +712,11 @@ private:
                     if (m_growth[g] == 0 || g == i)
                         continue;
                     const ReportControl &grower = *si.controls[g].control;
-                    if (grower.Top + grower.Height <= c.Top)
+                    // Below: starting at its end, or starting lower and ending lower, so
+                    // that a caption set a little higher than the value beside it moves
+                    // with its row.
+                    const int growerEnd = grower.Top + grower.Height;
+                    if (growerEnd <= c.Top || (c.Top > grower.Top && c.Top + c.Height > growerEnd))
                         shift = std::max(shift, m_growth[g]);
                 }
                 m_shift[i] = shift;
