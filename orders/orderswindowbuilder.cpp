@@ -165,6 +165,11 @@ void OrdersWindowBuilder::createOrderFields()
     w.WantedDate = new QDateEdit(&m_window);
     placeByDesign(w.WantedDate, u"WantedDate");
     for (QDateEdit *d : { w.OrdDate, w.WantedDate }) {
+        // The picker shows its date as the label it replaces does: in the direction of the
+        // date text itself, not in the window's, where the picker would also put its parts in
+        // the reverse order ("11 Aug 1996" as "1996 Aug 11").
+        d->setLayoutDirection(
+            displayDate(QDate(2000, 1, 31)).isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         d->setCalendarPopup(true);
         d->setDisplayFormat(displayDateFormat());
         d->setAlignment(OrdersEdition::textAlignment());

@@ -276,6 +276,31 @@ private Q_SLOTS:
         QVERIFY(ui->messages.isEmpty());
     }
 
+    // The date pickers show the dates in the form and the reading order of the labels they
+    // replace: the same text, read from the same end.
+    void datePickersShowTheLabelsForm()
+    {
+        open();
+        clickButton(w->cmdNext);
+        const QString ordered = w->lblOrderDate->text();
+        const QString required = w->lblRequiredDate->text();
+        QVERIFY(!ordered.isEmpty() && !required.isEmpty());
+        clickButton(w->cmdEdit);
+        for (const auto &[picker, shown] :
+            { std::pair { w->OrdDate, ordered }, std::pair { w->WantedDate, required } }) {
+            QCOMPARE(picker->text(), shown);
+            auto *field = picker->findChild<QLineEdit *>();
+            QVERIFY(field);
+            // The label reads its text in the text's own direction; so does the picker: the
+            // start of the date stands at that direction's leading edge.
+            const int atLeft = field->cursorPositionAt(QPoint(1, field->height() / 2));
+            const int atRight
+                = field->cursorPositionAt(QPoint(field->width() - 2, field->height() / 2));
+            QCOMPARE(shown.isRightToLeft() ? atRight : atLeft, 0);
+            QCOMPARE(shown.isRightToLeft() ? atLeft : atRight, int(shown.size()));
+        }
+    }
+
     void savingANewInvoice_data()
     {
         QTest::addColumn<QString>("freight");
