@@ -1,6 +1,10 @@
 #include "lineeditor.h"
 
 #include "orders/flexgrid.h"
+#include "orders/lineamounts.h"
+#include "orders/linecelleditor.h"
+#include "orders/linekeyrules.h"
+#include "orders/lineproductlist.h"
 #include "platform/core/failure.h"
 #include "platform/core/numberrules.h"
 #include "platform/ui/interaction.h"
@@ -22,15 +26,9 @@ namespace Brellin {
 
 namespace {
 
-// The grid's columns.
-constexpr int kMarkerCol = 0;
-constexpr int kOrderIdCol = 1;
-constexpr int kProductIdCol = 2;
-constexpr int kProductNameCol = 3;
-constexpr int kUnitPriceCol = 4;
-constexpr int kQuantityCol = 5;
-constexpr int kDiscountCol = 6;
-constexpr int kAmountCol = 7;
+using namespace LineColumn;
+using LineKeyRules::isNumberColumn;
+using LineKeyRules::percentValue;
 
 // Layout of the grid for a new invoice (twips), and its headings; English in both editions.
 constexpr int kNewInvoiceWidths[] = { 300, 15, 840, 2310, 840, 780, 780, 1320 };
@@ -38,51 +36,6 @@ const char16_t *const kNewInvoiceHeadings[] = { u"", u"", u"Product ID", u"Produ
     u"Unit Price", u"Quantity", u"Discount", u"Extended Price" };
 
 const QString kMarker = QStringLiteral(">>");
-
-bool isNumberColumn(int col)
-{
-    return col >= kUnitPriceCol && col <= kDiscountCol;
-}
-
-// What a cell editor may hold in a column, whether typed or pasted: digits, one "." (not in
-// the Quantity column, which holds whole numbers) and, in the Discount column, one "%".
-// The freight box takes the unit price's rule.
-class CellTextValidator final : public QValidator {
-public:
-    CellTextValidator(QObject *parent, std::function<int()> column)
-        : QValidator(parent), m_column(std::move(column))
-    {
-    }
-    State validate(QString &input, int &) const override
-    {
-        return LineEditor::isCellText(input, m_column()) ? Acceptable : Invalid;
-    }
-
-private:
-    std::function<int()> m_column;
-};
-
-// A character as a key press delivers it: printable characters, Enter, Escape and Backspace;
-// not Delete, Tab or the keys that deliver none.
-bool deliversCharacter(const QKeyEvent *event)
-{
-    const QString text = event->text();
-    if (text.isEmpty())
-        return false;
-    const QChar c = text.at(0);
-    return c != QChar(0x7f) && c != u'\t';
-}
-
-// A text read whole as a number, as the conversion of a cell's text to a number of a type
-// reads it: blanks around it allowed, nothing else.
-double wholeNumber(const QString &text)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        throw Failure(QStringLiteral("Type mismatch"));
-    return value;
-}
 
 // A number the browse grid shows in the system's form, with "." as its decimal point, as the
 // editor's cells hold numbers.
@@ -97,7 +50,8 @@ QString withDecimalPoint(const QString &text)
 LineEditor::LineEditor(
     QWidget *window, FlexGrid *grid, QLineEdit *cellEditor, QComboBox *productList, QMenu *menu)
     : QObject(window), m_window(window), m_grid(grid), m_cell(cellEditor), m_products(productList),
-      m_menu(menu)
+      m_menu(menu), m_cellEditor(std::make_unique<LineCellEditor>(*this)),
+      m_productList(std::make_unique<LineProductList>(*this))
 {
     if (!m_menu) {
         m_menu = new QMenu(window);
@@ -159,8 +113,8 @@ LineEditor::LineEditor(
     m_menuAlive = m_menu;
     m_cell->installEventFilter(this);
     m_products->installEventFilter(this);
-    connect(
-        m_products, &QComboBox::activated, this, whenIntact([this](int) { onProductListClick(); }));
+    connect(m_products, &QComboBox::activated, this,
+        whenIntact([this](int) { m_productList->onClick(); }));
 }
 
 LineEditor::~LineEditor()
@@ -239,10 +193,10 @@ OriginalLines LineEditor::loadLinesForEdit(
             return ok ? QVariant(d) : QVariant();
         };
         line.rowIdentity = qlonglong(stored.size() + 1);
-        line.productId = EditedValue::loaded(number(kProductIdCol), {});
-        line.unitPrice = EditedValue::loaded(number(kUnitPriceCol), {});
-        line.quantity = EditedValue::loaded(number(kQuantityCol), {});
-        const QString discount = texts.value(kDiscountCol - 1);
+        line.productId = EditedValue::loaded(number(ProductId), {});
+        line.unitPrice = EditedValue::loaded(number(UnitPrice), {});
+        line.quantity = EditedValue::loaded(number(Quantity), {});
+        const QString discount = texts.value(Discount - 1);
         line.discount = EditedValue::loaded(
             discount.isEmpty() ? QVariant() : QVariant(double(percentValue(discount)) / 100.0), {});
         stored.append(line);
@@ -271,7 +225,7 @@ OriginalLines LineEditor::loadLinesForEdit(
     m_invoice.removedLines.clear();
     for (int i = 0; i < n; ++i) {
         QStringList texts = lines[i];
-        for (int col : { kProductIdCol, kUnitPriceCol, kQuantityCol, kDiscountCol, kAmountCol }) {
+        for (int col : { ProductId, UnitPrice, Quantity, Discount, Amount }) {
             if (col - 1 < texts.size())
                 texts[col - 1] = withDecimalPoint(texts[col - 1]);
         }
@@ -280,11 +234,11 @@ OriginalLines LineEditor::loadLinesForEdit(
         const auto shown = [&](const EditedValue &value, int col) {
             return EditedValue::loaded(value.stored(), texts.value(col - 1));
         };
-        line.productId = shown(line.productId, kProductIdCol);
-        line.productName = texts.value(kProductNameCol - 1);
-        line.unitPrice = shown(line.unitPrice, kUnitPriceCol);
-        line.quantity = shown(line.quantity, kQuantityCol);
-        line.discount = shown(line.discount, kDiscountCol);
+        line.productId = shown(line.productId, ProductId);
+        line.productName = texts.value(ProductName - 1);
+        line.unitPrice = shown(line.unitPrice, UnitPrice);
+        line.quantity = shown(line.quantity, Quantity);
+        line.discount = shown(line.discount, Discount);
         m_invoice.lines.append(line);
         const auto number = [](const EditedValue &value) { return value.number().value_or(0.0); };
         original.productIds.append(toInt16(number(line.productId)).value_or(0));
@@ -296,8 +250,8 @@ OriginalLines LineEditor::loadLinesForEdit(
     }
     if (n == 0)
         m_invoice.lines.append(EditedLine());
-    m_grid->setColWidth(kMarkerCol, 300);
-    m_grid->setColWidth(kOrderIdCol, 15);
+    m_grid->setColWidth(Marker, 300);
+    m_grid->setColWidth(OrderId, 15);
     return original;
 }
 
@@ -305,7 +259,7 @@ void LineEditor::beginEditing()
 {
     m_grid->setFocus();
     m_grid->setRow(1);
-    m_grid->setCol(kProductIdCol);
+    m_grid->setCol(ProductId);
     m_currentRow = 1;
     markCurrentRow(1);
 }
@@ -313,8 +267,8 @@ void LineEditor::beginEditing()
 void LineEditor::markCurrentRow(int row)
 {
     for (int r = 1; r < m_grid->rows(); ++r)
-        m_grid->setTextMatrix(r, kMarkerCol, QString());
-    m_grid->setTextMatrix(row, kMarkerCol, kMarker);
+        m_grid->setTextMatrix(r, Marker, QString());
+    m_grid->setTextMatrix(row, Marker, kMarker);
 }
 
 // ---- the two floating editors --------------------------------------------------------------
@@ -323,87 +277,6 @@ QPoint LineEditor::gridOriginInTwips() const
 {
     const QPoint origin = m_grid->mapTo(m_cell->parentWidget(), QPoint(0, 0));
     return { pixelsToTwipsX(origin.x()), pixelsToTwipsY(origin.y()) };
-}
-
-void LineEditor::openNumberEditor()
-{
-    if (m_grid->textMatrix(m_grid->row(), kProductIdCol).isEmpty()) {
-        showMessage(m_window, QStringLiteral("You must enter product name first."));
-        return;
-    }
-    const QString text = m_grid->text();
-    m_cell->setText(text);
-    // Caret at the start, the whole text selected.
-    m_cell->setCursorPosition(int(text.size()));
-    m_cell->cursorBackward(true, int(text.size()));
-    const QPoint origin = gridOriginInTwips();
-    placeInTwips(m_cell,
-        { origin.x() + m_grid->cellLeft(), origin.y() + m_grid->cellTop(), m_grid->cellWidth() - 15,
-            m_grid->cellHeight() - 15 });
-    m_cell->show();
-    m_cell->raise();
-    m_cell->setFocus();
-}
-
-void LineEditor::openProductList()
-{
-    // What the row held, so that Escape can put it back after the list has looked up another.
-    m_listRow = m_grid->row();
-    m_listProductId = m_grid->textMatrix(m_listRow, kProductIdCol);
-    m_listProductName = m_grid->textMatrix(m_listRow, kProductNameCol);
-    const QPoint origin = gridOriginInTwips();
-    placeInTwips(m_products,
-        { origin.x() + m_grid->cellLeft(), origin.y() + m_grid->cellTop() - 15,
-            m_grid->cellWidth() - 15, pixelsToTwipsY(m_products->height()) });
-    m_products->show();
-    m_products->raise();
-    m_products->setFocus();
-}
-
-void LineEditor::restoreProductBeforeList()
-{
-    if (m_listRow < 1 || m_listRow >= m_grid->rows())
-        return;
-    m_grid->setTextMatrix(m_listRow, kProductIdCol, m_listProductId);
-    m_grid->setTextMatrix(m_listRow, kProductNameCol, m_listProductName);
-}
-
-void LineEditor::onProductListGotFocus()
-{
-    const QString text = !m_cellOldText.isEmpty() ? m_cellOldText : m_defaultProductName;
-    m_products->setCurrentIndex(m_products->findText(text));
-    if (isActive()) {
-        m_pickedProductName = m_products->currentText();
-        lookupProductId();
-    }
-}
-
-void LineEditor::onProductListClick()
-{
-    if (isActive()) {
-        m_pickedProductName = m_products->currentText();
-        lookupProductId();
-    }
-    appendBlankRowWhenOnLastRow();
-}
-
-void LineEditor::lookupProductId()
-{
-    if (!isActive())
-        return;
-    // No name offered yet (an empty cell while no default product is known): nothing to look
-    // up, and nothing of the invoice is lost over it; the pick that follows fills the number.
-    if (m_pickedProductName.isEmpty())
-        return;
-    try {
-        if (!findProductId)
-            throw Failure(QStringLiteral("No product list."));
-        const qlonglong id = findProductId(m_pickedProductName);
-        m_grid->setTextMatrix(m_grid->row(), kProductIdCol, QString::number(id));
-    } catch (const Failure &failure) {
-        showMessage(m_window, failure.description());
-        Q_EMIT cancelRequested();
-    }
 }
 
 void LineEditor::commitCellEditor()
@@ -451,125 +324,6 @@ void LineEditor::appendBlankRowWhenOnLastRow()
     }
 }
 
-// Key down, then the character, in the cell editor. True when the event is used up.
-bool LineEditor::onCellEditorKey(QKeyEvent *event)
-{
-    const int key = event->key();
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-        return false;
-    bool usedUp = true;
-    const int length = int(m_cell->text().size());
-    const int selStart
-        = m_cell->hasSelectedText() ? m_cell->selectionStart() : m_cell->cursorPosition();
-    const int selLength = int(m_cell->selectedText().size());
-    switch (key) {
-    case Qt::Key_Escape:
-        hideEditor(m_cell);
-        m_grid->setFocus();
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        m_grid->setFocus();
-        break;
-    case Qt::Key_Left:
-        if (selLength == 0 && selStart == 0) {
-            giveGridFocusAndPump();
-            if (m_grid->col() > m_grid->fixedCols())
-                m_grid->setCol(m_grid->col() - 1);
-        } else if (selLength == length) {
-            m_cell->setCursorPosition(0);
-        } else {
-            usedUp = false;
-        }
-        break;
-    case Qt::Key_Right:
-        if (selStart == length) {
-            giveGridFocusAndPump();
-            if (m_grid->col() < m_grid->cols() - 1)
-                m_grid->setCol(m_grid->col() + 1);
-        } else if (selLength == length) {
-            m_cell->setCursorPosition(length);
-        } else {
-            usedUp = false;
-        }
-        break;
-    case Qt::Key_Up:
-        giveGridFocusAndPump();
-        if (m_grid->row() > m_grid->fixedRows()) {
-            m_productKeyActive = true;
-            m_grid->setRow(m_grid->row() - 1);
-            m_productKeyActive = false;
-        }
-        break;
-    case Qt::Key_Down:
-        giveGridFocusAndPump();
-        if (m_grid->row() < m_grid->rows() - 1) {
-            m_productKeyActive = true;
-            m_grid->setRow(m_grid->row() + 1);
-            m_productKeyActive = false;
-        }
-        break;
-    default:
-        usedUp = false;
-        break;
-    }
-    if (!deliversCharacter(event))
-        return usedUp;
-
-    // The character: digits and Backspace, one "." (none in the Quantity column) and one
-    // "%"; everything else is dropped.
-    const QChar c = event->text().at(0);
-    const QString text = m_cell->text();
-    const bool accepted = (c >= u'0' && c <= u'9') || c == u'\b'
-        || (c == u'.' && !text.contains(u'.') && m_grid->col() != kQuantityCol)
-        || (c == u'%' && !text.contains(u'%'));
-    appendBlankRowWhenOnLastRow();
-    return !accepted || m_cell->isHidden();
-}
-
-// Key down, then the character, in the product list. True when the event is used up.
-bool LineEditor::onProductListKey(QKeyEvent *event)
-{
-    const int key = event->key();
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-        return false;
-    m_productKeyActive = true;
-    bool handled = true;
-    switch (key) {
-    case Qt::Key_Escape:
-        // The row's product as it was before the list opened: number and name.
-        hideEditor(m_products);
-        restoreProductBeforeList();
-        m_grid->setFocus();
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        m_grid->setFocus();
-        break;
-    case Qt::Key_Left:
-        giveGridFocusAndPump();
-        if (m_grid->col() > m_grid->fixedCols())
-            m_grid->setCol(m_grid->col() - 1);
-        break;
-    case Qt::Key_Right:
-        giveGridFocusAndPump();
-        if (m_grid->col() < m_grid->cols() - 1)
-            m_grid->setCol(m_grid->col() + 1);
-        break;
-    default:
-        handled = false;
-        break;
-    }
-    m_productKeyActive = false;
-    if (handled)
-        return true; // Enter and Escape end here; they deliver no character to the list
-    if (!deliversCharacter(event))
-        return false; // Up, Down and the like move through the list
-    appendBlankRowWhenOnLastRow();
-    showMessage(m_window, QStringLiteral("Select an item from the list."));
-    return true;
-}
-
 // ---- the grid's events ---------------------------------------------------------------------
 
 void LineEditor::onGridClick()
@@ -577,16 +331,16 @@ void LineEditor::onGridClick()
     try {
         markCurrentRow(m_grid->row());
         const int col = m_grid->col();
-        if (col == kMarkerCol || col == kOrderIdCol || col == kProductIdCol || col == kAmountCol)
+        if (col == Marker || col == OrderId || col == ProductId || col == Amount)
             return;
         m_grid->setAllowUserResizing(false);
         m_cellOldText = m_grid->text();
         if (m_grid->mouseRow() < m_grid->fixedRows() || m_grid->mouseCol() < m_grid->fixedCols())
             return;
-        if (col == kProductNameCol)
-            openProductList();
+        if (col == ProductName)
+            m_productList->open();
         else if (isNumberColumn(col))
-            openNumberEditor();
+            m_cellEditor->open();
     } catch (const Failure &failure) {
         showMessage(m_window, failure.description());
     }
@@ -600,20 +354,20 @@ void LineEditor::onGridKeyDown(int *key)
         return;
     }
     m_cellOldText = m_grid->text();
-    if (m_grid->col() == kProductNameCol)
-        openProductList();
+    if (m_grid->col() == ProductName)
+        m_productList->open();
 }
 
 void LineEditor::onGridKeyPress(QChar)
 {
     const int col = m_grid->col();
-    if ((col == kProductIdCol || col == kAmountCol) && showAutoFillTip)
+    if ((col == ProductId || col == Amount) && showAutoFillTip)
         showAutoFillTip();
     m_cellOldText = m_grid->text();
-    if (col == kProductNameCol)
-        openProductList();
+    if (col == ProductName)
+        m_productList->open();
     else if (isNumberColumn(col))
-        openNumberEditor();
+        m_cellEditor->open();
 }
 
 void LineEditor::onGridLeaveCell()
@@ -621,8 +375,8 @@ void LineEditor::onGridLeaveCell()
     m_leftRow = m_grid->row();
     if (!m_productKeyActive)
         commitCellEditor();
-    if (m_grid->col() == kDiscountCol)
-        m_grid->setText(ensurePercentSign(m_grid->text()));
+    if (m_grid->col() == Discount)
+        m_grid->setText(LineKeyRules::ensurePercentSign(m_grid->text()));
     recomputeAmounts();
 }
 
@@ -672,7 +426,7 @@ void LineEditor::onGridMouseUp(Qt::MouseButton button)
     if (button != Qt::RightButton)
         return;
     const QPoint origin = gridOriginInTwips();
-    const double x = origin.x() + m_grid->colWidth(kMarkerCol);
+    const double x = origin.x() + m_grid->colWidth(Marker);
     const double y = origin.y() + double(m_grid->rowHeight(m_currentRow)) * (m_currentRow + 1) + 30;
     const QPoint place
         = twipsToPixels({ int(std::lround(x)), int(std::lround(y)), 0, 0 }).topLeft();
@@ -681,71 +435,9 @@ void LineEditor::onGridMouseUp(Qt::MouseButton button)
 
 // ---- amounts, validation, lines ------------------------------------------------------------
 
-float LineEditor::percentValue(const QString &text)
-{
-    const QStringList pieces = text.split(u'%');
-    for (const QString &piece : pieces) {
-        if (piece.isEmpty())
-            continue;
-        const double value = wholeNumber(piece);
-        if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
-            throw Failure(QStringLiteral("Overflow"));
-        return float(value);
-    }
-    return 0.0f;
-}
-
-QString LineEditor::ensurePercentSign(const QString &text)
-{
-    return text.contains(u'%') ? text : text + u'%';
-}
-
-bool LineEditor::isCellText(const QString &text, int column)
-{
-    int points = 0, percents = 0;
-    for (QChar c : text) {
-        if (c == u'.')
-            ++points;
-        else if (c == u'%')
-            ++percents;
-        else if (c < u'0' || c > u'9')
-            return false;
-    }
-    return points <= (column == kQuantityCol ? 0 : 1)
-        && percents <= (column == kDiscountCol ? 1 : 0);
-}
-
-namespace {
-
-// Takes a cell's text into a value of the invoice when it is not what the value reads already.
-void takeText(EditedValue &value, const QString &text, QVariant (*meaning)(const QString &))
-{
-    if (text == value.text())
-        return;
-    try {
-        value.setTyped(text, meaning(text));
-    } catch (const Failure &) {
-        value.setBeyondRange(text);
-    }
-}
-
-} // namespace
-
 void LineEditor::syncInvoice()
 {
-    const int rows = m_grid->rows() - 1;
-    while (m_invoice.lines.size() < rows)
-        m_invoice.lines.append(EditedLine());
-    while (m_invoice.lines.size() > rows)
-        m_invoice.removeLine(int(m_invoice.lines.size()) - 1);
-    for (int r = 1; r <= rows; ++r) {
-        EditedLine &line = m_invoice.lines[r - 1];
-        takeText(line.productId, m_grid->textMatrix(r, kProductIdCol), typedWholeNumber);
-        line.productName = m_grid->textMatrix(r, kProductNameCol);
-        takeText(line.unitPrice, m_grid->textMatrix(r, kUnitPriceCol), typedPrice);
-        takeText(line.quantity, m_grid->textMatrix(r, kQuantityCol), typedWholeNumber);
-        takeText(line.discount, m_grid->textMatrix(r, kDiscountCol), typedDiscount);
-    }
+    LineAmounts::takeGridTexts(*m_grid, m_invoice);
 }
 
 EditedInvoice &LineEditor::invoice()
@@ -757,22 +449,13 @@ EditedInvoice &LineEditor::invoice()
 void LineEditor::recomputeAmounts()
 {
     syncInvoice();
-    const int lines = m_invoice.savedLineCount();
-    for (int r = 1; r <= lines; ++r) {
-        QString amount;
-        try {
-            amount = signedNumber(lineAmount(m_invoice.lines[r - 1].numbers()));
-        } catch (const Failure &) {
-            // An amount beyond the currency range shows none; the save refuses its line.
-        }
-        m_grid->setTextMatrix(r, kAmountCol, amount);
-    }
     QString subtotal, total;
-    try {
-        const double sum = m_invoice.subtotal();
-        subtotal = generalNumber(sum);
-        total = generalNumber((m_freight ? leadingNumber(m_freight->text()) : 0.0) + sum);
-    } catch (const Failure &) {
+    if (const auto sum = LineAmounts::showAmounts(*m_grid, m_invoice)) {
+        try {
+            subtotal = generalNumber(*sum);
+            total = generalNumber((m_freight ? leadingNumber(m_freight->text()) : 0.0) + *sum);
+        } catch (const Failure &) {
+        }
     }
     if (m_subtotal)
         m_subtotal->setText(subtotal);
@@ -789,36 +472,12 @@ bool LineEditor::validateLines()
         // written, so its stored values are not refused either.
         if (!line.hasProduct() || (!line.isNew() && !line.isChanged()))
             continue;
-        QString message;
-        int col = 0;
-        switch (line.check()) {
-        case LineCheck::Passed:
+        const auto refusal = LineAmounts::refusalOf(line.check());
+        if (!refusal)
             continue;
-        case LineCheck::UnitPriceOverflow:
-        case LineCheck::AmountOverflow:
-            message = QStringLiteral("Overflow");
-            col = kUnitPriceCol;
-            break;
-        case LineCheck::UnitPrice:
-            message = QStringLiteral("Unit price must greater than 0");
-            col = kUnitPriceCol;
-            break;
-        case LineCheck::QuantityOverflow:
-            message = QStringLiteral("Overflow");
-            col = kQuantityCol;
-            break;
-        case LineCheck::Quantity:
-            message = QStringLiteral("Quantity must greater than 0");
-            col = kQuantityCol;
-            break;
-        case LineCheck::Discount:
-            message = QStringLiteral("Discount must between 0 And 100");
-            col = kDiscountCol;
-            break;
-        }
-        showMessage(m_window, message + u"\r\nin line #" + signedNumber(r));
+        showMessage(m_window, refusal->message + u"\r\nin line #" + signedNumber(r));
         m_grid->setRow(r);
-        m_grid->setCol(col);
+        m_grid->setCol(refusal->column);
         return false;
     }
     return true;
@@ -864,9 +523,9 @@ bool LineEditor::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
         if (watched == m_cell)
-            return onCellEditorKey(static_cast<QKeyEvent *>(event));
+            return m_cellEditor->onKey(static_cast<QKeyEvent *>(event));
         if (watched == m_products)
-            return onProductListKey(static_cast<QKeyEvent *>(event));
+            return m_productList->onKey(static_cast<QKeyEvent *>(event));
         break;
     case QEvent::ShortcutOverride:
         if (watched == m_cell || watched == m_products) {
@@ -880,12 +539,12 @@ bool LineEditor::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_products) {
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-                onProductListGotFocus();
+                m_productList->onGotFocus();
         }
         break;
     case QEvent::MouseButtonPress:
         if (onList)
-            onProductListClick();
+            m_productList->onClick();
         break;
     default:
         break;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QKeyEvent;
@@ -21,6 +22,8 @@ class QWidget;
 namespace Brellin {
 
 class FlexGrid;
+class LineCellEditor;
+class LineProductList;
 
 // A column of the browse grid as the line editor copies it for an edited invoice.
 struct BrowseColumn {
@@ -53,6 +56,11 @@ struct OriginalLines {
 // It talks to the window through a few hooks: whether the window is adding or editing, how a
 // product number is found by name, the auto-fill tip, the labels it keeps current, and the
 // signals by which its menu and a failed lookup ask the window to save or to cancel.
+//
+// Its parts: the rules of its keys and cell texts (linekeyrules), the cell editor
+// (linecelleditor), the product list (lineproductlist) and the amount recomputation
+// (lineamounts); this class prepares and fills the grid, routes the grid's events and the
+// editors' keys, keeps the marker and the blank row, and removes rows.
 class LineEditor : public QObject {
     Q_OBJECT
 
@@ -111,16 +119,6 @@ public:
     int currentRow() const { return m_currentRow; }
     QString cellOldText() const { return m_cellOldText; }
 
-    // The number in a percentage text: the first non-empty piece between "%" signs; 0 when
-    // there is none. Throws Failure when that piece is not a number.
-    static float percentValue(const QString &text);
-    // The text with a "%" appended unless it holds one.
-    static QString ensurePercentSign(const QString &text);
-    // Whether the cell editor may hold the text in the grid column: digits, at most one "."
-    // (none in the Quantity column, 5) and, in the Discount column (6), at most one "%"; the
-    // rule of the keys, also for pasted text.
-    static bool isCellText(const QString &text, int column);
-
 Q_SIGNALS:
     void saveRequested();
     void cancelRequested();
@@ -129,6 +127,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class LineCellEditor;
+    friend class LineProductList;
+
     void onGridClick();
     void onGridKeyDown(int *key);
     void onGridKeyPress(QChar character);
@@ -136,16 +137,8 @@ private:
     void onGridRowColChange();
     void onGridScrolled();
     void onGridMouseUp(Qt::MouseButton button);
-    bool onCellEditorKey(QKeyEvent *event);
-    bool onProductListKey(QKeyEvent *event);
-    void onProductListGotFocus();
-    void onProductListClick();
-    void restoreProductBeforeList();
     void syncInvoice();
 
-    void openNumberEditor();
-    void openProductList();
-    void lookupProductId();
     void dropEmptyRowLeft();
     void appendBlankRowWhenOnLastRow();
     void giveGridFocusAndPump();
@@ -176,14 +169,11 @@ private:
     QPointer<QLineEdit> m_freight;
 
     EditedInvoice m_invoice;
-    // The product of the row when the product list opened, for Escape: row, number, name.
-    int m_listRow = -1;
-    QString m_listProductId;
-    QString m_listProductName;
+    std::unique_ptr<LineCellEditor> m_cellEditor;
+    std::unique_ptr<LineProductList> m_productList;
 
     QString m_defaultProductName;
     QString m_cellOldText;
-    QString m_pickedProductName;
     bool m_productKeyActive = false;
     int m_leftRow = 1;
     int m_currentRow = 1;

@@ -118,6 +118,20 @@ double lineTotal(const LineNumbers &line)
     return double(lineTotalUnits(line)) / 10000.0;
 }
 
+double editorAmount(const LineNumbers &line)
+{
+    const double value = line.unitPrice * line.quantity * (1.0 - line.discount);
+    if (!(value > -kCurrencyLimit && value < kCurrencyLimit))
+        throw Failure(QStringLiteral("Overflow"));
+    // The decimal the value's 15 significant digits spell: the computation's last bits go.
+    char digits[32];
+    const auto written
+        = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15);
+    double exact = 0.0;
+    std::from_chars(digits, written.ptr, exact);
+    return exact;
+}
+
 double orderTotal(std::span<const LineNumbers> lines)
 {
     std::int64_t units = 0;

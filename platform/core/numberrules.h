@@ -74,6 +74,12 @@ double lineAmount(const LineNumbers &line);
 double lineTotal(const LineNumbers &line);
 // The order total: the sum of the lines' lineTotal, exact to the fourth decimal.
 double orderTotal(std::span<const LineNumbers> lines);
+// editorAmount: the Extended Price the line editor shows while an invoice is edited, the line
+// value UnitPrice x Quantity x (1 - Discount) unrounded: its exact decimal value, kept to the
+// 15 significant digits the number rules show, so that no binary noise of the computation
+// shows (2.25 x 4 at 12.5 % is 7.875, 10 x 1 at 5.1 % is 9.49). Throws Failure("Overflow")
+// outside the currency range.
+double editorAmount(const LineNumbers &line);
 
 // The system's shortest text for a double, up to 15 significant digits, the locale's
 // decimal separator, no grouping, no leading blank (440, 1863.4, 30.0147).

@@ -80,7 +80,8 @@ private Q_SLOTS:
     }
 
     // Line amounts whose two-decimal value ends in 5 in the third decimal go to the even cent;
-    // the total keeps four decimals.
+    // the total keeps four decimals; the line editor's amount is the exact decimal, unrounded,
+    // without the binary noise of the computation.
     void lineAmounts_data()
     {
         QTest::addColumn<double>("price");
@@ -88,12 +89,26 @@ private Q_SLOTS:
         QTest::addColumn<double>("discount");
         QTest::addColumn<double>("amount");
         QTest::addColumn<double>("total");
-        QTest::newRow("x.xx5 to the even cent below") << 10.125 << 1.0 << 0.0 << 10.12 << 10.125;
-        QTest::newRow("x.xx5 to the even cent above") << 10.135 << 1.0 << 0.0 << 10.14 << 10.135;
-        QTest::newRow("x.xx5 from a discount") << 20.25 << 1.0 << 0.5 << 10.12 << 10.125;
-        QTest::newRow("three units at 10.0049") << 10.0049 << 3.0 << 0.0 << 30.01 << 30.0147;
-        QTest::newRow("ten percent off") << 10.0 << 3.0 << 0.1 << 27.0 << 27.0;
-        QTest::newRow("third of a unit") << 1.0 / 3.0 << 1.0 << 0.0 << 0.33 << 0.3333;
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("x.xx5 to the even cent below")
+            << 10.125 << 1.0 << 0.0 << 10.12 << 10.125 << " 10.125";
+        QTest::newRow("x.xx5 to the even cent above")
+            << 10.135 << 1.0 << 0.0 << 10.14 << 10.135 << " 10.135";
+        QTest::newRow("x.xx5 from a discount")
+            << 20.25 << 1.0 << 0.5 << 10.12 << 10.125 << " 10.125";
+        QTest::newRow("tie of 12.5 percent off")
+            << 2.25 << 4.0 << 0.125 << 7.88 << 7.875 << " 7.875";
+        QTest::newRow("tie x.xxxx5 stays in the editor")
+            << 0.20025 << 1.0 << 0.0 << 0.2 << 0.2002 << " 0.20025";
+        QTest::newRow("tie x.xxxx5 up in the total")
+            << 0.20035 << 1.0 << 0.0 << 0.2 << 0.2004 << " 0.20035";
+        QTest::newRow("three units at 10.0049")
+            << 10.0049 << 3.0 << 0.0 << 30.01 << 30.0147 << " 30.0147";
+        QTest::newRow("ten percent off") << 10.0 << 3.0 << 0.1 << 27.0 << 27.0 << " 27";
+        QTest::newRow("5.1 percent off, no noise")
+            << 10.0 << 1.0 << 0.051 << 9.49 << 9.49 << " 9.49";
+        QTest::newRow("third of a unit")
+            << 1.0 / 3.0 << 1.0 << 0.0 << 0.33 << 0.3333 << " 0.333333333333333";
     }
     void lineAmounts()
     {
@@ -102,9 +117,12 @@ private Q_SLOTS:
         QFETCH(double, discount);
         QFETCH(double, amount);
         QFETCH(double, total);
+        QFETCH(QString, editor);
         const LineNumbers line { price, quantity, discount };
         QCOMPARE(Brellin::lineAmount(line), amount);
         QCOMPARE(Brellin::lineTotal(line), total);
+        QCOMPARE(Brellin::signedNumber(Brellin::editorAmount(line)), editor);
+        QVERIFY_THROWS_EXCEPTION(Failure, Brellin::editorAmount({ 1e19, 1, 0 }));
     }
 
     void orderTotalIsExactToTheFourthDecimal()

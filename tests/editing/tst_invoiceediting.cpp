@@ -1471,8 +1471,9 @@ private Q_SLOTS:
             (QStringList { "11|integer|3", "42|real|2.5", "72|integer|5" }));
     }
 
-    // Line amounts halfway between two cents show the even cent in the browse grid and in the
-    // line editor, and the totals keep the four decimals.
+    // Line amounts halfway between two cents show the even cent in the browse grid, the exact
+    // amount in the line editor, whose subtotal is the sum of its column; the totals keep the
+    // four decimals.
     void amountsHalfwayBetweenCentsGoToTheEvenCent_data() { Test::addEngineRows(); }
     void amountsHalfwayBetweenCentsGoToTheEvenCent()
     {
@@ -1485,14 +1486,17 @@ private Q_SLOTS:
         QCOMPARE(w->browseLineTexts(1).value(6), QStringLiteral("10.14"));
         QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("20.26"));
         clickButton(w->cmdEdit);
-        QCOMPARE(grid()->textMatrix(1, 7), QStringLiteral(" 10.12"));
-        QCOMPARE(grid()->textMatrix(2, 7), QStringLiteral(" 10.14"));
+        QCOMPARE(grid()->textMatrix(1, 7), QStringLiteral(" 10.125"));
+        QCOMPARE(grid()->textMatrix(2, 7), QStringLiteral(" 10.135"));
+        QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("20.26"));
         typeCell(1, 5, QStringLiteral("3")); // 30.375
         click(1, 2);
-        QCOMPARE(grid()->textMatrix(1, 7), QStringLiteral(" 30.38"));
+        QCOMPARE(grid()->textMatrix(1, 7), QStringLiteral(" 30.375"));
+        QCOMPARE(grid()->textMatrix(2, 7), QStringLiteral(" 10.135"));
         typeCell(2, 5, QStringLiteral("3")); // 30.405
         click(1, 2);
-        QCOMPARE(grid()->textMatrix(2, 7), QStringLiteral(" 30.4"));
+        QCOMPARE(grid()->textMatrix(1, 7), QStringLiteral(" 30.375"));
+        QCOMPARE(grid()->textMatrix(2, 7), QStringLiteral(" 30.405"));
         QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("60.78"));
         clickButton(w->cmdUpdate);
         QVERIFY(inBrowseMode(w));

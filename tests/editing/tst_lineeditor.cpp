@@ -1,6 +1,7 @@
 #include "orders/flexgrid.h"
 #include "orders/lineeditor.h"
 #include "platform/core/failure.h"
+#include "platform/core/numberrules.h"
 #include "platform/ui/twips.h"
 #include "tests/support/editionrows.h"
 #include "tests/support/scriptedinteraction.h"
@@ -363,8 +364,43 @@ private Q_SLOTS:
         QCOMPARE(h.lblTotal->text(), QStringLiteral("32"));
     }
 
-    // A typed discount is the decimal typed, and the amount is kept to the cent by the
-    // currency conversion, as the browse grid shows it after the save.
+    // Each Extended Price is the line's exact decimal amount, unrounded, and the subtotal is the
+    // sum of what the column shows: the column adds up.
+    void amountsAreExactAndAddUpToTheSubtotal_data()
+    {
+        QTest::addColumn<QStringList>("secondLine"); // price, quantity, discount
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("subtotal");
+        QTest::newRow("12.5 percent, a tie at the cent")
+            << QStringList { "2.25", "4", "12.5" } << " 7.875"
+            << "34.875";
+        QTest::newRow("a tie at the fourth decimal")
+            << QStringList { "0.20025", "1", "0" } << " 0.20025"
+            << "27.20025";
+        QTest::newRow("5.1 percent, no noise") << QStringList { "10", "1", "5.1" } << " 9.49"
+                                               << "36.49";
+    }
+    void amountsAreExactAndAddUpToTheSubtotal()
+    {
+        QFETCH(QStringList, secondLine);
+        QFETCH(QString, amount);
+        QFETCH(QString, subtotal);
+        Host &h = startNewInvoice();
+        h.txtFreight->setText(QStringLiteral("5"));
+        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("10"), QStringLiteral("3"),
+            QStringLiteral("10"));
+        h.enterLine(2, QStringLiteral("Mozzarella di Giovanni"), secondLine[0], secondLine[1],
+            secondLine[2]);
+        h.click(2, 4); // leaving the discount cell
+        QCOMPARE(h.cell(1, 7), QStringLiteral(" 27"));
+        QCOMPARE(h.cell(2, 7), amount);
+        QCOMPARE(h.lblSUbtotal->text(), subtotal);
+        QCOMPARE(leadingNumber(h.cell(1, 7)) + leadingNumber(h.cell(2, 7)),
+            leadingNumber(h.lblSUbtotal->text()));
+        QCOMPARE(h.lblTotal->text(), generalNumber(leadingNumber(subtotal) + 5));
+    }
+
+    // A typed discount is the decimal typed, and the amount carries no binary noise of it.
     void discountIsTheDecimalTyped()
     {
         Host &h = startNewInvoice();
