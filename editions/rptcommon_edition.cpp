@@ -121,8 +121,6 @@ RptControlDesign rptControl(const RptControlRow &row, bool canGrow, EditionId ed
     c.align = style.align;
     c.rightToLeft = style.rightToLeft;
     c.canGrow = canGrow;
-    // The date line and the page-number line are where the layout places the tokens.
-    c.captionTokens = row.role == RptTextRole::Date || row.role == RptTextRole::PageNumber;
     return c;
 }
 

@@ -53,7 +53,6 @@ struct RptControlDesign {
     std::uint32_t backColor = 0x00FFFFFF;
     bool opaque = false;
     QString dataFormat;
-    bool captionTokens = false; // the caption holds the report engine's page and date tokens
 };
 
 // One designed section of a report: its kind, height in twips and controls.

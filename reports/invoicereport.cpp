@@ -112,7 +112,6 @@ void buildReportFromDesign(Report &report, const RptDesign &design)
             control.BackColor = c.backColor;
             control.Back = c.opaque ? BackStyle::Opaque : BackStyle::Transparent;
             control.DataFormat = c.dataFormat;
-            control.CaptionTokens = c.captionTokens;
         }
     }
 }

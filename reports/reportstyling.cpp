@@ -83,9 +83,7 @@ void stylePageNumber(Report &report)
         line.Visible = false;
         return;
     }
-    // The user's text prints as typed; only the layout's own part holds tokens.
-    line.Caption = captionTokenLiteral(settings.InvoicePageNumber) + QStringLiteral(": ")
-        + rptPageNumberTokens();
+    line.Caption = settings.InvoicePageNumber + QStringLiteral(": ") + rptPageNumberTokens();
     line.Visible = true;
     line.ForeColor = settings.PageNumberColor;
 }

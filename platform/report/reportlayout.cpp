@@ -129,20 +129,10 @@ QString expandCaptionTokens(const QString &caption, int page, int pageCount, con
                 ++i;
                 continue;
             }
-            if (t == u'%') {
-                out += u'%';
-                ++i;
-                continue;
-            }
         }
         out += c;
     }
     return out;
-}
-
-QString captionTokenLiteral(const QString &text)
-{
-    return QString(text).replace(u'%', QStringLiteral("%%"));
 }
 
 namespace {
@@ -478,15 +468,10 @@ private:
                 m_out.fonts.insert(&c, ci.font);
             }
             if (c.Kind == ControlKind::Label) {
-                // Tokens only where the layout placed them; other captions print as written.
-                ci.hasPageTokens
-                    = c.CaptionTokens && (c.Caption.contains(u"%p") || c.Caption.contains(u"%P"));
-                if (ci.hasPageTokens)
-                    ci.fixedText = c.Caption; // filled in once the pages are counted
-                else if (c.CaptionTokens)
-                    ci.fixedText = expandCaptionTokens(c.Caption, 0, 0, m_date);
-                else
-                    ci.fixedText = c.Caption;
+                // Every caption's tokens: the page tokens once the pages are counted.
+                ci.hasPageTokens = c.Caption.contains(u"%p") || c.Caption.contains(u"%P");
+                ci.fixedText
+                    = ci.hasPageTokens ? c.Caption : expandCaptionTokens(c.Caption, 0, 0, m_date);
             } else if (c.Kind == ControlKind::TextBox || c.Kind == ControlKind::Function) {
                 if (!c.DataField.isEmpty()) {
                     ci.binding.level = levelOf(c.DataMember);

@@ -98,10 +98,8 @@ QString formatReportValue(const QVariant &value, const QString &format);
 // stay apart): what %d prints and how date values print.
 QString reportShortDate(const QDate &date);
 
-// The caption tokens: %p the page number, %P the page count, %d today's date (short form),
-// %% one "%".
+// The tokens of a label caption: %p the page number, %P the page count, %d today's date
+// (short form); every other character prints as it is.
 QString expandCaptionTokens(const QString &caption, int page, int pageCount, const QString &date);
-// A text to stand in a caption with tokens as it is written ("10%p" prints "10%p").
-QString captionTokenLiteral(const QString &text);
 
 } // namespace Brellin

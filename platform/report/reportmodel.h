@@ -57,6 +57,8 @@ public:
     bool Visible = true;
 
     // Labels, text boxes and functions.
+    // Labels: the report engine fills its tokens in every caption (%p the page number, %P the
+    // page count, %d today's date); the values of text boxes and functions print as they are.
     QString Caption;
     TextAlignment Alignment = TextAlignment::Left;
     ReportColor ForeColor = 0;
@@ -66,10 +68,6 @@ public:
     QString DataMember; // empty: the top record level
     QString DataField;
     QString DataFormat; // "0%" or empty for the ordinary text form
-    // Labels: the caption holds the engine's tokens (%p page number, %P page count, %d
-    // today's date, %% one "%"), which are filled in where the layout places them. Any other
-    // caption prints as it is written.
-    bool CaptionTokens = false;
 
     // Images.
     QImage Picture;

@@ -39,7 +39,6 @@ void design(Report &report)
     ReportSection &rh = report.addSection(QStringLiteral("Head"), SectionKind::ReportHeader, 500);
     ReportControl &title = rh.addControl(QStringLiteral("lblTitle"), ControlKind::Label);
     title.Caption = QStringLiteral("Invoices on %d");
-    title.CaptionTokens = true;
     title.Width = 6000;
     title.Height = 300;
     report.addSection(QStringLiteral("PageHead"), SectionKind::PageHeader, 0);
@@ -96,7 +95,6 @@ void design(Report &report)
     pf.addControl(QStringLiteral("Rule"), ControlKind::Line).Width = 8700;
     ReportControl &page = pf.addControl(QStringLiteral("lblPageNum"), ControlKind::Label);
     page.Caption = QStringLiteral("Page: %p of %P");
-    page.CaptionTokens = true;
     page.Top = 30;
     page.Width = 3000;
     page.Height = 240;
@@ -517,32 +515,28 @@ private Q_SLOTS:
         QVERIFY2(style.contains(QStringLiteral(";color:#000000;text-align:")), qPrintable(style));
     }
 
-    void tokensOnlyWhereTheLayoutPlacesThem_data()
+    // Every label caption fills the engine's tokens, whoever wrote it.
+    void labelCaptionsFillTheTokens_data()
     {
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<bool>("tokens");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("a user's text")
-            << QStringLiteral("Save 10%p now") << false << QStringLiteral("Save 10%p now");
-        QTest::newRow("a user's text with every token")
-            << QStringLiteral("%p %P %d %%") << false << QStringLiteral("%p %P %d %%");
-        QTest::newRow("the layout's tokens")
-            << QStringLiteral("%p of %P") << true << QStringLiteral("1 of 1");
-        QTest::newRow("a literal percent among tokens")
-            << captionTokenLiteral(QStringLiteral("10%p")) + QStringLiteral(": %p") << true
-            << QStringLiteral("10%p: 1");
+        QTest::newRow("page tokens in a text")
+            << QStringLiteral("Save 10%p now of %P") << QStringLiteral("Save 101 now of 1");
+        QTest::newRow("the date") << QStringLiteral("On %d")
+                                  << u"On " + reportShortDate(QDate::currentDate());
+        QTest::newRow("no token") << QStringLiteral("100% sure, %x %")
+                                  << QStringLiteral("100% sure, %x %");
+        QTest::newRow("a doubled percent is two") << QStringLiteral("%%p") << QStringLiteral("%1");
     }
 
-    void tokensOnlyWhereTheLayoutPlacesThem()
+    void labelCaptionsFillTheTokens()
     {
         QFETCH(QString, caption);
-        QFETCH(bool, tokens);
         QFETCH(QString, printed);
         Report report;
         design(report);
         ReportControl &title = report.control(QStringLiteral("Head"), QStringLiteral("lblTitle"));
         title.Caption = caption;
-        title.CaptionTokens = tokens;
         const auto placed
             = report.pages().find(0, QStringLiteral("Head"), QStringLiteral("lblTitle"));
         QCOMPARE(placed.size(), size_t(1));

@@ -214,38 +214,45 @@ private Q_SLOTS:
         QCOMPARE(rptDateSeparator(QLocale(locale)), separator);
     }
 
-    void usersTextsPrintAsTyped()
+    void hostCaptionsFillTheTokensDatabaseTextNever()
     {
-        // Titles, subtitles and captions of the user's own print as typed; only the layout's
-        // page-number and date tokens are filled in.
+        // Titles, subtitles and the captions the host sets fill the report engine's page and
+        // date tokens, as the layout's own labels do; the database's text prints as stored.
         Test::TestDatabase db;
         db.addStandardRows();
-        InvoiceSettings().InvoiceTitle = QStringLiteral("Save 10%p now");
-        InvoiceSettings().SubTitles[0] = QStringLiteral("%P pages, %d, 100%%");
+        const QString company = QStringLiteral("Shop %p of %P on %d");
+        db.addCustomer(QStringLiteral("PCTSH"), company);
+        const int order = db.addOrder(QStringLiteral("PCTSH"), 1);
+        db.addLine(order, 11, 1.0, 1);
+        InvoiceSettings().InvoiceTitle = QStringLiteral("Invoices, page %p of %P");
+        InvoiceSettings().SubTitles[0] = QStringLiteral("%P pages, %d, 100%");
         InvoiceSettings().InvoicePageNumber = QStringLiteral("Page %p");
         InvoiceSettings().InvoicesNumber = QStringLiteral("Invoices %P");
         InvoiceSettings().InvoiceDate = True;
         ProcessState().ReportInvoiceCount = 1;
+        const QString today = reportShortDate(QDate::currentDate());
         for (int kind = 0; kind < 2; ++kind) {
             kind == 0 ? (void)fetchOrderInvoiceReport() : (void)fetchCustomerInvoicesReport();
-            const LaidOutReport &laid = kind == 0
-                ? bindSingle(db, 1)
-                : bindCustomer(db, QStringLiteral("Alfreds Futterkiste"));
+            const LaidOutReport &laid
+                = kind == 0 ? bindSingle(db, order) : bindCustomer(db, company);
             QCOMPARE(textsOf(laid, QStringLiteral("Section4"), QStringLiteral("lblTitle")),
-                QStringList { QStringLiteral("Save 10%p now") });
+                QStringList { QStringLiteral("Invoices, page 1 of 1") });
             QCOMPARE(textsOf(laid, QStringLiteral("Section4"), QStringLiteral("lblSubTitle1")),
-                QStringList { QStringLiteral("%P pages, %d, 100%%") });
+                QStringList { QStringLiteral("1 pages, ") + today + QStringLiteral(", 100%") });
             QCOMPARE(textsOf(laid, QStringLiteral("Section3"), QStringLiteral("lblPageNum")),
                 QStringList { editionValue(
-                    QString::fromUtf16(u"Page %p: 1 من 1"), QStringLiteral("Page %p: 1 of 1")) });
+                    QString::fromUtf16(u"Page 1: 1 من 1"), QStringLiteral("Page 1: 1 of 1")) });
             QCOMPARE(textsOf(laid, QStringLiteral("Section5"), QStringLiteral("lblRecCount")),
-                QStringList { QStringLiteral("Invoices %P:  1") });
-            // The date line still gets its date.
+                QStringList { QStringLiteral("Invoices 1:  1") });
             const QString date
                 = textsOf(laid, QStringLiteral("Section4"), QStringLiteral("lblDate")).value(0);
             QVERIFY2(
                 !date.contains(u'%') && date.contains(QString::number(QDate::currentDate().year())),
                 qPrintable(date));
+            // The customer's name from the database, as stored.
+            const QString section
+                = kind == 0 ? QStringLiteral("Section6") : QStringLiteral("Section8");
+            QCOMPARE(textsOf(laid, section, QStringLiteral("CustName")), QStringList { company });
         }
     }
 
