@@ -423,7 +423,8 @@ private Q_SLOTS:
     }
 
     // The orders window of either edition over either engine, when another clerk (another
-    // program) changed or deleted the invoice after the window loaded it: a save or a deletion
+    // program, or another connection adding or removing a line of the invoice) changed or
+    // deleted the invoice after the window loaded it: a save or a deletion
     // writes nothing and says so. A refused save keeps edit mode with what the user typed
     // until the user answers Yes to reloading; a refused deletion shows the invoice anew on
     // Yes; a deletion of an invoice that is already gone says so and shows the others.
@@ -432,19 +433,17 @@ private Q_SLOTS:
         QTest::addColumn<EditionId>("edition");
         QTest::addColumn<Engine>("engine");
         QTest::addColumn<bool>("mineDeletes");
-        QTest::addColumn<bool>("theirsDeletes");
+        QTest::addColumn<QString>("theirs"); // change, delete, add a line, remove a line
         for (Engine engine : { Engine::Sqlite, Engine::PostgreSQL }) {
             for (EditionId edition : { EditionId::English, EditionId::Arabic }) {
                 const char *tag = edition == EditionId::Arabic ? "ar" : "en";
                 const char *name = Test::engineName(engine);
-                QTest::addRow("edit against edit, %s %s", tag, name)
-                    << edition << engine << false << false;
-                QTest::addRow("edit against delete, %s %s", tag, name)
-                    << edition << engine << false << true;
-                QTest::addRow("delete against edit, %s %s", tag, name)
-                    << edition << engine << true << false;
-                QTest::addRow("delete against delete, %s %s", tag, name)
-                    << edition << engine << true << true;
+                for (const char *theirs : { "change", "delete", "add a line", "remove a line" }) {
+                    QTest::addRow("edit against %s, %s %s", theirs, tag, name)
+                        << edition << engine << false << QString::fromLatin1(theirs);
+                    QTest::addRow("delete against %s, %s %s", theirs, tag, name)
+                        << edition << engine << true << QString::fromLatin1(theirs);
+                }
             }
         }
     }
@@ -453,7 +452,11 @@ private Q_SLOTS:
         QFETCH(EditionId, edition);
         QFETCH(Engine, engine);
         QFETCH(bool, mineDeletes);
-        QFETCH(bool, theirsDeletes);
+        QFETCH(QString, theirs);
+        const bool theirsDeletes = theirs == u"delete";
+        // What the invoice holds once the other clerk is done: its freight and its lines.
+        const double theirFreight = theirs == u"change" ? 99.5 : 32.38;
+        const int theirLines = theirs == u"add a line" ? 4 : theirs == u"remove a line" ? 2 : 3;
         selectEdition(edition);
         ui = std::make_unique<ScriptedInteraction>();
         createDatabase(engine);
@@ -470,9 +473,14 @@ private Q_SLOTS:
             typeCell(1, 5, QStringLiteral("13"));
         }
 
-        QVERIFY(runOtherProgram({ QStringLiteral("--clerk"),
-            theirsDeletes ? QStringLiteral("delete") : QStringLiteral("change"),
-            QStringLiteral("1") }));
+        if (theirs == u"add a line")
+            db->addLine(1, 42, 5.5, 2);
+        else if (theirs == u"remove a line")
+            db->exec(
+                QStringLiteral("DELETE FROM [Order Details] WHERE OrderID = 1 AND ProductID = 72"));
+        else
+            QVERIFY(runOtherProgram({ QStringLiteral("--clerk"), theirs, QStringLiteral("1") }));
+        QCOMPARE(db->linesOf(1).size(), theirsDeletes ? 0 : theirLines);
         const QStringList orders = db->orders();
         const QStringList lines = db->lines();
 
@@ -488,7 +496,8 @@ private Q_SLOTS:
                 verifyQuestion(ui->messages[1], OrdersEdition::deleteChangedByAnotherUserText());
                 // Yes: the invoice as the other clerk stored it.
                 QCOMPARE(w->rsBrowse()->value(QStringLiteral("OrderID")).toInt(), 1);
-                QCOMPARE(w->rsBrowse()->value(QStringLiteral("Freight")).toDouble(), 99.5);
+                QCOMPARE(w->rsBrowse()->value(QStringLiteral("Freight")).toDouble(), theirFreight);
+                QCOMPARE(w->lineGridModel->rowCount(), theirLines);
             }
             QVERIFY(inBrowseMode(w));
             QCOMPARE(db->orders(), orders);
@@ -520,8 +529,8 @@ private Q_SLOTS:
             QVERIFY(w->rsBrowse()->value(QStringLiteral("OrderID")).toInt() != 1);
         } else {
             QCOMPARE(w->rsBrowse()->value(QStringLiteral("OrderID")).toInt(), 1);
-            QCOMPARE(w->rsBrowse()->value(QStringLiteral("Freight")).toDouble(), 99.5);
-            QCOMPARE(w->lineGridModel->rowCount(), 3);
+            QCOMPARE(w->rsBrowse()->value(QStringLiteral("Freight")).toDouble(), theirFreight);
+            QCOMPARE(w->lineGridModel->rowCount(), theirLines);
         }
     }
 };
