@@ -4,6 +4,7 @@
 #include "brellin/controlserver.h"
 #include "controllibrary.h"
 #include "hostform.h"
+#include "platform/core/coredumps.h"
 #include "platform/core/safesavefile.h"
 #include "platform/hosting/controlregistry.h"
 
@@ -191,6 +192,8 @@ int runForm(QCoreApplication &app, ControlLibrary &server, const Edition &editio
 
 int main(int argc, char *argv[])
 {
+    // Before anything can hold a password.
+    Brellin::keepMemoryOutOfCoreFiles();
     const std::unique_ptr<QCoreApplication> application(
         registryRun(argc, argv) ? new QCoreApplication(argc, argv) : new QApplication(argc, argv));
     QCoreApplication &app = *application;

@@ -3,6 +3,7 @@
 #include "about/aboutpictures.h"
 #include "editions/edition.h"
 #include "invoicecontroltaskmenu.h"
+#include "platform/core/coredumps.h"
 
 #include <QtDesigner/QDesignerFormEditorInterface>
 #include <QtDesigner/QExtensionManager>
@@ -34,7 +35,11 @@ namespace {
 
 } // namespace
 
-InvoiceControlPlugin::InvoiceControlPlugin(QObject *parent) : QObject(parent) { }
+InvoiceControlPlugin::InvoiceControlPlugin(QObject *parent) : QObject(parent)
+{
+    // Designer holds the addresses typed into the control's properties, passwords included.
+    Brellin::keepMemoryOutOfCoreFiles();
+}
 
 bool InvoiceControlPlugin::isOwnControl(const QObject *object)
 {

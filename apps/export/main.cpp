@@ -4,6 +4,7 @@
 // options.
 
 #include "consoleinteraction.h"
+#include "platform/core/coredumps.h"
 
 #include "control/invoicecontrol.h"
 #include "editions/edition.h"
@@ -474,6 +475,8 @@ int writeInvoices(const QCommandLineParser &parser, const Options &options, Expo
 
 int main(int argc, char *argv[])
 {
+    // Before anything can hold a password.
+    Brellin::keepMemoryOutOfCoreFiles();
     // Never a window: the offscreen platform whatever the environment says.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,6 +1,7 @@
 // brellin-gendb: writes a demo order-entry database with deterministic, realistic rows.
 
 #include "apps/demodb/demogenerator.h"
+#include "platform/core/coredumps.h"
 #include "platform/core/failure.h"
 #include "platform/data/databaseaddress.h"
 
@@ -149,6 +150,8 @@ int generateFile(const QString &path, Demo::GeneratorOptions options, bool force
 
 int main(int argc, char *argv[])
 {
+    // Before anything can hold a password.
+    Brellin::keepMemoryOutOfCoreFiles();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brellin-gendb"));
 

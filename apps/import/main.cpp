@@ -11,6 +11,7 @@
 // SIGTERM or SIGHUP, which ends with 128 plus the signal's number. Table names, file names and
 // the texts of the reader and the engines are printed with their control characters escaped.
 
+#include "platform/core/coredumps.h"
 #include "platform/core/displaytext.h"
 #include "platform/core/failure.h"
 #include "platform/data/databaseaddress.h"
@@ -86,6 +87,8 @@ void stopOnInterruption()
 
 int main(int argc, char *argv[])
 {
+    // Before anything can hold a password.
+    Brellin::keepMemoryOutOfCoreFiles();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brellin-import"));
 

@@ -10,6 +10,7 @@
 #include "control/invoicecontrol.h"
 #include "editions/edition.h"
 #include "orders/ordersentry.h"
+#include "platform/core/coredumps.h"
 #include "platform/core/failure.h"
 #include "platform/core/safesavefile.h"
 #include "platform/data/connection.h"
@@ -245,6 +246,8 @@ bool showReportPicture(PictureInteraction &pictures, const QString &databaseFile
 
 int main(int argc, char *argv[])
 {
+    // Before anything can hold a password.
+    Brellin::keepMemoryOutOfCoreFiles();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("brellin-screenshots"));

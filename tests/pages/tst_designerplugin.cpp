@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 #include "tests/support/propertypagescript.h"
 
 namespace {
@@ -63,6 +66,12 @@ private Q_SLOTS:
         QPluginLoader loader;
         QDesignerCustomWidgetInterface *plugin = load(loader, path);
         QVERIFY(plugin);
+        // Designer holds the addresses typed into the control: no core file of it is written.
+        struct rlimit core { };
+        QCOMPARE(::getrlimit(RLIMIT_CORE, &core), 0);
+        QCOMPARE(core.rlim_cur, rlim_t(0));
+        QCOMPARE(core.rlim_max, rlim_t(0));
+        QCOMPARE(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
         QCOMPARE(plugin->name(), className);
         QCOMPARE(plugin->group(), QStringLiteral("Brellin"));
         QVERIFY(!plugin->icon().isNull());

@@ -1,0 +1,17 @@
+#include "coredumps.h"
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+namespace Brellin {
+
+void keepMemoryOutOfCoreFiles()
+{
+    const struct rlimit none {
+        0, 0
+    };
+    ::setrlimit(RLIMIT_CORE, &none);
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
+
+} // namespace Brellin
