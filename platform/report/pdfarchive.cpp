@@ -1,5 +1,7 @@
 #include "pdfarchive.h"
 
+#include "pdftextlayer.h"
+
 #include "platform/core/failure.h"
 
 #include <QCryptographicHash>
@@ -78,18 +80,6 @@ QString xmpDate(const QDateTime &when)
     return wholeSecondsUtc(when).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u"+00:00";
 }
 
-QByteArray deflated(const QByteArray &data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-            reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()), 6)
-        != Z_OK)
-        throw Failure(QStringLiteral("Cannot compress the PDF document's attachment."));
-    out.truncate(qsizetype(size));
-    return out;
-}
-
 int referenceAfter(const QByteArray &text, const char *key)
 {
     const QRegularExpression re(QString::fromLatin1(key) + QStringLiteral("\\s+(\\d+)\\s+0\\s+R"));
@@ -150,6 +140,18 @@ private:
 };
 
 } // namespace
+
+QByteArray pdfDeflated(const QByteArray &data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size,
+            reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()), 6)
+        != Z_OK)
+        throw Failure(QStringLiteral("Cannot compress the PDF document's contents."));
+    out.truncate(qsizetype(size));
+    return out;
+}
 
 QString pdfProducer()
 {
@@ -288,10 +290,33 @@ void PdfArchiveDevice::takeLine(const QByteArray &line)
     }
 }
 
+void PdfArchiveDevice::addTextLayer(
+    int page, const QByteArray &content, const std::set<char16_t> &characters)
+{
+    m_layers[page].content = pdfDeflated(content);
+    m_characters.insert(characters.begin(), characters.end());
+}
+
 void PdfArchiveDevice::endObject()
 {
     if (m_keepObject && m_objectText.contains("/Type /Catalog"))
         m_kept[m_object] = m_objectText;
+    if (m_keepObject && m_objectText.contains("\n/Type /Page\n")) {
+        // The pages come in their order; a layered one is kept with its resources.
+        const auto layer = m_layers.find(m_pagesSeen++);
+        if (layer != m_layers.end()) {
+            m_kept[m_object] = m_objectText;
+            layer->second.pageObject = m_object;
+            const int resources = referenceAfter(m_objectText, "/Resources");
+            layer->second.resourcesObject = resources;
+            m_resourcesWanted[resources] = layer->first;
+        }
+    }
+    const auto wanted = m_resourcesWanted.find(m_object);
+    if (m_keepObject && wanted != m_resourcesWanted.end()) {
+        m_kept[m_object] = m_objectText;
+        m_resourcesWanted.erase(wanted);
+    }
     m_object = -1;
     m_objectText.clear();
     m_keepObject = false;
@@ -350,7 +375,7 @@ void PdfArchiveDevice::finish()
             "<< /Type /EmbeddedFile /Subtype /" + pdfName(file.mimeType) + " /Params << /ModDate "
                 + pdfDate(modified) + " /Size " + QByteArray::number(file.data.size())
                 + " >> /Filter /FlateDecode",
-            deflated(file.data));
+            pdfDeflated(file.data));
         QByteArray specification = "<< /Type /Filespec /F " + pdfFileName(file.fileName) + " /UF "
             + pdfText(file.fileName) + " /EF << /F " + QByteArray::number(stream) + " 0 R /UF "
             + QByteArray::number(stream) + " 0 R >> /AFRelationship /" + pdfName(file.relationship);
@@ -359,6 +384,41 @@ void PdfArchiveDevice::finish()
         update.add(spec, specification + " >>");
         associated += ' ' + QByteArray::number(spec) + " 0 R";
         names.emplace_back(pdfFileName(file.fileName), spec);
+    }
+    // The text layers: each drawn first on its page, in the layer font.
+    if (!m_layers.empty()) {
+        const int font = next;
+        const std::vector<QByteArray> fontObjects = textLayerFontObjects(font, m_characters);
+        next += int(fontObjects.size());
+        for (size_t i = 0; i < fontObjects.size(); ++i)
+            update.add(font + int(i), fontObjects[i]);
+        const QByteArray fontEntry = "/BrT " + QByteArray::number(font) + " 0 R\n";
+        for (const auto &[page, layer] : m_layers) {
+            const auto pageText = m_kept.find(layer.pageObject);
+            const auto resources = m_kept.find(layer.resourcesObject);
+            if (pageText == m_kept.end() || resources == m_kept.end())
+                notAsWritten();
+            const int content = next++;
+            update.addStream(content, "<< /Filter /FlateDecode", layer.content);
+            QByteArray pageDict = pageText->second;
+            const QRegularExpression contents(QStringLiteral("/Contents\\s+(\\d+\\s+0\\s+R)"));
+            const QRegularExpressionMatch m = contents.match(QString::fromLatin1(pageDict));
+            if (!m.hasMatch())
+                notAsWritten();
+            const QByteArray both = "/Contents [" + QByteArray::number(content) + " 0 R "
+                + m.captured(1).toLatin1() + ']';
+            pageDict.replace(m.capturedStart(), m.capturedLength(), both);
+            update.add(layer.pageObject, pageDict.trimmed());
+            QByteArray res = resources->second.trimmed();
+            const qsizetype fonts = res.indexOf("/Font <<");
+            if (fonts >= 0)
+                res.insert(fonts + 8, "\n" + fontEntry);
+            else if (res.endsWith(">>"))
+                res.insert(res.size() - 2, "/Font << " + fontEntry + ">>\n");
+            else
+                notAsWritten();
+            update.add(layer.resourcesObject, res);
+        }
     }
     catalog.chop(2);
     catalog += "/Version /1.7\n";

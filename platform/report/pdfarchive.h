@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace Brellin {
@@ -44,6 +45,9 @@ struct PdfArchiveInfo {
     QStringList xmpDescriptions;
 };
 
+// The data compressed for a stream with /Filter /FlateDecode; throws Failure.
+QByteArray pdfDeflated(const QByteArray &data);
+
 // The producer named in every PDF the engine writes.
 QString pdfProducer();
 
@@ -53,15 +57,20 @@ QByteArray pdfArchiveXmp(const PdfArchiveInfo &info, const QDateTime &created);
 // Sits between Qt's PDF writer (set to PDF/A-1b, which embeds every font, writes an sRGB
 // output intent with its ICC profile and a document ID, and paints without transparency)
 // and the file, passing every byte through. It keeps the few objects the finishing step
-// rewrites as they pass: the document catalog. finish() then appends one incremental update
-// that makes the file PDF/A-3u: an information dictionary and an XMP packet that agree, the
-// attachments with their file specifications, the catalog that lists them and a trailer
-// with the document ID.
+// rewrites as they pass: the document catalog and, for the pages given a text layer, their
+// page and resource dictionaries. finish() then appends one incremental update that makes
+// the file PDF/A-3u: an information dictionary and an XMP packet that agree, the attachments
+// with their file specifications, the catalog that lists them, the pages' text layers with
+// their font, and a trailer with the document ID.
 class PdfArchiveDevice : public QIODevice {
 public:
     PdfArchiveDevice(QIODevice *target, PdfArchiveInfo info);
     ~PdfArchiveDevice() override;
 
+    // Gives the page (0-based, in the order the writer emits its pages) an invisible text
+    // layer (PdfTextLayer's content, showing the given characters in the font /BrT), drawn
+    // before the page's own painting. Call before the next page is started.
+    void addTextLayer(int page, const QByteArray &content, const std::set<char16_t> &characters);
     // Appends the update; throws Failure when the written PDF is not as Qt's writer makes it
     // or the target refused bytes.
     void finish();
@@ -89,9 +98,20 @@ private:
     QByteArray m_objectText;
     bool m_keepObject = false;
     QByteArray m_tail; // the last bytes written: the trailer
-    // Kept objects (the catalog) by number.
+    // Kept objects (the catalog, layered pages and their resources) by number.
     std::map<int, QByteArray> m_kept;
     bool m_failed = false;
+    int m_pagesSeen = 0;
+    // Layered pages by page index: their content stream (compressed) and the numbers of their
+    // page and resource dictionaries, once seen.
+    struct Layer {
+        QByteArray content;
+        int pageObject = -1;
+        int resourcesObject = -1;
+    };
+    std::map<int, Layer> m_layers;
+    std::map<int, int> m_resourcesWanted; // resource dictionary's number: page index
+    std::set<char16_t> m_characters;
 };
 
 } // namespace Brellin

@@ -1,6 +1,7 @@
 #include "reportexport.h"
 
 #include "pdfarchive.h"
+#include "pdftextlayer.h"
 #include "reportlayout.h"
 #include "reportpainter.h"
 
@@ -77,11 +78,15 @@ void writePdf(
         QPainter painter;
         if (!painter.begin(&writer))
             throw Failure(QStringLiteral("Cannot write the PDF document."));
+        PdfTextLayer layer;
         for (int p = first; p <= last; ++p) {
             ProgressScope::step(p - first, last - first + 1);
             if (p > first)
                 writer.newPage();
-            paintReportPage(painter, report, p);
+            paintReportPage(painter, report, p, &layer);
+            if (!layer.isEmpty())
+                output.addTextLayer(
+                    p - first, layer.takePage(report.paperTwips.height()), layer.characters());
         }
         painter.end();
     }

@@ -1,6 +1,8 @@
 #include "reportpainter.h"
 
+#include "pdftextlayer.h"
 #include "reportlayout.h"
+#include "textoutlines.h"
 
 #include <QPainter>
 
@@ -100,8 +102,8 @@ namespace {
 // away what a cut at each box would, and the page carries one cut instead of one a text.
 class PagePainter {
 public:
-    PagePainter(QPainter &painter, const LaidOutReport &report)
-        : m_painter(painter), m_report(report)
+    PagePainter(QPainter &painter, const LaidOutReport &report, PdfTextLayer *layer)
+        : m_painter(painter), m_report(report), m_layer(layer)
     {
     }
 
@@ -114,11 +116,13 @@ private:
     void paintShape(const ReportControl &c, const QRect &r);
     void paintLine(const ReportControl &c, const QRect &r);
     void paintText(const PlacedControl &placed);
+    void drawText(const QRectF &box, int flags, const QString &text);
     // After a restore() the painter has its earlier font and pen back.
     void forgetFontAndPen();
 
     QPainter &m_painter;
     const LaidOutReport &m_report;
+    PdfTextLayer *m_layer;
     const QFont *m_font = nullptr;
     QColor m_color;
     bool m_haveColor = false;
@@ -241,24 +245,42 @@ void PagePainter::paintText(const PlacedControl &placed)
     if (placed.clipped) {
         m_painter.save();
         m_painter.setClipRect(r);
-        m_painter.drawText(QRectF(r), flags | Qt::TextDontClip, placed.text);
+        drawText(QRectF(r), flags | Qt::TextDontClip, placed.text);
         m_painter.restore();
         forgetFontAndPen();
     } else {
-        m_painter.drawText(QRectF(r),
-            placed.ink != InkFit::Unknown ? flags | Qt::TextDontClip : flags, placed.text);
+        drawText(QRectF(r), placed.ink != InkFit::Unknown ? flags | Qt::TextDontClip : flags,
+            placed.text);
     }
+}
+
+// On a PDF page with a text layer, a text of shaped letters is painted as the outlines of its
+// glyphs, set as drawText sets them, and its letters go to the layer as typed; any other text
+// is painted as text.
+void PagePainter::drawText(const QRectF &box, int flags, const QString &text)
+{
+    if (!m_layer || !hasShapedLetters(text)) {
+        m_painter.drawText(box, flags, text);
+        return;
+    }
+    const OutlinedText set = outlineText(*m_font, box, flags, text);
+    m_painter.fillPath(set.outline, m_color);
+    std::vector<TextRun> runs = set.runs;
+    const QTransform toPage = m_painter.transform();
+    for (TextRun &run : runs)
+        run.baseline = toPage.map(run.baseline);
+    m_layer->add(runs);
 }
 
 } // namespace
 
-void paintReportPage(QPainter &painter, const LaidOutReport &report, int page)
+void paintReportPage(QPainter &painter, const LaidOutReport &report, int page, PdfTextLayer *layer)
 {
     if (page < 0 || page >= report.pageCount())
         return;
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    PagePainter pagePainter(painter, report);
+    PagePainter pagePainter(painter, report, layer);
     for (const PlacedControl &placed : report.pages[size_t(page)].controls)
         pagePainter.paint(placed);
     pagePainter.endRow();

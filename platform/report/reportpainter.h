@@ -8,12 +8,16 @@ class QString;
 namespace Brellin {
 
 class LaidOutReport;
+class PdfTextLayer;
 class ReportControl;
 
 // The one painting routine of the report engine: preview, printing and PDF export all paint a
 // laid-out page through it. The painter's coordinates must be twips from the paper's top-left
-// corner (callers scale by their device's dots per twip).
-void paintReportPage(QPainter &painter, const LaidOutReport &report, int page);
+// corner (callers scale by their device's dots per twip). A PDF export passes the page's text
+// layer: texts of shaped letters are then painted as outlines and their letters as typed go
+// to the layer.
+void paintReportPage(
+    QPainter &painter, const LaidOutReport &report, int page, PdfTextLayer *layer = nullptr);
 
 // The direction a control's text reads in. A left-to-right control reads left to right. A
 // right-to-left control reads its fixed caption right to left; a value from data (a text box

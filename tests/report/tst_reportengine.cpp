@@ -782,10 +782,10 @@ private Q_SLOTS:
         p.start(pdftotext,
             { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-") });
         QVERIFY(p.waitForFinished(30000));
-        // Shaped glyphs come back as presentation forms; compatibility folding gives the letters.
-        QString text = QString::fromUtf8(p.readAllStandardOutput())
-                           .normalized(QString::NormalizationForm_KC);
+        // The Arabic letters come back as typed, not as the presentation forms of their glyphs.
+        QString text = QString::fromUtf8(p.readAllStandardOutput());
         text.remove(QChar(0x202B)).remove(QChar(0x202C)).remove(QChar(0x200F));
+        QVERIFY2(text.normalized(QString::NormalizationForm_KC) == text, qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Alfreds")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Page: 1 of 1")), qPrintable(text));
         // The Arabic words come out whole and in reading order.

@@ -1,6 +1,7 @@
 // brellin-export run as a program: its options, the settings from a saved form file, the
 // formats, and its answers to bad input.
 
+#include "apps/demodb/demogenerator.h"
 #include "platform/hosting/formfile.h"
 #include "tests/support/enginerows.h"
 #include "tests/support/hostileaddresses.h"
@@ -13,6 +14,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +65,62 @@ QString saveSettingsForm(const QString &dir, const QList<std::pair<QString, QStr
         control.bag.setValue(key, value);
     const QString form = dir + QStringLiteral("/host.frm");
     return saveFormFile(form, { control }) ? form : QString();
+}
+
+// The text a PDF gives to a text extractor (pdftotext, or mutool's text device), without
+// the directional marks pdftotext adds around its lines and runs, its blanks and line breaks
+// read as single blanks.
+QString extractedText(const QString &pdf, bool withMutool)
+{
+    QProcess p;
+    if (withMutool)
+        p.start(QStandardPaths::findExecutable(QStringLiteral("mutool")),
+            { QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"),
+                QStringLiteral("txt"), pdf });
+    else
+        p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            { QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-") });
+    p.waitForFinished(120000);
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char16_t mark :
+        { 0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069 })
+        text.remove(QChar(mark));
+    // A search reads a line break as a blank, as a viewer's search does.
+    return text.simplified();
+}
+
+// How many letters of a text are Arabic presentation forms.
+int presentationForms(const QString &text)
+{
+    int count = 0;
+    for (const QChar ch : text)
+        if ((ch.unicode() >= 0xFB50 && ch.unicode() <= 0xFDFF)
+            || (ch.unicode() >= 0xFE70 && ch.unicode() <= 0xFEFE))
+            ++count;
+    return count;
+}
+
+// Whether a right-to-left text holds letters or digits read left to right, or ends in a mark.
+bool leftToRightPart(const QString &text)
+{
+    if (!text.isEmpty() && text.back().isMark())
+        return true;
+    for (const QChar ch : text)
+        if (ch.direction() == QChar::DirL || ch.direction() == QChar::DirEN
+            || ch.direction() == QChar::DirAN)
+            return true;
+    return false;
+}
+
+// The texts of a query's first column.
+QStringList column(QSqlDatabase &db, const QString &sql)
+{
+    QStringList values;
+    QSqlQuery q(db);
+    q.exec(sql);
+    while (q.next())
+        values << q.value(0).toString();
+    return values;
 }
 
 } // namespace
@@ -124,6 +184,104 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 0);
         const QStringList faults = Test::pdfArchiveFaults(out);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // Arabic text comes out of the PDF as it was typed, in both editions: the customer report
+    // of a customer whose invoice holds every product of the Arabic demo database and names
+    // with a shadda, harakat, lam-alef, tatweel, Arabic-Indic digits and Latin letters is
+    // searched with pdftotext and mutool, which agree, and finds every name, with no
+    // presentation forms; so do the reports of demo customers.
+    void arabicTextIsFoundAsTyped_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::newRow("en") << QStringLiteral("en");
+        QTest::newRow("ar") << QStringLiteral("ar");
+    }
+
+    void arabicTextIsFoundAsTyped()
+    {
+        QFETCH(QString, edition);
+        for (const char *tool : { "pdftotext", "mutool" })
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(tool);
+        QTemporaryDir dir;
+        const QString database = dir.filePath(QStringLiteral("arabic.db"));
+        Demo::GeneratorOptions options;
+        options.orders = 60;
+        options.arabicNames = true;
+        Demo::generateDemoDatabase(database, options);
+        const QString company = QString::fromUtf16(u"شركة عمّان للتجارة");
+        const QStringList fixture = { QString::fromUtf16(u"عمّان"),
+            QString::fromUtf16(u"مَدْرَسَةُ النُّورِ"), QString::fromUtf16(u"مكتبة الألف والياء"),
+            QString::fromUtf16(u"مـحـمـد للأقـلام"), QString::fromUtf16(u"مخزن رقم ١٢٣"),
+            QString::fromUtf16(u"شركة لالا ABC"), QString::fromUtf16(u"حلويات الشام Deluxe 7") };
+        QStringList names;
+        QStringList others; // demo customers and their cities
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(
+                QStringLiteral("QSQLITE"), QStringLiteral("arabicfixture"));
+            db.setDatabaseName(database);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO Customers (CustomerID, CompanyName, City, Phone) "
+                                     "VALUES ('FIXTR', ?, ?, '06 123')"));
+            q.addBindValue(company);
+            q.addBindValue(fixture[0]);
+            QVERIFY(q.exec());
+            for (int i = 0; i < int(fixture.size()); ++i) {
+                q.prepare(QStringLiteral("INSERT INTO Products (ProductID, ProductName) "
+                                         "VALUES (?, ?)"));
+                q.addBindValue(900 + i);
+                q.addBindValue(fixture[i]);
+                QVERIFY(q.exec());
+            }
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO Orders (CustomerID, EmployeeID, "
+                                          "OrderDate, Freight) VALUES ('FIXTR', 1, "
+                                          "'1997-01-02', 10)")));
+            const int order = q.lastInsertId().toInt();
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO [Order Details] (OrderID, ProductID, "
+                                          "UnitPrice, Quantity, Discount) SELECT %1, ProductID, "
+                                          "2.5, 3, 0 FROM Products")
+                               .arg(order)));
+            names = column(db, QStringLiteral("SELECT ProductName FROM Products"));
+            names << company;
+            others = column(db,
+                QStringLiteral("SELECT CompanyName || '|' || City FROM Customers "
+                               "WHERE CustomerID <> 'FIXTR' ORDER BY CustomerID LIMIT 4"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("arabicfixture"));
+        QVERIFY(names.size() > 80);
+
+        const auto check = [&](const QString &customer, const QStringList &wanted) {
+            const QString out = dir.filePath(QStringLiteral("report.pdf"));
+            const Run r = run({ QStringLiteral("--database"), database, QStringLiteral("--edition"),
+                edition, QStringLiteral("--customer"), customer, QStringLiteral("--output"), out });
+            QCOMPARE(r.exitCode, 0);
+            const QString poppler = extractedText(out, false);
+            const QString mupdf = extractedText(out, true);
+            QCOMPARE(presentationForms(poppler), 0);
+            QCOMPARE(presentationForms(mupdf), 0);
+            for (const QString &name : wanted) {
+                // On a page that reads left to right (the English edition's), pdftotext
+                // orders a line by the page's direction: a right-to-left stretch starts only at
+                // a right-to-left letter and ends at a Latin letter or digit, so a mark ending
+                // such a name, or digits or Latin letters after its Arabic words, come out
+                // before it. Those names are searched with mutool alone there.
+                if (edition != u"en" || !leftToRightPart(name))
+                    QVERIFY2(poppler.contains(name), qPrintable(name + u'\n' + poppler));
+                QVERIFY2(mupdf.contains(name), qPrintable(name + u'\n' + mupdf));
+            }
+        };
+        check(company, names);
+        if (QTest::currentTestFailed())
+            return;
+        for (const QString &other : std::as_const(others)) {
+            const QStringList parts = other.split(u'|');
+            check(parts[0], parts);
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 
     void orderBeyondSixteenBits()
