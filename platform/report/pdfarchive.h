@@ -43,6 +43,10 @@ struct PdfArchiveInfo {
     QDateTime created; // invalid: the moment the PDF is written
     std::vector<PdfAttachment> attachments;
     QStringList xmpDescriptions;
+    // Texts of shaped letters (Arabic) are painted as the outlines of their glyphs under an
+    // invisible layer of the letters as typed, so that they are found and copied as typed.
+    // False paints them as text, as on screen, whose glyphs extract as presentation forms.
+    bool searchableShapedText = true;
 };
 
 // The data compressed for a stream with /Filter /FlateDecode; throws Failure.

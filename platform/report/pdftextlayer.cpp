@@ -183,9 +183,8 @@ QByteArray PdfTextLayer::takePage(int paperHeightTwips)
 
 std::vector<QByteArray> textLayerFontObjects(int first, const std::set<char16_t> &characters)
 {
-    const auto ref = [first](int index) -> QByteArray {
-        return QByteArray::number(first + index) + " 0 R";
-    };
+    const auto ref
+        = [first](int index) -> QByteArray { return QByteArray::number(first + index) + " 0 R"; };
     std::vector<QByteArray> objects;
     objects.push_back("<< /Type /Font /Subtype /Type0 /BaseFont /BrellinText /Encoding "
                       "/Identity-H /DescendantFonts ["
@@ -199,9 +198,9 @@ std::vector<QByteArray> textLayerFontObjects(int first, const std::set<char16_t>
                       "/FontFile2 "
         + ref(3) + " >>");
     const QByteArray program = invisibleFontProgram();
-    objects.push_back(stream("<< /Length1 " + QByteArray::number(program.size())
-            + " /Filter /FlateDecode",
-        pdfDeflated(program)));
+    objects.push_back(
+        stream("<< /Length1 " + QByteArray::number(program.size()) + " /Filter /FlateDecode",
+            pdfDeflated(program)));
     // Each character code is the character: one range for every block of 256 codes in use.
     std::set<int> blocks;
     for (const char16_t c : characters)

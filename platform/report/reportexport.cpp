@@ -83,7 +83,7 @@ void writePdf(
             ProgressScope::step(p - first, last - first + 1);
             if (p > first)
                 writer.newPage();
-            paintReportPage(painter, report, p, &layer);
+            paintReportPage(painter, report, p, info.searchableShapedText ? &layer : nullptr);
             if (!layer.isEmpty())
                 output.addTextLayer(
                     p - first, layer.takePage(report.paperTwips.height()), layer.characters());

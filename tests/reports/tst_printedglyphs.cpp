@@ -317,7 +317,12 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("invoice.pdf"));
-        exportReportToFile(*laid, ExportFormat::Pdf, pdf);
+        // The glyphs are read back as the painted glyphs of fonts: the searchable export paints
+        // Arabic texts as outlines of the same glyphs at the same places, so this one paints
+        // them as text.
+        PdfArchiveInfo glyphsAsText;
+        glyphsAsText.searchableShapedText = false;
+        exportReportToFile(*laid, ExportFormat::Pdf, pdf, glyphsAsText);
         QString error;
         const QList<QList<Glyph>> pages = glyphsOfPdf(pdf, laid->pageCount(), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
