@@ -79,12 +79,44 @@ foreach(pc brellin brellin-sorvel brellin-tarvel)
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 endforeach()
 
-# Debian packages, one per component, with dependencies computed from the binaries.
+# The manual pages of the tools, made from their --help by help2man when it is installed.
+find_program(BRELLIN_HELP2MAN help2man)
+set(brellin_tool_summaries
+    brellin-export "write the invoices of an order database as PDF, HTML, text or e-invoice files"
+    brellin-gendb "write a demo order-entry database"
+    brellin-import "bring an Access or SQLite order database over into SQLite or PostgreSQL")
+if(BRELLIN_HELP2MAN)
+    set(brellin_man_pages)
+    list(LENGTH brellin_tool_summaries count)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE 0 ${last} 2)
+        list(GET brellin_tool_summaries ${i} tool)
+        math(EXPR j "${i} + 1")
+        list(GET brellin_tool_summaries ${j} summary)
+        set(page ${CMAKE_CURRENT_BINARY_DIR}/man/${tool}.1.gz)
+        add_custom_command(OUTPUT ${page}
+            COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${BRELLIN_HELP2MAN} -DTOOL=$<TARGET_FILE:${tool}>
+                -DVERSION=${PROJECT_VERSION} -DSUMMARY=${summary} -DPAGE=${page}
+                -P ${CMAKE_CURRENT_LIST_DIR}/manpage.cmake
+            DEPENDS ${tool} ${CMAKE_CURRENT_LIST_DIR}/manpage.cmake
+            COMMENT "Manual page of ${tool}"
+            VERBATIM)
+        list(APPEND brellin_man_pages ${page})
+    endforeach()
+    add_custom_target(brellin_man_pages ALL DEPENDS ${brellin_man_pages})
+    install(FILES ${brellin_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
+else()
+    message(STATUS "help2man is not installed: the tools get no manual pages")
+endif()
+
+# Debian packages, one per component, with dependencies computed from the binaries. The
+# maintainer is the project's own address, as its history records it.
+set(BRELLIN_MAINTAINER
+    "Brellin maintainers <maintainers@users.noreply.c-seed-1cfc0ebe.example>")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brellin)
 set(CPACK_PACKAGE_VENDOR "Brellin")
-set(CPACK_PACKAGE_CONTACT "Brellin maintainers <brellin@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Embeddable invoice control for Qt 6 applications")
+set(CPACK_PACKAGE_CONTACT "${BRELLIN_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -108,18 +140,73 @@ set(CPACK_DEBIAN_ACCESS_PACKAGE_NAME brellin-access-reader)
 set(CPACK_DEBIAN_ACCESS_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_DESIGNER_PACKAGE_NAME brellin-designer-plugin)
 set(CPACK_DEBIAN_DESIGNER_PACKAGE_SECTION devel)
-set(CPACK_COMPONENT_SORVEL_DESCRIPTION "Brellin invoice control, English edition (Sorvel)")
-set(CPACK_COMPONENT_TARVEL_DESCRIPTION "Brellin invoice control, Arabic edition (Tarvel)")
-set(CPACK_COMPONENT_DEV_DESCRIPTION "Brellin invoice control: headers, CMake and pkg-config files")
-set(CPACK_COMPONENT_TOOLS_DESCRIPTION "Brellin invoice control: export, import and demo database tools")
-set(CPACK_COMPONENT_ACCESS_DESCRIPTION "Brellin invoice control: reader of Access databases for the importer")
-set(CPACK_COMPONENT_DESIGNER_DESCRIPTION "Brellin invoice control: Qt Designer plugins")
+# Each package's description: its synopsis, then what it holds (lines of at most 80).
+set(brellin_about
+    "Brellin is an embeddable invoice control for Qt 6 applications: its orders\n"
+    "window browses, edits, prints and exports the invoices of an order-entry\n"
+    "database (SQLite or PostgreSQL) as banded reports.\n")
+string(CONCAT CPACK_DEBIAN_SORVEL_DESCRIPTION
+    "invoice control for Qt 6 applications, English edition\n" ${brellin_about}
+    "This package holds the English edition library, Sorvel, which a host loads\n"
+    "at run time.")
+string(CONCAT CPACK_DEBIAN_TARVEL_DESCRIPTION
+    "invoice control for Qt 6 applications, Arabic edition\n" ${brellin_about}
+    "This package holds the Arabic edition library, Tarvel (right to left), which\n"
+    "a host loads at run time.")
+string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION
+    "invoice control for Qt 6 applications, development files\n" ${brellin_about}
+    "This package holds the public headers a host compiles against, the libraries'\n"
+    "unversioned names, the CMake package and the pkg-config files.")
+string(CONCAT CPACK_DEBIAN_TOOLS_DESCRIPTION
+    "invoice control for Qt 6 applications, command-line tools\n" ${brellin_about}
+    "This package holds brellin-export (invoices as PDF, HTML, text or e-invoice\n"
+    "files), brellin-import (Access or SQLite databases into SQLite or PostgreSQL)\n"
+    "and brellin-gendb (demo order databases).")
+string(CONCAT CPACK_DEBIAN_ACCESS_DESCRIPTION
+    "invoice control for Qt 6 applications, Access database reader\n" ${brellin_about}
+    "This package holds brellin-mdbreader, which reads Access databases (.mdb)\n"
+    "with mdbtools' libmdb for the importer, in a child process with memory and\n"
+    "time limits.")
+string(CONCAT CPACK_DEBIAN_DESIGNER_DESCRIPTION
+    "invoice control for Qt 6 applications, Qt Designer plugins\n" ${brellin_about}
+    "This package puts both editions of the control into Qt Designer's widget\n"
+    "box, with their properties and property pages.")
 # Qt loads its SQL drivers as plugins, which dpkg-shlibdeps cannot see: SQLite is the
-# databases' own format, PostgreSQL the server the component may also use.
+# databases' own format, PostgreSQL the server the component may also use. The packages that
+# draw reports need the report fonts, the same that scripts/install-deps.sh installs for the
+# build tree, so that a report is laid out alike from either.
+file(STRINGS ${PROJECT_SOURCE_DIR}/scripts/install-deps.sh font_lines REGEX "fonts-")
+string(REGEX MATCHALL "fonts-[a-z0-9.+-]+" brellin_report_fonts "${font_lines}")
+list(REMOVE_DUPLICATES brellin_report_fonts)
+list(JOIN brellin_report_fonts ", " brellin_report_font_depends)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/scripts/install-deps.sh)
 foreach(component SORVEL TARVEL TOOLS DESIGNER)
-    set(CPACK_DEBIAN_${component}_PACKAGE_DEPENDS libqt6sql6-sqlite)
+    set(CPACK_DEBIAN_${component}_PACKAGE_DEPENDS
+        "libqt6sql6-sqlite, ${brellin_report_font_depends}")
     set(CPACK_DEBIAN_${component}_PACKAGE_RECOMMENDS libqt6sql6-psql)
 endforeach()
+
+# Each package's copyright file and changelog, where Debian keeps them
+# (/usr/share/doc/PACKAGE); only the packages carry them, not a plain install. The libraries'
+# packages activate dpkg's ldconfig trigger (debian/ldconfigtriggers.cmake).
+set(brellin_doc ${CMAKE_CURRENT_BINARY_DIR}/debian)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${brellin_doc}/copyright @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${brellin_doc}/changelog @ONLY)
+if(${brellin_doc}/changelog IS_NEWER_THAN ${brellin_doc}/changelog.gz)
+    execute_process(COMMAND gzip -9nkf ${brellin_doc}/changelog RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "gzip cannot compress ${brellin_doc}/changelog")
+    endif()
+endif()
+foreach(component sorvel tarvel dev tools access designer)
+    string(TOUPPER ${component} upper)
+    install(FILES ${brellin_doc}/copyright ${brellin_doc}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME}
+        COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
+set(CPACK_BRELLIN_LDCONFIG_TRIGGERS ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/ldconfigtriggers.cmake)
 set(CPACK_COMPONENT_DEV_DEPENDS sorvel tarvel)
 set(CPACK_COMPONENT_SORVEL_DEPENDS access)
 set(CPACK_COMPONENT_TARVEL_DEPENDS access)
