@@ -90,8 +90,8 @@ constexpr std::array<BrellinMember, kMemberCount> kEnglishMembers = editionMembe
 const EditionText kInvoicePageNumber = { u"صفحة رقم", u"Page Number" };
 const EditionText kInvoicesNumber = { u"عدد الفواتير", u"Number of Invoices" };
 
-constexpr std::array<const char *, 4> kPropertyPages
-    = { "InvoiceFile", "InvoiceOptions", "StandardFont", "StandardColor" };
+constexpr std::array<const char *, 5> kPropertyPages
+    = { "InvoiceFile", "InvoiceOptions", "EInvoice", "StandardFont", "StandardColor" };
 
 // The type library's one-line description names the product and its maker (in English, the
 // type library's locale).
@@ -130,6 +130,12 @@ QString defaultInvoicePageNumber()
 QString defaultInvoicesNumber()
 {
     return kInvoicesNumber.value();
+}
+
+bool defaultInvoiceQrCode()
+{
+    // The Saudi QR code is the Arabic edition's: on there, off in the English one.
+    return editionValue(true, false);
 }
 
 QString propertyBrowsePage(const QString &propertyName)

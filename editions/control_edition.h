@@ -21,6 +21,8 @@ std::span<const BrellinMember> controlMembers();
 
 // Defaults of the two captions a new control starts with.
 QString defaultInvoicePageNumber();
+// The default of InvoiceQrCode: on in the Arabic edition, off in the English one.
+bool defaultInvoiceQrCode();
 QString defaultInvoicesNumber();
 
 // The property page that a property's browse button in the host's property list opens

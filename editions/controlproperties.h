@@ -5,8 +5,8 @@
 // stored values, copies into InvoiceSettings and the host's property bag (control/), the
 // slots of the default interface of each edition and the browse page of each property
 // (control_edition.cpp), and the InvoiceOptions page's layout and the boxes it reads and
-// writes (pages_edition.cpp, pages/invoiceoptionspage.cpp). Qt Designer's property editor and
-// the colour and font pages read the Qt properties.
+// writes, and those of the EInvoice page (pages_edition.cpp, pages/propertytablepage.cpp). Qt
+// Designer's property editor and the colour and font pages read the Qt properties.
 //
 // Adding a property is a row here, plus its field in InvoiceSettingsRecord
 // (state/invoicesettings.h) when the reports read it.
@@ -26,8 +26,9 @@
 //   ArabicPage, EnglishPage
 //                the page its browse button in a host's property list opens, "" when it is
 //                edited in place
-//   OptionsOrder its place on the InvoiceOptions page (0: not there); the page edits a
-//                boolean with a check box, a text with a caption above a text box
+//   OptionsOrder its place on the property page of EnglishPage (InvoiceOptions or EInvoice;
+//                0: on no page); a page edits a boolean with a check box, a text with a
+//                caption above a text box
 //   Box, Caption, CaptionPlace, BoxPlace
 //                the page's box (objectName), its caption or the caption of the label above
 //                it (objectName "lbl" + Name) and their places in twips
@@ -90,7 +91,49 @@
       8, "txtInvoicesNumber", u"Caption of Invoices Number:", (Twips {3090, 2640, 2700, 240}), (Twips {3120, 2880, 2700, 315})) \
     P(InvoiceDate, bool, Flag, InvoiceDate, true, 0x68030011, NewInvoiceDate, \
       1, 2, 1, 2, "", "InvoiceOptions", \
-      5, "chkShowInvoiceDate", u"Invoice Date", (Twips {}), (Twips {3120, 960, 1980, 285}))
+      5, "chkShowInvoiceDate", u"Invoice Date", (Twips {}), (Twips {3120, 960, 1980, 285})) \
+    P(SellerName, QString, Text, SellerName, QString(), 0x68030012, NewSellerName, \
+      39, 40, 39, 40, "EInvoice", "EInvoice", \
+      1, "txtSellerName", u"Seller Name:", (Twips {120, 60, 2700, 240}), (Twips {120, 285, 2700, 285})) \
+    P(SellerStreet, QString, Text, SellerStreet, QString(), 0x68030013, NewSellerStreet, \
+      41, 42, 41, 42, "EInvoice", "EInvoice", \
+      2, "txtSellerStreet", u"Seller Street:", (Twips {120, 540, 2700, 240}), (Twips {120, 765, 2700, 285})) \
+    P(SellerPostcode, QString, Text, SellerPostcode, QString(), 0x68030014, NewSellerPostcode, \
+      43, 44, 43, 44, "EInvoice", "EInvoice", \
+      3, "txtSellerPostcode", u"Seller Postcode:", (Twips {120, 1020, 2700, 240}), (Twips {120, 1245, 2700, 285})) \
+    P(SellerCity, QString, Text, SellerCity, QString(), 0x68030015, NewSellerCity, \
+      45, 46, 45, 46, "EInvoice", "EInvoice", \
+      4, "txtSellerCity", u"Seller City:", (Twips {120, 1500, 2700, 240}), (Twips {120, 1725, 2700, 285})) \
+    P(SellerCountry, QString, Text, SellerCountry, QString(), 0x68030016, NewSellerCountry, \
+      47, 48, 47, 48, "EInvoice", "EInvoice", \
+      5, "txtSellerCountry", u"Seller Country (ISO code):", (Twips {120, 1980, 2700, 240}), (Twips {120, 2205, 2700, 285})) \
+    P(SellerVatId, QString, Text, SellerVatId, QString(), 0x68030017, NewSellerVatId, \
+      49, 50, 49, 50, "EInvoice", "EInvoice", \
+      6, "txtSellerVatId", u"Seller VAT ID:", (Twips {120, 2460, 2700, 240}), (Twips {120, 2685, 2700, 285})) \
+    P(SellerEmail, QString, Text, SellerEmail, QString(), 0x68030018, NewSellerEmail, \
+      51, 52, 51, 52, "EInvoice", "EInvoice", \
+      7, "txtSellerEmail", u"Seller E-mail:", (Twips {120, 2940, 2700, 240}), (Twips {120, 3165, 2700, 285})) \
+    P(InvoiceCurrency, QString, Text, InvoiceCurrency, QString(), 0x68030019, NewInvoiceCurrency, \
+      53, 54, 53, 54, "EInvoice", "EInvoice", \
+      8, "txtInvoiceCurrency", u"Invoice Currency (ISO code):", (Twips {3120, 60, 2700, 240}), (Twips {3120, 285, 2700, 285})) \
+    P(PaymentTerms, QString, Text, PaymentTerms, QString(), 0x6803001A, NewPaymentTerms, \
+      55, 56, 55, 56, "EInvoice", "EInvoice", \
+      9, "txtPaymentTerms", u"Payment Terms:", (Twips {3120, 540, 2700, 240}), (Twips {3120, 765, 2700, 285})) \
+    P(PaymentDays, QString, Text, PaymentDays, QString(), 0x6803001B, NewPaymentDays, \
+      57, 58, 57, 58, "EInvoice", "EInvoice", \
+      10, "txtPaymentDays", u"Payment Days:", (Twips {3120, 1020, 2700, 240}), (Twips {3120, 1245, 2700, 285})) \
+    P(VatCategory, QString, Text, VatCategory, QString(), 0x6803001C, NewVatCategory, \
+      59, 60, 59, 60, "EInvoice", "EInvoice", \
+      11, "txtVatCategory", u"VAT Category (S, Z, E, AE, K, G, O):", (Twips {3120, 1500, 2700, 240}), (Twips {3120, 1725, 2700, 285})) \
+    P(VatRate, QString, Text, VatRate, QString(), 0x6803001D, NewVatRate, \
+      61, 62, 61, 62, "EInvoice", "EInvoice", \
+      12, "txtVatRate", u"VAT Rate (%):", (Twips {3120, 1980, 2700, 240}), (Twips {3120, 2205, 2700, 285})) \
+    P(VatExemptionReason, QString, Text, VatExemptionReason, QString(), 0x6803001E, NewVatExemptionReason, \
+      63, 64, 63, 64, "EInvoice", "EInvoice", \
+      13, "txtVatExemptionReason", u"VAT Exemption Reason:", (Twips {3120, 2460, 2700, 240}), (Twips {3120, 2685, 2700, 285})) \
+    P(InvoiceQrCode, bool, Flag, InvoiceQrCode, defaultInvoiceQrCode(), 0x6803001F, NewInvoiceQrCode, \
+      65, 66, 65, 66, "EInvoice", "EInvoice", \
+      14, "chkInvoiceQrCode", u"Saudi QR Code", (Twips {}), (Twips {3120, 3060, 2700, 285}))
 // clang-format on
 
 namespace Brellin {

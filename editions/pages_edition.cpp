@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace Brellin::PagesEdition {
 
@@ -108,8 +109,9 @@ QString invoiceOptionsCaption()
 
 namespace {
 
-// A row of the property table as the InvoiceOptions page sees it.
+// A row of the property table as the page of its EnglishPage sees it.
 struct OptionsRow {
+    const char *page;
     int order; // 0: not on the page
     std::int32_t dispatchId;
     bool checkBox;
@@ -121,54 +123,79 @@ struct OptionsRow {
     Twips boxPlace;
 };
 
-QList<OptionsRow> optionsRows()
+QList<OptionsRow> optionsRows(const char *page)
 {
     QList<OptionsRow> rows {
 #define BRELLIN_OPTIONS_ROW(Name, Type, Kind, Setting, Default, DispatchId, Parameter, ArabicGet,  \
     ArabicPut, EnglishGet, EnglishPut, ArabicPage, EnglishPage, OptionsOrder, Box, Caption,        \
     CaptionPlace, BoxPlace)                                                                        \
-    { OptionsOrder, DispatchId, PropertyKind::Kind == PropertyKind::Flag, #Name, "lbl" #Name, Box, \
-        Caption, CaptionPlace, BoxPlace },
+    { EnglishPage, OptionsOrder, DispatchId, PropertyKind::Kind == PropertyKind::Flag, #Name,      \
+        "lbl" #Name, Box, Caption, CaptionPlace, BoxPlace },
         BRELLIN_CONTROL_PROPERTIES(BRELLIN_OPTIONS_ROW)
 #undef BRELLIN_OPTIONS_ROW
     };
-    rows.removeIf([](const OptionsRow &row) { return row.order == 0; });
+    rows.removeIf([page](const OptionsRow &row) {
+        return row.order == 0 || std::strcmp(row.page, page) != 0;
+    });
     return rows;
+}
+
+QList<PageControl> pageControls(const char *page)
+{
+    QList<OptionsRow> rows = optionsRows(page);
+    std::sort(rows.begin(), rows.end(),
+        [](const OptionsRow &a, const OptionsRow &b) { return a.order < b.order; });
+    QList<PageControl> result;
+    for (const OptionsRow &row : rows) {
+        if (row.checkBox) {
+            result.append(PageControl { row.box, row.caption, row.boxPlace });
+        } else {
+            result.append(PageControl { row.label, row.caption, row.captionPlace });
+            result.append(PageControl { row.box, u"", row.boxPlace });
+        }
+    }
+    return result;
+}
+
+QList<PageProperty> pageProperties(const char *page)
+{
+    QList<OptionsRow> rows = optionsRows(page);
+    std::sort(rows.begin(), rows.end(),
+        [](const OptionsRow &a, const OptionsRow &b) { return a.dispatchId < b.dispatchId; });
+    QList<PageProperty> result;
+    for (const OptionsRow &row : rows)
+        result.append(PageProperty { row.property, row.box });
+    return result;
 }
 
 } // namespace
 
 const QList<PageControl> &invoiceOptionsControls()
 {
-    static const QList<PageControl> controls = [] {
-        QList<OptionsRow> rows = optionsRows();
-        std::sort(rows.begin(), rows.end(),
-            [](const OptionsRow &a, const OptionsRow &b) { return a.order < b.order; });
-        QList<PageControl> result;
-        for (const OptionsRow &row : rows) {
-            if (row.checkBox) {
-                result.append(PageControl { row.box, row.caption, row.boxPlace });
-            } else {
-                result.append(PageControl { row.label, row.caption, row.captionPlace });
-                result.append(PageControl { row.box, u"", row.boxPlace });
-            }
-        }
-        return result;
-    }();
+    static const QList<PageControl> controls = pageControls("InvoiceOptions");
     return controls;
 }
 
 const QList<PageProperty> &invoiceOptionsProperties()
 {
-    static const QList<PageProperty> properties = [] {
-        QList<OptionsRow> rows = optionsRows();
-        std::sort(rows.begin(), rows.end(),
-            [](const OptionsRow &a, const OptionsRow &b) { return a.dispatchId < b.dispatchId; });
-        QList<PageProperty> result;
-        for (const OptionsRow &row : rows)
-            result.append(PageProperty { row.property, row.box });
-        return result;
-    }();
+    static const QList<PageProperty> properties = pageProperties("InvoiceOptions");
+    return properties;
+}
+
+QString eInvoiceCaption()
+{
+    return QStringLiteral("EInvoice");
+}
+
+const QList<PageControl> &eInvoiceControls()
+{
+    static const QList<PageControl> controls = pageControls("EInvoice");
+    return controls;
+}
+
+const QList<PageProperty> &eInvoiceProperties()
+{
+    static const QList<PageProperty> properties = pageProperties("EInvoice");
     return properties;
 }
 

@@ -7,7 +7,7 @@
 
 namespace Brellin::PagesEdition {
 
-// Captions, texts and layouts of the control's property pages. The two pages are the same in
+// Captions, texts and layouts of the control's property pages. The pages are the same in
 // both editions (English captions included); only the sample invoice pictured on the
 // InvoiceFile page speaks the edition's language. Lengths are twips.
 
@@ -70,6 +70,14 @@ struct PageProperty {
 // The page's properties in the order of their dispatch identifiers, the order in which the
 // page reads and writes them.
 const QList<PageProperty> &invoiceOptionsProperties();
+
+// --- EInvoice --------------------------------------------------------------------------
+// The page of the e-invoice's seller, currency, payment terms and VAT treatment and of the
+// Saudi QR code switch, built as InvoiceOptions is from the property table.
+
+QString eInvoiceCaption();
+const QList<PageControl> &eInvoiceControls();
+const QList<PageProperty> &eInvoiceProperties();
 
 // --- the page site ----------------------------------------------------------------------
 

@@ -2,9 +2,9 @@
 
 #include "editions/pages_edition.h"
 #include "invoicefilepage.h"
-#include "invoiceoptionspage.h"
 #include "platform/core/failure.h"
 #include "platform/ui/interaction.h"
+#include "propertytablepage.h"
 #include "standardcolorpage.h"
 #include "standardfontpage.h"
 
@@ -29,7 +29,7 @@ PropertyPageSite::PropertyPageSite(
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabPages"));
     m_tabs->setAccessibleName(siteTitle());
-    m_pages = { new InvoiceFilePage, new InvoiceOptionsPage, new StandardFontPage,
+    m_pages = { new InvoiceFilePage, new InvoiceOptionsPage, new EInvoicePage, new StandardFontPage,
         new StandardColorPage };
     for (PropertyPage *page : m_pages) {
         page->setPropertyWriter(writer);

@@ -385,29 +385,31 @@ OrderNumber orderOption(const QCommandLineParser &parser, const Options &options
     return *orderId;
 }
 
-// The e-invoice terms of the settings in force, each option of a property's name in its place.
-EInvoiceTerms eInvoiceTerms(const QCommandLineParser &parser, const Options &options)
+// The e-invoice's properties as the options of their names give them.
+void applyEInvoiceOptions(
+    SettingsControl &control, const QCommandLineParser &parser, const Options &options)
 {
-    EInvoiceTerms terms = termsFromSettings();
-    const std::pair<const QCommandLineOption *, QString *> fields[] = {
-        { &options.sellerName, &terms.sellerName },
-        { &options.sellerStreet, &terms.sellerStreet },
-        { &options.sellerPostcode, &terms.sellerPostcode },
-        { &options.sellerCity, &terms.sellerCity },
-        { &options.sellerCountry, &terms.sellerCountry },
-        { &options.sellerVatId, &terms.sellerVatId },
-        { &options.sellerEmail, &terms.sellerEmail },
-        { &options.currency, &terms.currency },
-        { &options.paymentTerms, &terms.paymentTerms },
-        { &options.paymentDays, &terms.paymentDays },
-        { &options.vatCategory, &terms.vatCategory },
-        { &options.vatRate, &terms.vatRate },
-        { &options.vatExemptionReason, &terms.vatExemptionReason },
+    using Setter = void (InvoiceControl::*)(const QString &);
+    const std::pair<const QCommandLineOption *, Setter> texts[] = {
+        { &options.sellerName, &InvoiceControl::setSellerName },
+        { &options.sellerStreet, &InvoiceControl::setSellerStreet },
+        { &options.sellerPostcode, &InvoiceControl::setSellerPostcode },
+        { &options.sellerCity, &InvoiceControl::setSellerCity },
+        { &options.sellerCountry, &InvoiceControl::setSellerCountry },
+        { &options.sellerVatId, &InvoiceControl::setSellerVatId },
+        { &options.sellerEmail, &InvoiceControl::setSellerEmail },
+        { &options.currency, &InvoiceControl::setInvoiceCurrency },
+        { &options.paymentTerms, &InvoiceControl::setPaymentTerms },
+        { &options.paymentDays, &InvoiceControl::setPaymentDays },
+        { &options.vatCategory, &InvoiceControl::setVatCategory },
+        { &options.vatRate, &InvoiceControl::setVatRate },
+        { &options.vatExemptionReason, &InvoiceControl::setVatExemptionReason },
     };
-    for (const auto &[option, field] : fields)
+    for (const auto &[option, setter] : texts)
         if (parser.isSet(*option))
-            *field = parser.value(*option);
-    return terms;
+            (control.*setter)(parser.value(*option));
+    if (parser.isSet(options.qrCode))
+        control.setInvoiceQrCode(switchOption(parser, options.qrCode, QStringLiteral("--qr-code")));
 }
 
 // Writes the e-invoices the options ask for: of --order into the --output file, of --customer
@@ -419,7 +421,7 @@ int writeEInvoices(const QCommandLineParser &parser, const Options &options, EIn
     const EInvoiceSyntax syntax
         = format == EInvoiceFormat::Ubl ? EInvoiceSyntax::Ubl : EInvoiceSyntax::Cii;
     try {
-        const EInvoiceTerms terms = eInvoiceTerms(parser, options);
+        const EInvoiceTerms terms = termsFromSettings();
         Connection connection;
         openInvoiceDatabase(connection, InvoiceSettings().InvoiceDatabaseFile);
         if (parser.isSet(options.order)) {
@@ -508,6 +510,7 @@ int main(int argc, char *argv[])
         settingsControl.load(savedSettings(parser, options));
         applyReportOptions(settingsControl, parser, options);
         applyTitleFontOptions(settingsControl, parser, options);
+        applyEInvoiceOptions(settingsControl, parser, options);
         // The database named on the command line, not the one the settings were saved with: a
         // server database by its address as given, a file by its full path.
         const QString database = parser.value(options.database);

@@ -62,6 +62,12 @@ private Q_SLOTS:
             << "en" << 37 << "InvoiceTitle" << put << "NewInvoiceTitle" << 0x68030003;
         QTest::newRow("view invoice")
             << "*" << 38 << "ViewInvoice" << int(BRELLIN_MEMBER_METHOD) << "" << 0x60030013;
+        // The e-invoice's properties follow ViewInvoice, the same in both editions.
+        QTest::newRow("seller name get") << "*" << 39 << "SellerName" << get << "" << 0x68030012;
+        QTest::newRow("seller name put")
+            << "*" << 40 << "SellerName" << put << "NewSellerName" << 0x68030012;
+        QTest::newRow("QR code put last")
+            << "*" << 66 << "InvoiceQrCode" << put << "NewInvoiceQrCode" << 0x6803001F;
     }
     void slots()
     {
@@ -74,7 +80,7 @@ private Q_SLOTS:
         if (tag != QLatin1String("*") && tag != editionTag())
             QSKIP("row of the other edition");
         const auto members = controlMembers();
-        QCOMPARE(int(members.size()), 38);
+        QCOMPARE(int(members.size()), 66);
         const BrellinMember &member = members[std::size_t(position - 1)];
         QCOMPARE(member.position, position);
         QCOMPARE(QString::fromLatin1(member.name), name);
@@ -99,7 +105,7 @@ private Q_SLOTS:
                 QCOMPARE(ids.value(name), member.dispatchId);
             ids[name] = member.dispatchId;
         }
-        QCOMPARE(kinds.size(), 20);
+        QCOMPARE(kinds.size(), 34);
         for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
             if (it.key() == QLatin1String("AboutBox") || it.key() == QLatin1String("ViewInvoice"))
                 QCOMPARE(it.value(), int(BRELLIN_MEMBER_METHOD));

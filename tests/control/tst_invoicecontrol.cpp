@@ -32,6 +32,19 @@ const QString kNotSet = QStringLiteral("The Database file of the Invoice not set
 QVariant settingsValue(const QString &property)
 {
     const InvoiceSettingsRecord &s = InvoiceSettings();
+    const std::pair<const char *, const QString *> eInvoiceTexts[]
+        = { { "SellerName", &s.SellerName }, { "SellerStreet", &s.SellerStreet },
+              { "SellerPostcode", &s.SellerPostcode }, { "SellerCity", &s.SellerCity },
+              { "SellerCountry", &s.SellerCountry }, { "SellerVatId", &s.SellerVatId },
+              { "SellerEmail", &s.SellerEmail }, { "InvoiceCurrency", &s.InvoiceCurrency },
+              { "PaymentTerms", &s.PaymentTerms }, { "PaymentDays", &s.PaymentDays },
+              { "VatCategory", &s.VatCategory }, { "VatRate", &s.VatRate },
+              { "VatExemptionReason", &s.VatExemptionReason } };
+    for (const auto &[name, field] : eInvoiceTexts)
+        if (property == QLatin1String(name))
+            return *field;
+    if (property == QLatin1String("InvoiceQrCode"))
+        return isTrue(s.InvoiceQrCode);
     if (property == QLatin1String("InvoiceDatabaseFile"))
         return s.InvoiceDatabaseFile;
     if (property == QLatin1String("InvoiceTitle"))
@@ -119,6 +132,20 @@ class tst_InvoiceControl : public QObject {
         c->setInvoicePageNumber(QString());
         c->setInvoicesNumber(QStringLiteral("Invoices:"));
         c->setInvoiceDate(false);
+        c->setSellerName(QStringLiteral("Brellin Trading \"GmbH\""));
+        c->setSellerStreet(QStringLiteral("Lindenstraße 12"));
+        c->setSellerPostcode(QStringLiteral("10115"));
+        c->setSellerCity(QStringLiteral("Berlin"));
+        c->setSellerCountry(QStringLiteral("DE"));
+        c->setSellerVatId(QStringLiteral("DE123456789"));
+        c->setSellerEmail(QStringLiteral("invoices@example.com"));
+        c->setInvoiceCurrency(QStringLiteral("EUR"));
+        c->setPaymentTerms(QStringLiteral("30 days net"));
+        c->setPaymentDays(QStringLiteral("30"));
+        c->setVatCategory(QStringLiteral("S"));
+        c->setVatRate(QStringLiteral("19"));
+        c->setVatExemptionReason(QStringLiteral("none"));
+        c->setInvoiceQrCode(currentEdition() != EditionId::Arabic); // not the edition's default
     }
 
     static QVariantMap propertiesOf(const QObject *object)
@@ -163,7 +190,10 @@ private Q_SLOTS:
             "InvoiceSubTitle2", "InvoiceSubTitle3", "InvoiceImage", "TitleFont", "TitleForeColor",
             "SubTitleForeColor", "DateForeColor", "FieldsNameColor", "TotalCaptionColor",
             "HeadlinesBackground", "PageNumberColor", "InvoicesNumberColor", "InvoicePageNumber",
-            "InvoicesNumber", "InvoiceDate" };
+            "InvoicesNumber", "InvoiceDate", "SellerName", "SellerStreet", "SellerPostcode",
+            "SellerCity", "SellerCountry", "SellerVatId", "SellerEmail", "InvoiceCurrency",
+            "PaymentTerms", "PaymentDays", "VatCategory", "VatRate", "VatExemptionReason",
+            "InvoiceQrCode" };
         QCOMPARE(propertiesOf(control).keys().size(), expected.size());
         for (const QString &name : expected) {
             const QMetaProperty property = control->metaObject()->property(
@@ -231,7 +261,7 @@ private Q_SLOTS:
 
         MemoryPropertyBag bag;
         original->save(bag);
-        QCOMPARE(bag.entries().size(), 18);
+        QCOMPARE(bag.entries().size(), 32);
         QStringList keys;
         for (const auto &entry : bag.entries())
             keys << entry.first;
@@ -240,7 +270,10 @@ private Q_SLOTS:
                 "InvoiceSubTitle2", "InvoiceSubTitle3", "InvoiceImage", "TitleFont",
                 "TitleForeColor", "SubTitleForeColor", "DateForeColor", "FieldsNameColor",
                 "TotalCaptionColor", "HeadlinesBackground", "PageNumberColor",
-                "InvoicesNumberColor", "InvoicePageNumber", "InvoicesNumber", "InvoiceDate" }));
+                "InvoicesNumberColor", "InvoicePageNumber", "InvoicesNumber", "InvoiceDate",
+                "SellerName", "SellerStreet", "SellerPostcode", "SellerCity", "SellerCountry",
+                "SellerVatId", "SellerEmail", "InvoiceCurrency", "PaymentTerms", "PaymentDays",
+                "VatCategory", "VatRate", "VatExemptionReason", "InvoiceQrCode" }));
         QCOMPARE(bag.readProperty("FieldsNameColor", {}).metaType().id(), int(QMetaType::Int));
 
         const QByteArray file = writeForm(

@@ -13,6 +13,8 @@
 #include "einvoice/ublwriter.h"
 #include "platform/core/failure.h"
 #include "platform/data/connection.h"
+#include "platform/hosting/formfile.h"
+#include "tests/support/enginerows.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDir>
@@ -120,6 +122,41 @@ struct Fixture {
     }
 };
 
+// How a run of brellin-export ended: its exit code and what it wrote.
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run run(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(BRELLIN_EXPORT_TOOL), arguments);
+    process.waitForFinished(60000);
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+        QString::fromUtf8(process.readAllStandardOutput()),
+        QString::fromUtf8(process.readAllStandardError()) };
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A form file in the folder holding one control with the property values given.
+QString saveSettingsForm(const QString &dir, const QList<std::pair<QString, QString>> &values)
+{
+    FormControl control;
+    control.className = QStringLiteral("Sorvel");
+    control.name = QStringLiteral("Sorvel1");
+    for (const auto &[key, value] : values)
+        control.bag.setValue(key, value);
+    const QString form = dir + QStringLiteral("/host.frm");
+    return saveFormFile(form, { control }) ? form : QString();
+}
+
 } // namespace
 
 class TstEInvoices : public QObject {
@@ -136,6 +173,8 @@ private Q_SLOTS:
     void refusals();
     void customerFolderRefusesWhole();
     void mutationsFailValidation();
+    void exportTool_data();
+    void exportTool();
 };
 
 void TstEInvoices::countryNames_data()
@@ -509,6 +548,60 @@ void TstEInvoices::mutationsFailValidation()
         QVERIFY(validation.failedRules(QStringLiteral("no-seller-country.xml")).contains(u"BR-09"));
         QVERIFY(validation.failedRules(QStringLiteral("wrong-vat-sum.xml")).contains(u"BR-CO-14"));
     }
+}
+
+// brellin-export writes e-invoices with the seller from the form's properties and from options
+// of the same names: one order into a file, a customer's orders into a folder, and a refusal
+// naming the property, on both engines.
+void TstEInvoices::exportTool_data()
+{
+    Test::addEngineRows();
+}
+
+void TstEInvoices::exportTool()
+{
+    Test::TestDatabase db(Test::TestDatabase::WithSchema, Test::tagEngine());
+    db.addStandardRows();
+    db.exec(QStringLiteral("UPDATE Customers SET Country = 'France'"));
+    const QString form = saveSettingsForm(db.dir(),
+        { { QStringLiteral("SellerName"), QStringLiteral("Brellin Trading") },
+            { QStringLiteral("SellerCountry"), QStringLiteral("DE") },
+            { QStringLiteral("InvoiceCurrency"), QStringLiteral("EUR") },
+            { QStringLiteral("VatCategory"), QStringLiteral("S") },
+            { QStringLiteral("VatRate"), QStringLiteral("19") } });
+    const QStringList common { QStringLiteral("--database"), db.path(),
+        QStringLiteral("--settings"), form, QStringLiteral("--seller-vat-id"),
+        QStringLiteral("DE123456789"), QStringLiteral("--payment-days"), QStringLiteral("14") };
+    const QString file = db.dir() + QStringLiteral("/1.xml");
+    Run r = run(common
+        + QStringList { QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--format"),
+            QStringLiteral("cii"), QStringLiteral("--output"), file });
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QByteArray cii = contents(file);
+    QVERIFY(cii.contains("<ram:Name>Brellin Trading</ram:Name>"));
+    QVERIFY(cii.contains("<ram:GrandTotalAmount>562.13</ram:GrandTotalAmount>"));
+    QVERIFY(cii.contains("<udt:DateTimeString format=\"102\">19960718</udt:DateTimeString>"));
+
+    const QString folder = db.dir() + QStringLiteral("/alfki");
+    r = run(common
+        + QStringList { QStringLiteral("--customer"), QStringLiteral("Alfreds Futterkiste"),
+            QStringLiteral("--format"), QStringLiteral("ubl"), QStringLiteral("--output"),
+            folder });
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(
+        QDir(folder).entryList({ QStringLiteral("*.xml") }), QStringList({ "2.xml", "3.xml" }));
+    QVERIFY(contents(folder + QStringLiteral("/2.xml")).contains("<cbc:PayableAmount"));
+
+    const QString refused = db.dir() + QStringLiteral("/refused.xml");
+    r = run({ QStringLiteral("--database"), db.path(), QStringLiteral("--order"),
+        QStringLiteral("1"), QStringLiteral("--format"), QStringLiteral("ubl"),
+        QStringLiteral("--output"), refused });
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("The order 1 cannot be made an e-invoice: the "
+                                           "VAT category is not set (set the property "
+                                           "VatCategory).")),
+        qPrintable(r.err));
+    QVERIFY(!QFile::exists(refused));
 }
 
 QTEST_GUILESS_MAIN(TstEInvoices)

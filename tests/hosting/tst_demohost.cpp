@@ -129,7 +129,7 @@ private Q_SLOTS:
 
             auto *list = form.findChild<PropertyList *>(QStringLiteral("lstProperties"));
             QVERIFY(list);
-            QCOMPARE(list->rowCount(), 18);
+            QCOMPARE(list->rowCount(), 32);
             valueOf(list, QStringLiteral("InvoiceTitle"))
                 ->setText(QStringLiteral("Northwind \"Traders\""));
             valueOf(list, QStringLiteral("TitleForeColor"))->setText(QStringLiteral("&H000000FF&"));
@@ -302,7 +302,9 @@ private Q_SLOTS:
         }
         QStringList expected { "InvoiceDatabaseFile", "InvoiceTitle", "InvoiceSubTitle1",
             "InvoiceSubTitle2", "InvoiceSubTitle3", "InvoiceImage", "InvoicePageNumber",
-            "InvoicesNumber" };
+            "InvoicesNumber", "SellerName", "SellerStreet", "SellerPostcode", "SellerCity",
+            "SellerCountry", "SellerVatId", "SellerEmail", "InvoiceCurrency", "PaymentTerms",
+            "PaymentDays", "VatCategory", "VatRate", "VatExemptionReason", "InvoiceQrCode" };
         if (className == QLatin1String("Sorvel"))
             expected << "HeadlinesBackground"
                      << "InvoiceDate";

@@ -179,8 +179,8 @@ private Q_SLOTS:
     {
         Brellin::ClassFactory *tarvel = factoryOf(m_tarvel, BRELLIN_CLSID_TARVEL);
         Brellin::ClassFactory *sorvel = factoryOf(m_sorvel, BRELLIN_CLSID_SORVEL);
-        QCOMPARE(tarvel->memberCount(), 38);
-        QCOMPARE(sorvel->memberCount(), 38);
+        QCOMPARE(tarvel->memberCount(), 66);
+        QCOMPARE(sorvel->memberCount(), 66);
         QCOMPARE(QString::fromLatin1(tarvel->member(11).name), QStringLiteral("FieldsNameColor"));
         QCOMPARE(tarvel->member(11).kind, int(BRELLIN_MEMBER_PUT));
         QCOMPARE(QString::fromLatin1(sorvel->member(11).name), QStringLiteral("TotalCaptionColor"));
@@ -190,7 +190,8 @@ private Q_SLOTS:
         QCOMPARE(sorvel->member(37).dispatchId, 0x60030013);
         QCOMPARE(
             QString::fromLatin1(sorvel->member(24).description), QStringLiteral("About Brellin."));
-        QCOMPARE(sorvel->member(38).position, 0);
+        QCOMPARE(QString::fromLatin1(sorvel->member(38).name), QStringLiteral("SellerName"));
+        QCOMPARE(sorvel->member(66).position, 0);
         QCOMPARE(sorvel->member(-1).name, nullptr);
         tarvel->release();
         sorvel->release();

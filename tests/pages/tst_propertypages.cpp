@@ -2,8 +2,8 @@
 #include "editions/edition.h"
 #include "pages/filedialogfilter.h"
 #include "pages/invoicefilepage.h"
-#include "pages/invoiceoptionspage.h"
 #include "pages/propertypagesite.h"
+#include "pages/propertytablepage.h"
 #include "platform/core/failure.h"
 #include "platform/hosting/controlserver.h"
 #include "platform/ui/twips.h"
@@ -324,6 +324,37 @@ private Q_SLOTS:
         QVERIFY(second.writes.isEmpty());
     }
 
+    // ----- EInvoice ----------------------------------------------------------------------
+
+    // The page shows the control's e-invoice properties, leaves itself unchanged, and writes
+    // what was typed back through the setters, into the settings the e-invoices read.
+    void eInvoicePageFillsAndApplies()
+    {
+        Control control;
+        control.setSellerName(QStringLiteral("Brellin Trading"));
+        control.setVatCategory(QStringLiteral("S"));
+        EInvoicePage page;
+        page.setSelectedControls({ &control });
+        QVERIFY(!page.changed());
+        QCOMPARE(page.caption(), QStringLiteral("EInvoice"));
+        QCOMPARE(
+            child<QLineEdit>(&page, "txtSellerName")->text(), QStringLiteral("Brellin Trading"));
+        QCOMPARE(child<QLineEdit>(&page, "txtVatCategory")->text(), QStringLiteral("S"));
+        QCOMPARE(child<QCheckBox>(&page, "chkInvoiceQrCode")->isChecked(),
+            currentEdition() == EditionId::Arabic);
+        QCOMPARE(child<QLabel>(&page, "lblSellerVatId")->buddy(),
+            child<QLineEdit>(&page, "txtSellerVatId"));
+        child<QLineEdit>(&page, "txtSellerVatId")->setText(QStringLiteral("300000000000003"));
+        child<QLineEdit>(&page, "txtVatRate")->setText(QStringLiteral("15"));
+        child<QCheckBox>(&page, "chkInvoiceQrCode")->setChecked(true);
+        QVERIFY(page.changed());
+        page.apply();
+        QCOMPARE(control.SellerVatId(), QStringLiteral("300000000000003"));
+        QCOMPARE(InvoiceSettings().VatRate, QStringLiteral("15"));
+        QCOMPARE(InvoiceSettings().InvoiceQrCode, True);
+        QCOMPARE(InvoiceSettings().SellerName, QStringLiteral("Brellin Trading"));
+    }
+
     // ----- InvoiceFile -------------------------------------------------------------------
 
     void fileOpenMarksWhenAPathIsSet_data()
@@ -557,7 +588,8 @@ private Q_SLOTS:
         };
         showPropertyPageSite({ &control }, nullptr);
         QCOMPARE(scripted.modalWindows, QStringList { QStringLiteral("PropertyPageSite") });
-        QCOMPARE(captions, (QStringList { "InvoiceFile", "InvoiceOptions", "Font", "Color" }));
+        QCOMPARE(captions,
+            (QStringList { "InvoiceFile", "InvoiceOptions", "EInvoice", "Font", "Color" }));
         QVERIFY(!applyEnabledAtStart); // both paths empty: nothing changed yet
         QVERIFY(applyEnabledAfterEdit);
         QCOMPARE(control.m_subTitle2, QStringLiteral("Branch 2"));

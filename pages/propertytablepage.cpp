@@ -1,4 +1,4 @@
-#include "invoiceoptionspage.h"
+#include "propertytablepage.h"
 
 #include "editions/pages_edition.h"
 #include "platform/ui/twips.h"
@@ -35,13 +35,16 @@ QVariant valueOf(const QCheckBox *box, const QObject *control, const char *name)
 
 } // namespace
 
-InvoiceOptionsPage::InvoiceOptionsPage(QWidget *parent) : PropertyPage(parent)
+PropertyTablePage::PropertyTablePage(const QString &objectName, const QString &caption,
+    const QList<PagesEdition::PageControl> &controls,
+    const QList<PagesEdition::PageProperty> &properties, QWidget *parent)
+    : PropertyPage(parent), m_caption(caption), m_properties(properties)
 {
     using namespace PagesEdition;
-    setUpPage(QStringLiteral("InvoiceOptions"));
+    setUpPage(objectName);
 
     QLabel *lastLabel = nullptr;
-    for (const PageControl &control : invoiceOptionsControls()) {
+    for (const PageControl &control : controls) {
         const QString name = QLatin1String(control.name);
         const QString caption = QString::fromUtf16(control.caption);
         QWidget *widget = nullptr;
@@ -68,15 +71,15 @@ InvoiceOptionsPage::InvoiceOptionsPage(QWidget *parent) : PropertyPage(parent)
     fitFontToCaptions();
 }
 
-QString InvoiceOptionsPage::caption() const
+QString PropertyTablePage::caption() const
 {
-    return PagesEdition::invoiceOptionsCaption();
+    return m_caption;
 }
 
-void InvoiceOptionsPage::selectionChanged()
+void PropertyTablePage::selectionChanged()
 {
     if (QObject *control = firstControl()) {
-        for (const PagesEdition::PageProperty &edited : PagesEdition::invoiceOptionsProperties()) {
+        for (const PagesEdition::PageProperty &edited : m_properties) {
             const QVariant value = control->property(edited.property);
             if (auto *box = findChild<QCheckBox *>(QLatin1String(edited.box)))
                 box->setCheckState(checkStateOf(value));
@@ -88,18 +91,30 @@ void InvoiceOptionsPage::selectionChanged()
     setChanged(false);
 }
 
-void InvoiceOptionsPage::applyChanges()
+void PropertyTablePage::applyChanges()
 {
     QObject *control = firstControl();
     if (!control)
         return;
     // Texts exactly as typed; an empty text hides its line on the reports.
-    for (const PagesEdition::PageProperty &edited : PagesEdition::invoiceOptionsProperties()) {
+    for (const PagesEdition::PageProperty &edited : m_properties) {
         if (const auto *box = findChild<QCheckBox *>(QLatin1String(edited.box)))
             writeProperty(control, edited.property, valueOf(box, control, edited.property));
         else if (const auto *text = findChild<QLineEdit *>(QLatin1String(edited.box)))
             writeProperty(control, edited.property, text->text());
     }
+}
+
+InvoiceOptionsPage::InvoiceOptionsPage(QWidget *parent)
+    : PropertyTablePage(QStringLiteral("InvoiceOptions"), PagesEdition::invoiceOptionsCaption(),
+        PagesEdition::invoiceOptionsControls(), PagesEdition::invoiceOptionsProperties(), parent)
+{
+}
+
+EInvoicePage::EInvoicePage(QWidget *parent)
+    : PropertyTablePage(QStringLiteral("EInvoice"), PagesEdition::eInvoiceCaption(),
+        PagesEdition::eInvoiceControls(), PagesEdition::eInvoiceProperties(), parent)
+{
 }
 
 } // namespace Brellin
