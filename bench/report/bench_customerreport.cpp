@@ -1,7 +1,9 @@
 // The customer invoices report of a customer with 2000 invoices, from a large generated
-// database: pages per second of laying out and exporting to PDF, memory growth and PDF bytes
-// per page, and the ratio against the floor of painting the same texts, rules and bands
-// straight onto PDF pages with QPainter in the same run.
+// database: pages per second of laying out and exporting to PDF (page by page, as the export
+// does), the peak resident memory of the export, PDF bytes per page, and the ratio against
+// the floor of painting the same texts, rules and bands straight onto PDF pages with QPainter
+// in the same run (the painting alone timed, the pages handed to it by the same layout).
+// --invoices 56000 --orders 60000 makes a report of more than 10 000 pages.
 //
 //   bench_customerreport [--orders N] [--invoices N] [--database PATH] [--edition en|ar]
 //                        [--pdf PATH]
@@ -10,6 +12,7 @@
 #include "editions/edition.h"
 #include "platform/core/failure.h"
 #include "platform/data/connection.h"
+#include "platform/report/report.h"
 #include "platform/report/reportlayout.h"
 #include "platform/report/reportpainter.h"
 #include "reports/invoicesources.h"
@@ -22,6 +25,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSqlDatabase>
@@ -36,6 +40,25 @@ using namespace Brellin;
 
 namespace {
 
+// The peak resident size of the process (VmHWM), in megabytes; resetPeak() starts it anew.
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0.0;
+}
+
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 double residentMegabytes()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -47,46 +70,56 @@ double residentMegabytes()
         : 0.0;
 }
 
-// The floor: the laid-out texts, rules and bands painted at their places, one call each,
-// with no layout, wrapping or alignment of our own.
-QByteArray paintBare(const LaidOutReport &laid)
+// The floor: the laid-out texts, rules and bands of one page painted at their places, one
+// call each, with no layout, wrapping or alignment of our own.
+void paintBarePage(QPdfWriter &writer, QPainter &painter, const LaidOutReport &laid, int page)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(1440);
-    writer.setPageSize(laid.pageSize);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    for (int p = 0; p < laid.pageCount(); ++p) {
-        if (p > 0)
-            writer.newPage();
-        for (const PlacedControl &placed : laid.pages[size_t(p)].controls) {
-            const ReportControl &c = *placed.control;
-            switch (c.Kind) {
-            case ControlKind::Shape:
-                painter.fillRect(placed.rect, QColor(0xE0, 0xE0, 0xE0));
-                break;
-            case ControlKind::Line:
-                painter.setPen(QPen(Qt::black, 15));
-                painter.drawLine(placed.rect.topLeft(),
-                    QPoint(placed.rect.left() + placed.rect.width(), placed.rect.top()));
-                break;
-            case ControlKind::Image:
-                break;
-            default:
-                if (!placed.text.isEmpty()) {
-                    painter.setFont(laid.fontOf(&c));
-                    painter.setPen(Qt::black);
-                    painter.drawText(
-                        QPointF(placed.rect.left(), placed.rect.top() + 190), placed.text);
-                }
+    if (page > 0)
+        writer.newPage();
+    for (const PlacedControl &placed : laid.pages[0].controls) {
+        const ReportControl &c = *placed.control;
+        switch (c.Kind) {
+        case ControlKind::Shape:
+            painter.fillRect(placed.rect, QColor(0xE0, 0xE0, 0xE0));
+            break;
+        case ControlKind::Line:
+            painter.setPen(QPen(Qt::black, 15));
+            painter.drawLine(placed.rect.topLeft(),
+                QPoint(placed.rect.left() + placed.rect.width(), placed.rect.top()));
+            break;
+        case ControlKind::Image:
+            break;
+        default:
+            if (!placed.text.isEmpty()) {
+                painter.setFont(laid.fontOf(&c));
+                painter.setPen(Qt::black);
+                painter.drawText(QPointF(placed.rect.left(), placed.rect.top() + 190), placed.text);
             }
         }
     }
+}
+
+// Paints the pages bare onto a PDF file as the layout hands them over; returns the time spent
+// painting, in milliseconds.
+double paintBare(const Report &report, const ReportDataSet *data, const QString &file)
+{
+    QPdfWriter writer(file);
+    writer.setResolution(1440);
+    writer.setPageSize(report.pageSize());
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    QElapsedTimer timer;
+    qint64 painting = 0;
+    layoutReportPageByPage(report.sections(), report.DefaultFont, data, report.pageSize(),
+        report.Geometry, [&](const LaidOutReport &laid, int page, int) {
+            timer.start();
+            paintBarePage(writer, painter, laid, page);
+            painting += timer.nsecsElapsed();
+        });
+    timer.start();
     painter.end();
-    return bytes;
+    painting += timer.nsecsElapsed();
+    return painting / 1e6;
 }
 
 // What the command line asks for.
@@ -207,42 +240,46 @@ struct ReportFigures {
     double bareMs = 0;
     double rssBefore = 0;
     double rssAfter = 0;
-    QByteArray pdf;
-    QByteArray bare;
+    double peakBefore = 0; // the process's peak before the export (database, data copy)
+    double peakExport = 0; // the peak while exporting
+    qint64 pdfBytes = 0;
+    qint64 bareBytes = 0;
 };
 
-// Lays the report out and exports it to PDF, then paints the same pages bare, timing both.
-void measureReport(RptInvoice &report, ReportFigures &figures)
+// Lays the report out and exports it to a PDF file page by page, as the export dialog does,
+// then paints the same pages bare, timing both.
+void measureReport(RptInvoice &rpt, const QString &dir, ReportFigures &figures)
 {
+    Report &report = rpt.report();
+    const QString pdf = dir + QStringLiteral("/report.pdf");
+    const QString bare = dir + QStringLiteral("/bare.pdf");
     // Warm the fonts once so that neither side pays for loading them.
-    paintBare(*layoutReport(report.report().sections(), report.report().DefaultFont, nullptr,
-        QPageSize(QPageSize::A4), report.report().Geometry));
-
-    figures.rssBefore = residentMegabytes();
+    paintBare(report, nullptr, bare);
     QElapsedTimer timer;
     timer.start();
-    report.report().refresh();
-    const LaidOutReport &laid = report.report().pages();
+    figures.pages = layoutReportPageByPage(report.sections(), report.DefaultFont, report.data(),
+        report.pageSize(), report.Geometry, [](const LaidOutReport &, int, int) {});
     figures.layoutMs = timer.nsecsElapsed() / 1e6;
-    {
-        QBuffer buffer(&figures.pdf);
-        buffer.open(QIODevice::WriteOnly);
-        exportReport(laid, ExportFormat::Pdf, &buffer);
-    }
-    figures.totalMs = timer.nsecsElapsed() / 1e6;
-    figures.rssAfter = residentMegabytes();
-    figures.pages = laid.pageCount();
 
+    figures.rssBefore = residentMegabytes();
+    figures.peakBefore = peakMegabytes();
+    resetPeak();
     timer.restart();
-    figures.bare = paintBare(laid);
-    figures.bareMs = timer.nsecsElapsed() / 1e6;
+    report.exportToFile(pdf, ExportFormat::Pdf);
+    figures.totalMs = timer.nsecsElapsed() / 1e6;
+    figures.peakExport = peakMegabytes();
+    figures.rssAfter = residentMegabytes();
+    figures.pdfBytes = QFileInfo(pdf).size();
+
+    figures.bareMs = paintBare(report, report.data(), bare);
+    figures.bareBytes = QFileInfo(bare).size();
 }
 
-void writePdf(const QByteArray &pdf, const QString &file)
+void copyPdf(const QString &from, const QString &to)
 {
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size())
-        std::fprintf(stderr, "bench_customerreport: cannot write %s\n", qPrintable(file));
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        std::fprintf(stderr, "bench_customerreport: cannot write %s\n", qPrintable(to));
 }
 
 void printFigures(const ReportFigures &f)
@@ -252,14 +289,17 @@ void printFigures(const ReportFigures &f)
     const double barePerSecond = pages / (f.bareMs / 1000.0);
     std::printf("customer report: %d invoices, %d pages (A4)\n", f.invoices, pages);
     std::printf("query and copy:        %8.1f ms\n", f.queryMs);
-    std::printf("layout:                %8.1f ms\n", f.layoutMs);
+    std::printf("layout (count, again): %8.1f ms\n", f.layoutMs);
     std::printf("layout + PDF export:   %8.1f ms  -> %6.1f pages/s\n", f.totalMs, pagesPerSecond);
     std::printf("bare QPainter PDF:     %8.1f ms  -> %6.1f pages/s\n", f.bareMs, barePerSecond);
-    std::printf("ratio against bare:    %8.2f\n", pagesPerSecond / barePerSecond);
+    std::printf("ratio against bare:    %8.2f  (time %.2fx the bare painting)\n",
+        pagesPerSecond / barePerSecond, f.totalMs / f.bareMs);
     std::printf("memory growth:         %8.4f MB/page (%.1f MB)\n",
         (f.rssAfter - f.rssBefore) / pages, f.rssAfter - f.rssBefore);
+    std::printf("peak resident:         %8.1f MB exporting (%.1f MB before: database, data)\n",
+        f.peakExport, f.peakBefore);
     std::printf("PDF size:              %8.2f KB/page (%.0f KB; bare %.2f KB/page)\n",
-        f.pdf.size() / 1024.0 / pages, f.pdf.size() / 1024.0, f.bare.size() / 1024.0 / pages);
+        f.pdfBytes / 1024.0 / pages, f.pdfBytes / 1024.0, f.bareBytes / 1024.0 / pages);
 }
 
 } // namespace
@@ -285,9 +325,9 @@ int main(int argc, char *argv[])
         Connection connection;
         RptInvoice &report = customerInvoicesReport(connection, path, options.invoices);
         figures.queryMs = timer.nsecsElapsed() / 1e6;
-        measureReport(report, figures);
+        measureReport(report, dir.path(), figures);
         if (options.pdf)
-            writePdf(figures.pdf, *options.pdf);
+            copyPdf(dir.filePath(QStringLiteral("report.pdf")), *options.pdf);
         printFigures(figures);
     } catch (const Failure &failure) {
         std::fprintf(

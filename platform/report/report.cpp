@@ -144,18 +144,20 @@ void Report::printTo(QPrinter &printer)
     printer.setFullPage(true);
     const ProgressScope progress(nullptr, Caption, ReportEngineEdition::printingText());
     setPageSize(printer.pageLayout().pageSize());
+    const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
+    // A PDF file is written as the export writes it, archival, with the pages asked for.
+    if (toPdfFile) {
+        writeToFile(printer.outputFileName(), ExportFormat::Pdf,
+            range ? std::max(1, printer.fromPage()) - 1 : 0,
+            range && printer.toPage() > 0 ? printer.toPage() - 1 : -1);
+        return;
+    }
     const LaidOutReport &laid = pages();
     int first = 1;
     int last = laid.pageCount();
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    if (range) {
         first = std::max(1, printer.fromPage());
         last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
-    }
-    // A PDF file is written as the export writes it, archival, with the pages asked for.
-    if (toPdfFile) {
-        exportReportToFile(
-            laid, ExportFormat::Pdf, printer.outputFileName(), pdfInfo(), first - 1, last - 1);
-        return;
     }
     QPainter painter;
     if (!painter.begin(&printer))
@@ -240,7 +242,19 @@ void Report::exportToFile(const QString &fileName, ExportFormat format)
 {
     refuseInputFile(fileName, QStringLiteral("exported"));
     const ProgressScope progress(nullptr, Caption, ReportEngineEdition::exportingText());
-    exportReportToFile(pages(), format, fileName, pdfInfo());
+    writeToFile(fileName, format, 0, -1);
+}
+
+void Report::writeToFile(const QString &fileName, ExportFormat format, int first, int last)
+{
+    // Pages already laid out are written as they are; otherwise the report is laid out page
+    // by page as it is written, holding one page at a time.
+    if (m_pages) {
+        exportReportToFile(*m_pages, format, fileName, pdfInfo(), first, last);
+        return;
+    }
+    const ReportLayoutInput input { m_sections, DefaultFont, m_data.get(), m_pageSize, Geometry };
+    exportPageByPageToFile(input, format, fileName, pdfInfo(), first, last);
 }
 
 } // namespace Brellin

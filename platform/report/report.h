@@ -86,7 +86,9 @@ public:
     // replacing an existing file.
     Outcome exportReport(QWidget *parent = nullptr);
     // Writes every page to the file in the format, replacing an existing file; throws Failure,
-    // also when the file is one of InputFiles.
+    // also when the file is one of InputFiles. Unless the pages are held already (refresh(),
+    // pages(), a preview), they are laid out page by page as they are written and not kept,
+    // so the memory an export takes does not grow with its pages.
     void exportToFile(const QString &fileName, ExportFormat format);
     // Prints every page on an already set-up printer; throws Failure, also when the printer
     // prints to a file that is one of InputFiles.
@@ -97,6 +99,8 @@ public:
 
 private:
     PdfArchiveInfo pdfInfo() const;
+    // Writes the pages first to last (0-based; -1: the last) to the file in the format.
+    void writeToFile(const QString &fileName, ExportFormat format, int first, int last);
     void reportError(const QString &description);
     // Throws Failure when the file is one of InputFiles, whatever path or link names it; the
     // output (exported, printed) that would have written over it is named in the message.

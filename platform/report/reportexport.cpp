@@ -16,6 +16,8 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace Brellin {
 
@@ -55,43 +57,73 @@ bool exportFormatOfName(const QString &name, ExportFormat *format)
 
 namespace {
 
-// PDF/A-3u: Qt's writer in its PDF/A mode paints the pages through the archive device, which
-// finishes the file with the metadata, attachments and document ID.
-void writePdf(
-    const LaidOutReport &report, QIODevice *device, const PdfArchiveInfo &info, int first, int last)
+void writeAll(QIODevice *device, const QByteArray &bytes)
 {
-    PdfArchiveInfo archive = info;
-    if (!archive.created.isValid())
-        archive.created = QDateTime::currentDateTimeUtc();
-    PdfArchiveDevice output(device, archive);
-    output.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&output);
-        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-        writer.setTitle(archive.title);
-        writer.setCreator(archive.creator);
-        writer.setDocumentXmpMetadata(pdfArchiveXmp(archive, archive.created));
-        // One PDF unit per twip: the pages paint without any further scaling.
-        writer.setResolution(1440);
-        writer.setPageSize(report.pageSize);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw Failure(QStringLiteral("Cannot write the PDF document."));
-        PdfTextLayer layer;
-        for (int p = first; p <= last; ++p) {
-            ProgressScope::step(p - first, last - first + 1);
-            if (p > first)
-                writer.newPage();
-            paintReportPage(painter, report, p, info.searchableShapedText ? &layer : nullptr);
-            if (!layer.isEmpty())
-                output.addTextLayer(
-                    p - first, layer.takePage(report.paperTwips.height()), layer.characters());
-        }
-        painter.end();
-    }
-    output.finish();
+    if (device->write(bytes) != bytes.size())
+        throw Failure(device->errorString());
 }
+
+// Writes pages one at a time as they are given, in their order, and ends the file.
+class PageWriter {
+public:
+    virtual ~PageWriter() = default;
+    // The page at index of the report, the page numbered number (0-based) of the export.
+    virtual void page(const LaidOutReport &report, int index, int number) = 0;
+    virtual void finish() = 0;
+};
+
+// PDF/A-3u: Qt's writer in its PDF/A mode paints the pages through the archive device, which
+// finishes the file with the metadata, attachments, text layers and document ID.
+class PdfPageWriter : public PageWriter {
+public:
+    PdfPageWriter(QIODevice *device, const PdfArchiveInfo &info, const QPageSize &pageSize)
+        : m_info(withDate(info)), m_output(device, m_info), m_writer(&m_output)
+    {
+        m_output.open(QIODevice::WriteOnly);
+        m_writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+        m_writer.setTitle(m_info.title);
+        m_writer.setCreator(m_info.creator);
+        m_writer.setDocumentXmpMetadata(pdfArchiveXmp(m_info, m_info.created));
+        // One PDF unit per twip: the pages paint without any further scaling.
+        m_writer.setResolution(1440);
+        m_writer.setPageSize(pageSize);
+        m_writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (!m_painter.begin(&m_writer))
+            throw Failure(QStringLiteral("Cannot write the PDF document."));
+    }
+
+    void page(const LaidOutReport &report, int index, int) override
+    {
+        if (m_pages > 0)
+            m_writer.newPage();
+        paintReportPage(m_painter, report, index, m_info.searchableShapedText ? &m_layer : nullptr);
+        if (!m_layer.isEmpty())
+            m_output.addTextLayer(
+                m_pages, m_layer.takePage(report.paperTwips.height()), m_layer.characters());
+        ++m_pages;
+    }
+
+    void finish() override
+    {
+        m_painter.end();
+        m_output.finish();
+    }
+
+private:
+    static PdfArchiveInfo withDate(PdfArchiveInfo info)
+    {
+        if (!info.created.isValid())
+            info.created = QDateTime::currentDateTimeUtc();
+        return info;
+    }
+
+    PdfArchiveInfo m_info;
+    PdfArchiveDevice m_output;
+    QPdfWriter m_writer;
+    QPainter m_painter;
+    PdfTextLayer m_layer;
+    int m_pages = 0;
+};
 
 QString htmlEscape(const QString &text)
 {
@@ -232,10 +264,10 @@ QString htmlControl(const LaidOutReport &report, const PlacedControl &placed)
 }
 
 // One page as a box of the paper's size holding its controls.
-QString htmlPage(const LaidOutReport &report, int page)
+QString htmlPage(const LaidOutReport &report, int page, int number)
 {
     const QSize paper = report.paperTwips;
-    QString html = QStringLiteral("<div class=\"page\" id=\"page") + QString::number(page + 1)
+    QString html = QStringLiteral("<div class=\"page\" id=\"page") + QString::number(number + 1)
         + QStringLiteral("\" style=\"width:") + pt(paper.width()) + QStringLiteral(";height:")
         + pt(paper.height()) + QStringLiteral("\">\n");
     for (const PlacedControl &placed : report.pages[size_t(page)].controls)
@@ -244,24 +276,82 @@ QString htmlPage(const LaidOutReport &report, int page)
     return html;
 }
 
-void writeHtml(const LaidOutReport &report, QIODevice *device, int first, int last)
-{
-    QString html;
-    html += QStringLiteral(
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Report</title>\n"
-        "<style>body{background:#808080;margin:0}"
-        ".page{position:relative;background:#fff;margin:12pt auto;overflow:hidden;"
-        "page-break-after:always}"
-        ".page>*{position:absolute;margin:0;padding:0;white-space:pre}"
-        ".grow{white-space:pre-wrap}</style></head><body>\n");
-    for (int p = first; p <= last; ++p) {
-        ProgressScope::step(p - first, last - first + 1);
-        html += htmlPage(report, p);
+// Every page as a box at its place in one document, written at the end.
+class HtmlPageWriter : public PageWriter {
+public:
+    explicit HtmlPageWriter(QIODevice *device) : m_device(device)
+    {
+        m_html += QStringLiteral(
+            "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Report</title>\n"
+            "<style>body{background:#808080;margin:0}"
+            ".page{position:relative;background:#fff;margin:12pt auto;overflow:hidden;"
+            "page-break-after:always}"
+            ".page>*{position:absolute;margin:0;padding:0;white-space:pre}"
+            ".grow{white-space:pre-wrap}</style></head><body>\n");
     }
-    html += QStringLiteral("</body></html>\n");
-    const QByteArray bytes = html.toUtf8();
-    if (device->write(bytes) != bytes.size())
-        throw Failure(device->errorString());
+
+    void page(const LaidOutReport &report, int index, int number) override
+    {
+        m_html += htmlPage(report, index, number);
+    }
+
+    void finish() override
+    {
+        m_html += QStringLiteral("</body></html>\n");
+        writeAll(m_device, m_html.toUtf8());
+    }
+
+private:
+    QIODevice *m_device;
+    QString m_html;
+};
+
+// The pages' plain text, a form feed between pages.
+class TextPageWriter : public PageWriter {
+public:
+    explicit TextPageWriter(QIODevice *device) : m_device(device) { }
+
+    void page(const LaidOutReport &report, int index, int) override
+    {
+        if (m_pages++ > 0)
+            m_text += u'\f';
+        m_text += pageText(report, index);
+    }
+
+    void finish() override { writeAll(m_device, m_text.toUtf8()); }
+
+private:
+    QIODevice *m_device;
+    QString m_text;
+    int m_pages = 0;
+};
+
+std::unique_ptr<PageWriter> pageWriter(
+    ExportFormat format, QIODevice *device, const PdfArchiveInfo &pdf, const QPageSize &pageSize)
+{
+    switch (format) {
+    case ExportFormat::Pdf:
+        return std::make_unique<PdfPageWriter>(device, pdf, pageSize);
+    case ExportFormat::Html:
+        return std::make_unique<HtmlPageWriter>(device);
+    case ExportFormat::Text:
+        break;
+    }
+    return std::make_unique<TextPageWriter>(device);
+}
+
+// Written beside the target and moved over it at the end, so a failed export leaves an
+// existing file as it was.
+void writeFile(const QString &fileName, const std::function<void(QIODevice *)> &write)
+{
+    SafeSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Failure(QStringLiteral("Cannot write the file '") + fileName + QStringLiteral("': ")
+            + file.errorString());
+    write(&file);
+    if (!file.commit())
+        throw Failure(QStringLiteral("Cannot write the file '") + fileName + QStringLiteral("': ")
+            + file.errorString());
 }
 
 } // namespace
@@ -342,42 +432,47 @@ void exportReport(const LaidOutReport &report, ExportFormat format, QIODevice *d
     const int first = std::max(0, firstPage);
     const int last
         = lastPage < 0 ? report.pageCount() - 1 : std::min(lastPage, report.pageCount() - 1);
-    switch (format) {
-    case ExportFormat::Pdf:
-        writePdf(report, device, pdf, first, last);
-        return;
-    case ExportFormat::Html:
-        writeHtml(report, device, first, last);
-        return;
-    case ExportFormat::Text: {
-        QString text;
-        for (int p = first; p <= last; ++p) {
-            ProgressScope::step(p - first, last - first + 1);
-            if (p > first)
-                text += u'\f';
-            text += pageText(report, p);
-        }
-        const QByteArray bytes = text.toUtf8();
-        if (device->write(bytes) != bytes.size())
-            throw Failure(device->errorString());
-        return;
+    const std::unique_ptr<PageWriter> writer = pageWriter(format, device, pdf, report.pageSize);
+    for (int p = first; p <= last; ++p) {
+        ProgressScope::step(p - first, last - first + 1);
+        writer->page(report, p, p - first);
     }
-    }
+    writer->finish();
 }
 
 void exportReportToFile(const LaidOutReport &report, ExportFormat format, const QString &fileName,
     const PdfArchiveInfo &pdf, int firstPage, int lastPage)
 {
-    // Written beside the target and moved over it at the end, so a failed export leaves an
-    // existing file as it was.
-    SafeSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure(QStringLiteral("Cannot write the file '") + fileName + QStringLiteral("': ")
-            + file.errorString());
-    exportReport(report, format, &file, pdf, firstPage, lastPage);
-    if (!file.commit())
-        throw Failure(QStringLiteral("Cannot write the file '") + fileName + QStringLiteral("': ")
-            + file.errorString());
+    writeFile(fileName,
+        [&](QIODevice *file) { exportReport(report, format, file, pdf, firstPage, lastPage); });
+}
+
+int exportPageByPage(const ReportLayoutInput &input, ExportFormat format, QIODevice *device,
+    const PdfArchiveInfo &pdf, int firstPage, int lastPage)
+{
+    const int first = std::max(0, firstPage);
+    const std::unique_ptr<PageWriter> writer = pageWriter(format, device, pdf, input.pageSize);
+    const int count
+        = layoutReportPageByPage(input.sections, input.defaultFont, input.data, input.pageSize,
+            input.geometry, [&](const LaidOutReport &report, int pageIndex, int pageCount) {
+                const int last = lastPage < 0 ? pageCount - 1 : std::min(lastPage, pageCount - 1);
+                if (pageIndex < first || pageIndex > last)
+                    return;
+                ProgressScope::step(pageIndex - first, last - first + 1);
+                writer->page(report, 0, pageIndex - first);
+            });
+    writer->finish();
+    return count;
+}
+
+int exportPageByPageToFile(const ReportLayoutInput &input, ExportFormat format,
+    const QString &fileName, const PdfArchiveInfo &pdf, int firstPage, int lastPage)
+{
+    int count = 0;
+    writeFile(fileName, [&](QIODevice *file) {
+        count = exportPageByPage(input, format, file, pdf, firstPage, lastPage);
+    });
+    return count;
 }
 
 } // namespace Brellin

@@ -2,14 +2,21 @@
 
 #include "pdfarchive.h"
 
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
+
+#include <deque>
 
 class QIODevice;
 
 namespace Brellin {
 
 class LaidOutReport;
+class ReportDataSet;
+class ReportSection;
+struct ReportFont;
+struct ReportGeometry;
 
 enum class ExportFormat { Pdf, Html, Text };
 
@@ -30,6 +37,22 @@ void exportReport(const LaidOutReport &report, ExportFormat format, QIODevice *d
 // As above into a file, replacing an existing one.
 void exportReportToFile(const LaidOutReport &report, ExportFormat format, const QString &fileName,
     const PdfArchiveInfo &pdf = {}, int firstPage = 0, int lastPage = -1);
+
+// What a report is laid out from: its design, default font, data, paper and margins.
+struct ReportLayoutInput {
+    const std::deque<ReportSection> &sections;
+    const ReportFont &defaultFont;
+    const ReportDataSet *data;
+    const QPageSize &pageSize;
+    const ReportGeometry &geometry;
+};
+
+// As exportReport, laying the report out page by page as it writes (layoutReportPageByPage):
+// no more than one laid-out page is held at a time. Returns the report's page count.
+int exportPageByPage(const ReportLayoutInput &input, ExportFormat format, QIODevice *device,
+    const PdfArchiveInfo &pdf = {}, int firstPage = 0, int lastPage = -1);
+int exportPageByPageToFile(const ReportLayoutInput &input, ExportFormat format,
+    const QString &fileName, const PdfArchiveInfo &pdf = {}, int firstPage = 0, int lastPage = -1);
 
 // The plain-text form of one page (what the text export writes for it).
 QString pageText(const LaidOutReport &report, int page);

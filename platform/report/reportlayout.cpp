@@ -60,6 +60,16 @@ const QFont &LaidOutReport::fontOf(const ReportControl *control) const
     return it == fonts.constEnd() ? defaultFont : it.value();
 }
 
+const QFont &LaidOutReport::deviceFontOf(
+    const ReportControl *control, const QPaintDevice *device) const
+{
+    const std::pair<const ReportControl *, int> key(control, device->logicalDpiY());
+    auto it = deviceFonts.find(key);
+    if (it == deviceFonts.end())
+        it = deviceFonts.insert(key, QFont(fontOf(control), device));
+    return it.value();
+}
+
 QString reportShortDate(const QDate &date)
 {
     const QLocale locale;
@@ -361,8 +371,22 @@ public:
         }
         place(m_reportFooter.get(), ctx, false);
         finishPage();
-        fillPageTokens();
+        if (m_onPage)
+            handOverPage();
+        else
+            fillPageTokens(m_out.pageCount());
     }
+
+    // Page by page: each page is handed to onPage once complete and then forgotten; the page
+    // count given (-1 while it is being counted) fills the page tokens.
+    void handPagesTo(const PageHandler *onPage, int pageCount)
+    {
+        m_onPage = onPage;
+        m_pageCount = pageCount;
+        m_counting = pageCount < 0;
+    }
+
+    int pagesHandedOver() const { return m_pagesHandedOver; }
 
 private:
     void collectLevels()
@@ -609,6 +633,8 @@ private:
 
     void startPage()
     {
+        if (m_onPage && !m_out.pages.empty())
+            handOverPage();
         m_out.pages.emplace_back();
         m_y = m_pageTop;
         m_pageHasBody = false;
@@ -650,6 +676,14 @@ private:
         m_ink.clear();
         bool anyGrowth = false;
         for (const ControlInfo &ci : si.controls) {
+            // While the pages are only counted, a control that cannot grow has no say in them.
+            if (m_counting && !ci.control->CanGrow) {
+                m_texts.emplace_back();
+                m_growth.push_back(0);
+                m_clipped.push_back(false);
+                m_ink.push_back(InkFit::Unknown);
+                continue;
+            }
             QString text = textOf(ci, ctx, si.scopeLevel);
             int growth = 0;
             bool clipped = false;
@@ -665,7 +699,7 @@ private:
             if (wide && !c.CanGrow)
                 clipped = true;
             InkFit ink = InkFit::Unknown;
-            if (!wide) {
+            if (!wide && !m_counting) {
                 if (c.Kind == ControlKind::Label && !ci.hasPageTokens) {
                     if (ci.fixedInk < 0)
                         ci.fixedInk = int(ci.inkFit(text));
@@ -716,6 +750,8 @@ private:
     {
         if (measureFirst)
             measure(si, ctx);
+        if (m_counting)
+            return;
         LaidOutPage &page = m_out.pages.back();
         page.sections.push_back({ si.section, top, m_lastHeight });
         const int left = m_geometry.leftMargin;
@@ -827,14 +863,27 @@ private:
 
     int pageHeaderHeight() { return m_pageHeader ? measure(*m_pageHeader, Context()) : 0; }
 
-    void fillPageTokens()
+    // The page numbers count on from the pages already handed over.
+    void fillPageTokens(int count)
     {
-        const int count = m_out.pageCount();
         for (const auto &[pageIndex, controlIndex] : m_tokenPlacements) {
             PlacedControl &placed = m_out.pages[size_t(pageIndex)].controls[size_t(controlIndex)];
-            placed.text
-                = expandCaptionTokens(placed.control->Caption, pageIndex + 1, count, m_date);
+            placed.text = expandCaptionTokens(
+                placed.control->Caption, m_pagesHandedOver + pageIndex + 1, count, m_date);
         }
+        m_tokenPlacements.clear();
+    }
+
+    // The finished page, the one page held, goes to the handler and is forgotten.
+    void handOverPage()
+    {
+        if (m_pageCount >= 0) {
+            fillPageTokens(m_pageCount);
+            (*m_onPage)(m_out, m_pagesHandedOver, m_pageCount);
+        }
+        m_tokenPlacements.clear();
+        m_out.pages.clear();
+        ++m_pagesHandedOver;
     }
 
     LaidOutReport &m_out;
@@ -864,15 +913,20 @@ private:
     std::vector<InkFit> m_ink;
     std::vector<int> m_shift;
     std::vector<std::pair<int, int>> m_tokenPlacements;
+    const PageHandler *m_onPage = nullptr;
+    int m_pageCount = -1;
+    bool m_counting = false; // the pages are only counted: nothing is placed
+    int m_pagesHandedOver = 0;
     // The groups whose header is placed and whose footer is not yet: level and current rows.
     std::vector<std::pair<int, Context>> m_openGroups;
 };
 
 } // namespace
 
-std::unique_ptr<LaidOutReport> layoutReport(const std::deque<ReportSection> &sections,
-    const ReportFont &defaultFont, const ReportDataSet *data, const QPageSize &pageSize,
-    const ReportGeometry &geometry)
+namespace {
+
+std::unique_ptr<LaidOutReport> emptyReport(
+    const std::deque<ReportSection> &sections, const QPageSize &pageSize)
 {
     auto out = std::make_unique<LaidOutReport>();
     out->design = sections; // the pages point into this copy
@@ -880,8 +934,39 @@ std::unique_ptr<LaidOutReport> layoutReport(const std::deque<ReportSection> &sec
     const QSizeF points = pageSize.size(QPageSize::Point);
     out->paperTwips
         = QSize(int(std::lround(points.width() * 20.0)), int(std::lround(points.height() * 20.0)));
+    return out;
+}
+
+} // namespace
+
+std::unique_ptr<LaidOutReport> layoutReport(const std::deque<ReportSection> &sections,
+    const ReportFont &defaultFont, const ReportDataSet *data, const QPageSize &pageSize,
+    const ReportGeometry &geometry)
+{
+    auto out = emptyReport(sections, pageSize);
     Layouter(*out, defaultFont, data, geometry).run();
     return out;
+}
+
+int layoutReportPageByPage(const std::deque<ReportSection> &sections, const ReportFont &defaultFont,
+    const ReportDataSet *data, const QPageSize &pageSize, const ReportGeometry &geometry,
+    const PageHandler &onPage)
+{
+    auto out = emptyReport(sections, pageSize);
+    int count = 0;
+    {
+        // The count: the pages laid out and forgotten.
+        Layouter counting(*out, defaultFont, data, geometry);
+        const PageHandler none;
+        counting.handPagesTo(&none, -1);
+        counting.run();
+        count = counting.pagesHandedOver();
+    }
+    out->pages.clear();
+    Layouter layouter(*out, defaultFont, data, geometry);
+    layouter.handPagesTo(&onPage, count);
+    layouter.run();
+    return count;
 }
 
 } // namespace Brellin

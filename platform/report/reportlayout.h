@@ -7,10 +7,12 @@
 #include <QFont>
 #include <QHash>
 #include <QPageSize>
+#include <QPaintDevice>
 #include <QRect>
 #include <QSize>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,11 +68,16 @@ public:
     std::vector<const PlacedSection *> findSections(int page, const QString &section) const;
     // The Qt font a text control prints with.
     const QFont &fontOf(const ReportControl *control) const;
+    // The same font resolved for a device of the given resolution (dots per inch), made once
+    // for each control and resolution: a painter given a font of its device's resolution
+    // keeps the font's loaded faces and metrics instead of looking them up again.
+    const QFont &deviceFontOf(const ReportControl *control, const QPaintDevice *device) const;
 
     // Internal: the frozen design and the fonts of its text controls.
     std::deque<ReportSection> design;
     QHash<const ReportControl *, QFont> fonts;
     QFont defaultFont;
+    mutable QHash<std::pair<const ReportControl *, int>, QFont> deviceFonts;
 };
 
 struct ReportGeometry {
@@ -89,6 +96,18 @@ struct ReportGeometry {
 std::unique_ptr<LaidOutReport> layoutReport(const std::deque<ReportSection> &sections,
     const ReportFont &defaultFont, const ReportDataSet *data, const QPageSize &pageSize,
     const ReportGeometry &geometry);
+
+// Receives one laid-out page: the report holds it alone, as pages[0]; pageIndex is its place
+// in the whole report (0-based), of pageCount pages.
+using PageHandler = std::function<void(const LaidOutReport &report, int pageIndex, int pageCount)>;
+
+// Lays the design out as layoutReport does, holding one page at a time: first the pages are
+// laid out and counted, then laid out again, each handed to onPage as soon as it is complete
+// (its page tokens filled with the count) and forgotten before the next. So the memory does
+// not grow with the pages. Returns the page count.
+int layoutReportPageByPage(const std::deque<ReportSection> &sections, const ReportFont &defaultFont,
+    const ReportDataSet *data, const QPageSize &pageSize, const ReportGeometry &geometry,
+    const PageHandler &onPage);
 
 // The text of a value in the given data format: "0%" writes a fraction as a whole percentage,
 // no format writes the value's ordinary text form.

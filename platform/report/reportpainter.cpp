@@ -222,7 +222,7 @@ void PagePainter::paintText(const PlacedControl &placed)
 {
     const ReportControl &c = *placed.control;
     const QRect &r = placed.rect;
-    const QFont &font = m_report.fontOf(&c);
+    const QFont &font = m_report.deviceFontOf(&c, m_painter.device());
     if (m_font != &font) {
         m_painter.setFont(font);
         m_font = &font;

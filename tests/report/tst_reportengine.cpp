@@ -374,6 +374,47 @@ private Q_SLOTS:
             QStringList({ QStringLiteral("200") }));
     }
 
+    // Laid out page by page, holding one page at a time, the report writes the same pages as
+    // laid out whole: the same breaks, growing names, sums and page numbers of the count.
+    void pageByPageWritesTheSamePages_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("text") << int(ExportFormat::Text);
+        QTest::newRow("html") << int(ExportFormat::Html);
+    }
+
+    void pageByPageWritesTheSamePages()
+    {
+        QFETCH(int, format);
+        Report report;
+        design(report);
+        report.setPageSize(QPageSize(QPageSize::A5));
+        QList<double> many;
+        for (int i = 0; i < 120; ++i)
+            many.append(1.25 * i);
+        const auto source
+            = data({ { QStringLiteral("A name long enough to wrap in its box"), { many, { 2.5 } } },
+                { QStringLiteral("B"), { many } } });
+        report.setDataSource(source.get());
+        QByteArray streamed;
+        {
+            QBuffer buffer(&streamed);
+            buffer.open(QIODevice::WriteOnly);
+            const ReportLayoutInput input { report.sections(), report.DefaultFont, report.data(),
+                report.pageSize(), report.Geometry };
+            QCOMPARE(exportPageByPage(input, ExportFormat(format), &buffer), 9);
+        }
+        QByteArray whole;
+        {
+            QBuffer buffer(&whole);
+            buffer.open(QIODevice::WriteOnly);
+            QCOMPARE(report.pages().pageCount(), 9);
+            exportReport(report.pages(), ExportFormat(format), &buffer);
+        }
+        QVERIFY(whole.contains("Page: 9 of 9"));
+        QCOMPARE(streamed, whole);
+    }
+
     void groupHeadersStayWithTheirFirstRows()
     {
         Report report;
