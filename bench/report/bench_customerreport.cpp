@@ -1,6 +1,7 @@
 // The customer invoices report of a customer with 2000 invoices, from a large generated
 // database: pages per second of laying out and exporting to PDF (page by page, as the export
-// does), the peak resident memory of the export, PDF bytes per page, and the ratio against
+// does, the bytes counted, not stored), the peak resident memory of the export, PDF bytes per
+// page, and the ratio against
 // the floor of painting the same texts, rules and bands straight onto PDF pages with QPainter
 // in the same run (the painting alone timed, the pages handed to it by the same layout).
 // --invoices 56000 --orders 60000 makes a report of more than 10 000 pages.
@@ -70,6 +71,21 @@ double residentMegabytes()
         : 0.0;
 }
 
+// Takes the bytes of a PDF and keeps only their count: both sides are timed without the disk.
+class ByteCounter : public QIODevice {
+public:
+    ByteCounter() { open(QIODevice::WriteOnly); }
+    qint64 count = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 length) override
+    {
+        count += length;
+        return length;
+    }
+};
+
 // The floor: the laid-out texts, rules and bands of one page painted at their places, one
 // call each, with no layout, wrapping or alignment of our own.
 void paintBarePage(QPdfWriter &writer, QPainter &painter, const LaidOutReport &laid, int page)
@@ -99,11 +115,11 @@ void paintBarePage(QPdfWriter &writer, QPainter &painter, const LaidOutReport &l
     }
 }
 
-// Paints the pages bare onto a PDF file as the layout hands them over; returns the time spent
+// Paints the pages bare onto a PDF as the layout hands them over; returns the time spent
 // painting, in milliseconds.
-double paintBare(const Report &report, const ReportDataSet *data, const QString &file)
+double paintBare(const Report &report, const ReportDataSet *data, QIODevice *device)
 {
-    QPdfWriter writer(file);
+    QPdfWriter writer(device);
     writer.setResolution(1440);
     writer.setPageSize(report.pageSize());
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -248,13 +264,14 @@ struct ReportFigures {
 
 // Lays the report out and exports it to a PDF file page by page, as the export dialog does,
 // then paints the same pages bare, timing both.
-void measureReport(RptInvoice &rpt, const QString &dir, ReportFigures &figures)
+void measureReport(RptInvoice &rpt, ReportFigures &figures)
 {
     Report &report = rpt.report();
-    const QString pdf = dir + QStringLiteral("/report.pdf");
-    const QString bare = dir + QStringLiteral("/bare.pdf");
     // Warm the fonts once so that neither side pays for loading them.
-    paintBare(report, nullptr, bare);
+    {
+        ByteCounter warm;
+        paintBare(report, nullptr, &warm);
+    }
     QElapsedTimer timer;
     timer.start();
     figures.pages = layoutReportPageByPage(report.sections(), report.DefaultFont, report.data(),
@@ -264,22 +281,21 @@ void measureReport(RptInvoice &rpt, const QString &dir, ReportFigures &figures)
     figures.rssBefore = residentMegabytes();
     figures.peakBefore = peakMegabytes();
     resetPeak();
-    timer.restart();
-    report.exportToFile(pdf, ExportFormat::Pdf);
-    figures.totalMs = timer.nsecsElapsed() / 1e6;
+    {
+        ByteCounter pdf;
+        const ReportLayoutInput input { report.sections(), report.DefaultFont, report.data(),
+            report.pageSize(), report.Geometry };
+        timer.restart();
+        exportPageByPage(input, ExportFormat::Pdf, &pdf);
+        figures.totalMs = timer.nsecsElapsed() / 1e6;
+        figures.pdfBytes = pdf.count;
+    }
     figures.peakExport = peakMegabytes();
     figures.rssAfter = residentMegabytes();
-    figures.pdfBytes = QFileInfo(pdf).size();
 
-    figures.bareMs = paintBare(report, report.data(), bare);
-    figures.bareBytes = QFileInfo(bare).size();
-}
-
-void copyPdf(const QString &from, const QString &to)
-{
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
-        std::fprintf(stderr, "bench_customerreport: cannot write %s\n", qPrintable(to));
+    ByteCounter bare;
+    figures.bareMs = paintBare(report, report.data(), &bare);
+    figures.bareBytes = bare.count;
 }
 
 void printFigures(const ReportFigures &f)
@@ -325,9 +341,9 @@ int main(int argc, char *argv[])
         Connection connection;
         RptInvoice &report = customerInvoicesReport(connection, path, options.invoices);
         figures.queryMs = timer.nsecsElapsed() / 1e6;
-        measureReport(report, dir.path(), figures);
+        measureReport(report, figures);
         if (options.pdf)
-            copyPdf(dir.filePath(QStringLiteral("report.pdf")), *options.pdf);
+            report.report().exportToFile(*options.pdf, ExportFormat::Pdf);
         printFigures(figures);
     } catch (const Failure &failure) {
         std::fprintf(

@@ -79,7 +79,7 @@ public:
     PdfPageWriter(QIODevice *device, const PdfArchiveInfo &info, const QPageSize &pageSize)
         : m_info(withDate(info)), m_output(device, m_info), m_writer(&m_output)
     {
-        m_output.open(QIODevice::WriteOnly);
+        m_output.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
         m_writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
         m_writer.setTitle(m_info.title);
         m_writer.setCreator(m_info.creator);
