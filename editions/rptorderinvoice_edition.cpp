@@ -93,3 +93,19 @@ const RptDesign &rptOrderInvoiceDesign()
 }
 
 } // namespace Brellin
+
+namespace Brellin {
+
+QString eInvoiceVatCaption()
+{
+    static const EditionText caption = { u"ضريبة القيمة المضافة %1%:", u"VAT %1%:" };
+    return caption.value();
+}
+
+QString eInvoiceGrossCaption()
+{
+    static const EditionText caption = { u"الإجمالي شامل الضريبة:", u"Total incl. VAT:" };
+    return caption.value();
+}
+
+} // namespace Brellin

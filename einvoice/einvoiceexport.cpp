@@ -2,8 +2,13 @@
 
 #include "ciiwriter.h"
 #include "einvoicemodel.h"
+#include "einvoicereport.h"
 #include "orderfigures.h"
 #include "ublwriter.h"
+
+#include "platform/data/connection.h"
+#include "reports/invoicereport.h"
+#include "state/processstate.h"
 
 #include "platform/core/failure.h"
 
@@ -50,6 +55,53 @@ EInvoiceFiles writeCustomerEInvoices(Connection &connection, const QString &comp
     EInvoiceFiles files;
     for (const auto &[name, bytes] : made) {
         writeWholeFile(name, bytes);
+        files.files.push_back(name);
+    }
+    return files;
+}
+
+namespace {
+
+InvoiceBatchResult writeDecorated(Connection &connection, const EInvoice &invoice,
+    OrderNumber orderId, EInvoiceReportScope::Parts parts, ExportFormat format,
+    const QString &fileName, const std::optional<QPageSize> &pageSize)
+{
+    InvoiceReport &report = prepareOrderInvoice(connection, orderId);
+    if (pageSize)
+        report.report().setPageSize(*pageSize);
+    const EInvoiceReportScope scope(report, invoice, parts);
+    report.report().exportToFile(fileName, format);
+    return { report.report().pages().pageCount(), ProcessState().ReportInvoiceCount };
+}
+
+} // namespace
+
+InvoiceBatchResult exportEInvoiceReport(const QString &databaseFile, OrderNumber orderId,
+    const EInvoiceTerms &terms, bool facturX, bool qrCode, ExportFormat format,
+    const QString &fileName, const std::optional<QPageSize> &pageSize)
+{
+    Connection connection;
+    openInvoiceDatabase(connection, databaseFile);
+    const EInvoice invoice = orderEInvoice(connection, orderId, terms);
+    return writeDecorated(
+        connection, invoice, orderId, { facturX, qrCode }, format, fileName, pageSize);
+}
+
+EInvoiceFiles writeCustomerFacturX(const QString &databaseFile, const QString &companyName,
+    const EInvoiceTerms &terms, bool qrCode, const QString &folder,
+    const std::optional<QPageSize> &pageSize)
+{
+    Connection connection;
+    openInvoiceDatabase(connection, databaseFile);
+    std::vector<std::pair<OrderNumber, EInvoice>> invoices;
+    for (const OrderNumber orderId : customerOrderNumbers(connection, companyName))
+        invoices.emplace_back(orderId, orderEInvoice(connection, orderId, terms));
+    EInvoiceFiles files;
+    for (const auto &[orderId, invoice] : invoices) {
+        const QString name
+            = QDir(folder).filePath(QString::number(orderId) + QStringLiteral(".pdf"));
+        writeDecorated(
+            connection, invoice, orderId, { true, qrCode }, ExportFormat::Pdf, name, pageSize);
         files.files.push_back(name);
     }
     return files;

@@ -3,10 +3,15 @@
 #include "einvoiceterms.h"
 
 #include "platform/core/numberrules.h"
+#include "platform/report/reportexport.h"
+#include "reports/invoiceexport.h"
+
+#include <QPageSize>
 
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace Brellin {
@@ -38,5 +43,18 @@ struct EInvoiceFiles {
 // e-invoice refuses the whole run and nothing is written.
 EInvoiceFiles writeCustomerEInvoices(Connection &connection, const QString &companyName,
     const EInvoiceTerms &terms, EInvoiceSyntax syntax, const QString &folder);
+
+// The printed invoice of one order with what its e-invoice adds (einvoicereport.h): with
+// facturX a Factur-X PDF (the format must be Pdf), with qrCode the Saudi QR code. The
+// e-invoice is made first: an order that cannot make one is refused and nothing is written.
+InvoiceBatchResult exportEInvoiceReport(const QString &databaseFile, OrderNumber orderId,
+    const EInvoiceTerms &terms, bool facturX, bool qrCode, ExportFormat format,
+    const QString &fileName, const std::optional<QPageSize> &pageSize = std::nullopt);
+
+// The Factur-X PDFs of every order of the customers of the company name, "<order>.pdf" each
+// in the folder; every invoice is made first, so nothing is written when one is refused.
+EInvoiceFiles writeCustomerFacturX(const QString &databaseFile, const QString &companyName,
+    const EInvoiceTerms &terms, bool qrCode, const QString &folder,
+    const std::optional<QPageSize> &pageSize = std::nullopt);
 
 } // namespace Brellin

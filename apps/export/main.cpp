@@ -10,6 +10,7 @@
 #include "editions/edition.h"
 #include "einvoice/einvoiceexport.h"
 #include "einvoice/einvoicemodel.h"
+#include "einvoice/einvoicereport.h"
 #include "platform/core/failure.h"
 #include "platform/core/hostfile.h"
 #include "platform/data/connection.h"
@@ -415,17 +416,27 @@ void applyEInvoiceOptions(
 // Writes the e-invoices the options ask for: of --order into the --output file, of --customer
 // one file per invoice into the --output folder (made when missing). Nothing is written when
 // an invoice cannot be made.
-int writeEInvoices(const QCommandLineParser &parser, const Options &options, EInvoiceFormat format)
+int writeEInvoices(const QCommandLineParser &parser, const Options &options, EInvoiceFormat format,
+    const std::optional<QPageSize> &paper)
 {
     const QString output = parser.value(options.output);
     const EInvoiceSyntax syntax
         = format == EInvoiceFormat::Ubl ? EInvoiceSyntax::Ubl : EInvoiceSyntax::Cii;
     try {
         const EInvoiceTerms terms = termsFromSettings();
-        Connection connection;
-        openInvoiceDatabase(connection, InvoiceSettings().InvoiceDatabaseFile);
+        const QString database = InvoiceSettings().InvoiceDatabaseFile;
         if (parser.isSet(options.order)) {
             const OrderNumber orderId = orderOption(parser, options);
+            if (format == EInvoiceFormat::FacturX) {
+                const InvoiceBatchResult result = exportEInvoiceReport(database, orderId, terms,
+                    true, settingsAskForQrCode(), ExportFormat::Pdf, output, paper);
+                std::printf("%s: Factur-X invoice of order %d, %d page(s)\n",
+                    QFileInfo(output).absoluteFilePath().toLocal8Bit().constData(), orderId,
+                    result.pages);
+                return 0;
+            }
+            Connection connection;
+            openInvoiceDatabase(connection, database);
             writeWholeFile(output, eInvoiceXml(orderEInvoice(connection, orderId, terms), syntax));
             std::printf("%s: e-invoice of order %d\n",
                 QFileInfo(output).absoluteFilePath().toLocal8Bit().constData(), orderId);
@@ -433,8 +444,16 @@ int writeEInvoices(const QCommandLineParser &parser, const Options &options, EIn
         }
         if (!QDir().mkpath(output) || !QFileInfo(output).isDir())
             throw Failure(QStringLiteral("Cannot make the folder '%1'.").arg(output));
-        const EInvoiceFiles files = writeCustomerEInvoices(
-            connection, parser.value(options.customer), terms, syntax, output);
+        EInvoiceFiles files;
+        if (format == EInvoiceFormat::FacturX) {
+            files = writeCustomerFacturX(database, parser.value(options.customer), terms,
+                settingsAskForQrCode(), output, paper);
+        } else {
+            Connection connection;
+            openInvoiceDatabase(connection, database);
+            files = writeCustomerEInvoices(
+                connection, parser.value(options.customer), terms, syntax, output);
+        }
         for (const QString &file : files.files)
             std::printf("%s\n", QFileInfo(file).absoluteFilePath().toLocal8Bit().constData());
         std::printf("%zu e-invoice(s)\n", files.files.size());
@@ -456,8 +475,12 @@ int writeInvoices(const QCommandLineParser &parser, const Options &options, Expo
         InvoiceBatchResult result;
         if (parser.isSet(options.order)) {
             const OrderNumber orderId = orderOption(parser, options);
-            result = exportOrderInvoice(
-                InvoiceSettings().InvoiceDatabaseFile, orderId, format, outputFile, paper);
+            // The Saudi QR code needs the invoice's e-invoice figures.
+            result = settingsAskForQrCode()
+                ? exportEInvoiceReport(InvoiceSettings().InvoiceDatabaseFile, orderId,
+                    termsFromSettings(), false, true, format, outputFile, paper)
+                : exportOrderInvoice(
+                    InvoiceSettings().InvoiceDatabaseFile, orderId, format, outputFile, paper);
         } else {
             result = exportCustomerInvoices(InvoiceSettings().InvoiceDatabaseFile,
                 parser.value(options.customer), format, outputFile, paper);
@@ -520,7 +543,7 @@ int main(int argc, char *argv[])
 
         refuseOutputOverInputs(parser, options);
         if (eInvoice)
-            return writeEInvoices(parser, options, *eInvoice);
+            return writeEInvoices(parser, options, *eInvoice, paper);
         return writeInvoices(parser, options, format, paper);
     } catch (const Refusal &refusal) {
         fail(refusal.message);

@@ -10,12 +10,15 @@
 #include "einvoice/countrycodes.h"
 #include "einvoice/einvoiceexport.h"
 #include "einvoice/einvoicemodel.h"
+#include "einvoice/saudiqrcode.h"
 #include "einvoice/ublwriter.h"
 #include "platform/core/failure.h"
 #include "platform/data/connection.h"
 #include "platform/hosting/formfile.h"
 #include "tests/support/enginerows.h"
+#include "tests/support/pdfarchivechecks.h"
 #include "tests/support/testdatabase.h"
+#include <QStandardPaths>
 
 #include <QDir>
 #include <QFile>
@@ -175,6 +178,10 @@ private Q_SLOTS:
     void mutationsFailValidation();
     void exportTool_data();
     void exportTool();
+    void facturX_data();
+    void facturX();
+    void saudiQrCode_data();
+    void saudiQrCode();
 };
 
 void TstEInvoices::countryNames_data()
@@ -602,6 +609,140 @@ void TstEInvoices::exportTool()
                                            "VatCategory).")),
         qPrintable(r.err));
     QVERIFY(!QFile::exists(refused));
+}
+
+namespace {
+
+// Runs a program; its standard output, or empty when it failed.
+QByteArray output(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+const QStringList kSeller { QStringLiteral("--seller-name"), QStringLiteral("Brellin Trading"),
+    QStringLiteral("--seller-country"), QStringLiteral("DE"), QStringLiteral("--seller-vat-id"),
+    QStringLiteral("DE123456789"), QStringLiteral("--currency"), QStringLiteral("EUR"),
+    QStringLiteral("--payment-days"), QStringLiteral("14"), QStringLiteral("--vat-category"),
+    QStringLiteral("S"), QStringLiteral("--vat-rate"), QStringLiteral("19") };
+
+} // namespace
+
+void TstEInvoices::facturX_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::newRow("en") << "en";
+    QTest::newRow("ar") << "ar";
+}
+
+// The Factur-X PDF: PDF/A-3 with the CII attached as factur-x.xml, byte for byte the file of
+// --format cii, related as its alternative, the Factur-X XMP properties, and pages that show
+// the XML's totals.
+void TstEInvoices::facturX()
+{
+    QFETCH(QString, edition);
+    if (const QString missing = Test::pdfToolsMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing + QStringLiteral(" not installed")));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed (poppler-utils)");
+    Fixture fixture;
+    const QString pdf = fixture.db.dir() + QStringLiteral("/1.pdf");
+    const QString xml = fixture.db.dir() + QStringLiteral("/1.xml");
+    const QStringList common = QStringList { QStringLiteral("--database"), fixture.db.path(),
+        QStringLiteral("--edition"), edition, QStringLiteral("--order"), QStringLiteral("1") }
+        + kSeller;
+    Run r = run(common
+        + QStringList { QStringLiteral("--format"), QStringLiteral("facturx"),
+            QStringLiteral("--output"), pdf });
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    r = run(common
+        + QStringList {
+            QStringLiteral("--format"), QStringLiteral("cii"), QStringLiteral("--output"), xml });
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+
+    const QByteArray attached
+        = output(QStringLiteral("qpdf"), { QStringLiteral("--show-attachment=factur-x.xml"), pdf });
+    QVERIFY(!attached.isEmpty());
+    QCOMPARE(attached, contents(xml));
+    const QStringList faults = Test::pdfArchiveFaults(pdf);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    const QString qdf = fixture.db.dir() + QStringLiteral("/1.qdf");
+    QProcess::execute(QStringLiteral("qpdf"),
+        { QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdf, qdf });
+    const QByteArray objects = contents(qdf);
+    QVERIFY(objects.contains("/AFRelationship /Alternative"));
+    QVERIFY(objects.contains("/Subtype /text#2fxml"));
+    QVERIFY(objects.contains("/EmbeddedFiles"));
+    const QByteArray xmp = Test::pdfXmp(pdf);
+    for (const char *property :
+        { "xmlns:fx=\"urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#\"",
+            "<fx:DocumentType>INVOICE</fx:DocumentType>",
+            "<fx:DocumentFileName>factur-x.xml</fx:DocumentFileName>",
+            "<fx:Version>1.0</fx:Version>", "<fx:ConformanceLevel>EN 16931</fx:ConformanceLevel>",
+            "<pdfaSchema:namespaceURI>urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#" })
+        QVERIFY2(xmp.contains(property), property);
+
+    // The pages show the XML's totals: without VAT, the VAT and with VAT.
+    const QString text
+        = QString::fromUtf8(output(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }));
+    for (const char *total : { "TaxBasisTotalAmount", "TaxTotalAmount", "GrandTotalAmount" }) {
+        const QString amount
+            = firstElement(attached, QStringLiteral("ram:") + QLatin1StringView(total));
+        QVERIFY(!amount.isEmpty());
+        QVERIFY2(text.contains(amount), qPrintable(amount + QStringLiteral(" in ") + text));
+    }
+    QCOMPARE(
+        firstElement(attached, QStringLiteral("ram:GrandTotalAmount")), QStringLiteral("562.13"));
+}
+
+void TstEInvoices::saudiQrCode_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QStringList>("qrOption");
+    QTest::newRow("ar, on by default") << "ar" << QStringList();
+    QTest::newRow("en, switched on") << "en" << QStringList { "--qr-code", "on" };
+}
+
+// The Saudi QR code printed on the invoice decodes to the TLV fields of the invoice.
+void TstEInvoices::saudiQrCode()
+{
+    QFETCH(QString, edition);
+    QFETCH(QStringList, qrOption);
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (zbarimg.isEmpty() || pdftoppm.isEmpty())
+        QSKIP("zbarimg (zbar-tools) or pdftoppm (poppler-utils) is not installed");
+    Fixture fixture;
+    const QString pdf = fixture.db.dir() + QStringLiteral("/1.pdf");
+    const Run r = run(
+        QStringList { QStringLiteral("--database"), fixture.db.path(), QStringLiteral("--edition"),
+            edition, QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--output"),
+            pdf, QStringLiteral("--seller-name"), QStringLiteral("مؤسسة النخيل للتجارة"),
+            QStringLiteral("--seller-country"), QStringLiteral("SA"),
+            QStringLiteral("--seller-vat-id"), QStringLiteral("310122393500003"),
+            QStringLiteral("--currency"), QStringLiteral("SAR"), QStringLiteral("--payment-days"),
+            QStringLiteral("30"), QStringLiteral("--vat-category"), QStringLiteral("S"),
+            QStringLiteral("--vat-rate"), QStringLiteral("15") }
+        + qrOption);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QString page = fixture.db.dir() + QStringLiteral("/page");
+    QCOMPARE(QProcess::execute(pdftoppm,
+                 { QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+                     QStringLiteral("-singlefile"), pdf, page }),
+        0);
+    const QByteArray decoded = output(zbarimg,
+        { QStringLiteral("--quiet"), QStringLiteral("--raw"), page + QStringLiteral(".png") });
+    QVERIFY2(!decoded.isEmpty(), "no QR code found on the page");
+    const SaudiQrFields fields = parseSaudiQrText(decoded);
+    QCOMPARE(fields.sellerName, QStringLiteral("مؤسسة النخيل للتجارة"));
+    QCOMPARE(fields.vatNumber, QStringLiteral("310122393500003"));
+    QCOMPARE(fields.timeStamp, QStringLiteral("1996-07-04T00:00:00Z"));
+    // 472.38 without VAT, 15 % VAT 70.857 -> 70.86.
+    QCOMPARE(fields.total, QStringLiteral("543.24"));
+    QCOMPARE(fields.vatTotal, QStringLiteral("70.86"));
 }
 
 QTEST_GUILESS_MAIN(TstEInvoices)
