@@ -22,7 +22,8 @@ constexpr int kQrMargin = 60;
 
 } // namespace
 
-EInvoiceReportScope::EInvoiceReportScope(InvoiceReport &report, const EInvoice &invoice, Parts parts)
+EInvoiceReportScope::EInvoiceReportScope(
+    InvoiceReport &report, const EInvoice &invoice, Parts parts)
     : m_report(report)
 {
     Report &r = report.report();
@@ -47,7 +48,8 @@ EInvoiceReportScope::EInvoiceReportScope(InvoiceReport &report, const EInvoice &
         for (const auto &[text, amount] : rows) {
             top += kRowHeight;
             ++index;
-            ReportControl &label = totals.addControl(QStringLiteral("lblEInvoice%1").arg(index), caption.Kind);
+            ReportControl &label
+                = totals.addControl(QStringLiteral("lblEInvoice%1").arg(index), caption.Kind);
             label = caption;
             label.Name = QStringLiteral("lblEInvoice%1").arg(index);
             label.Caption = text;
@@ -57,7 +59,8 @@ EInvoiceReportScope::EInvoiceReportScope(InvoiceReport &report, const EInvoice &
             label.Width = caption.Width + extra;
             if (caption.Left < value.Left)
                 label.Left = caption.Left - extra;
-            ReportControl &figure = totals.addControl(QStringLiteral("txtEInvoice%1").arg(index), value.Kind);
+            ReportControl &figure
+                = totals.addControl(QStringLiteral("txtEInvoice%1").arg(index), value.Kind);
             figure = value;
             figure.Name = QStringLiteral("txtEInvoice%1").arg(index);
             figure.Caption = amount;
@@ -67,7 +70,8 @@ EInvoiceReportScope::EInvoiceReportScope(InvoiceReport &report, const EInvoice &
         }
     }
     if (parts.qrCode) {
-        const QByteArray text = saudiQrText(saudiQrFields(invoice, InvoiceSettings().SellerVatId.trimmed()));
+        const QByteArray text
+            = saudiQrText(saudiQrFields(invoice, InvoiceSettings().SellerVatId.trimmed()));
         ReportControl &qr = totals.addControl(QStringLiteral("imgQrCode"), ControlKind::Image);
         qr.Picture = qrCodeImage(text);
         qr.PictureSizeMode = SizeMode::Stretch;
@@ -76,8 +80,9 @@ EInvoiceReportScope::EInvoiceReportScope(InvoiceReport &report, const EInvoice &
         qr.Top = kRowHeight / 4;
         // Beside the totals, on the side away from them: the left in the English layout, the
         // right in the Arabic one.
-        qr.Left = value.Left > r.Geometry.reportWidth / 2 ? kQrMargin
-                                                   : r.Geometry.reportWidth - kQrMargin - kQrSize;
+        qr.Left = value.Left > r.Geometry.reportWidth / 2
+            ? kQrMargin
+            : r.Geometry.reportWidth - kQrMargin - kQrSize;
         m_added << qr.Name;
         bottom = std::max(bottom, qr.Top + qr.Height);
     }
@@ -107,7 +112,8 @@ EInvoiceReportScope::~EInvoiceReportScope()
 
 bool settingsAskForQrCode()
 {
-    return isTrue(InvoiceSettings().InvoiceQrCode) && isSaudiVatNumber(InvoiceSettings().SellerVatId.trimmed());
+    return isTrue(InvoiceSettings().InvoiceQrCode)
+        && isSaudiVatNumber(InvoiceSettings().SellerVatId.trimmed());
 }
 
 } // namespace Brellin

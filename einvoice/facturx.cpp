@@ -24,27 +24,28 @@ const QString kNamespace = QStringLiteral("urn:factur-x:pdfa:CrossIndustryDocume
 
 QStringList facturXXmpDescriptions()
 {
-    const QString properties = QStringLiteral(
-        "<rdf:Description rdf:about=\"\" xmlns:fx=\"%1\">\n"
-        "  <fx:DocumentType>INVOICE</fx:DocumentType>\n"
-        "  <fx:DocumentFileName>%2</fx:DocumentFileName>\n"
-        "  <fx:Version>1.0</fx:Version>\n"
-        "  <fx:ConformanceLevel>EN 16931</fx:ConformanceLevel>\n"
-        "</rdf:Description>\n")
-                                   .arg(kNamespace, QLatin1StringView(kFacturXFileName));
+    const QString properties
+        = QStringLiteral("<rdf:Description rdf:about=\"\" xmlns:fx=\"%1\">\n"
+                         "  <fx:DocumentType>INVOICE</fx:DocumentType>\n"
+                         "  <fx:DocumentFileName>%2</fx:DocumentFileName>\n"
+                         "  <fx:Version>1.0</fx:Version>\n"
+                         "  <fx:ConformanceLevel>EN 16931</fx:ConformanceLevel>\n"
+                         "</rdf:Description>\n")
+              .arg(kNamespace, QLatin1StringView(kFacturXFileName));
     const QString schema
-        = QStringLiteral("<rdf:Description rdf:about=\"\"\n"
-                         "    xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\"\n"
-                         "    xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\"\n"
-                         "    xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\">\n"
-                         "  <pdfaExtension:schemas>\n"
-                         "    <rdf:Bag>\n"
-                         "      <rdf:li rdf:parseType=\"Resource\">\n"
-                         "        <pdfaSchema:schema>Factur-X PDFA Extension Schema</pdfaSchema:schema>\n"
-                         "        <pdfaSchema:namespaceURI>%1</pdfaSchema:namespaceURI>\n"
-                         "        <pdfaSchema:prefix>fx</pdfaSchema:prefix>\n"
-                         "        <pdfaSchema:property>\n"
-                         "          <rdf:Seq>\n")
+        = QStringLiteral(
+              "<rdf:Description rdf:about=\"\"\n"
+              "    xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\"\n"
+              "    xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\"\n"
+              "    xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\">\n"
+              "  <pdfaExtension:schemas>\n"
+              "    <rdf:Bag>\n"
+              "      <rdf:li rdf:parseType=\"Resource\">\n"
+              "        <pdfaSchema:schema>Factur-X PDFA Extension Schema</pdfaSchema:schema>\n"
+              "        <pdfaSchema:namespaceURI>%1</pdfaSchema:namespaceURI>\n"
+              "        <pdfaSchema:prefix>fx</pdfaSchema:prefix>\n"
+              "        <pdfaSchema:property>\n"
+              "          <rdf:Seq>\n")
               .arg(kNamespace)
         + schemaProperty("DocumentFileName", "name of the embedded XML invoice file")
         + schemaProperty("DocumentType", "INVOICE")

@@ -23,13 +23,14 @@ SaudiQrFields saudiQrFields(const EInvoice &invoice, const QString &vatNumber)
 
 QByteArray saudiQrText(const SaudiQrFields &fields)
 {
-    const QString values[] = { fields.sellerName, fields.vatNumber, fields.timeStamp, fields.total,
-        fields.vatTotal };
+    const QString values[]
+        = { fields.sellerName, fields.vatNumber, fields.timeStamp, fields.total, fields.vatTotal };
     QByteArray tlv;
     for (int tag = 1; tag <= 5; ++tag) {
         const QByteArray value = values[tag - 1].toUtf8();
         if (value.size() > 255)
-            throw Failure(QStringLiteral("The QR code's field %1 is longer than 255 bytes.").arg(tag));
+            throw Failure(
+                QStringLiteral("The QR code's field %1 is longer than 255 bytes.").arg(tag));
         tlv.append(char(tag));
         tlv.append(char(value.size()));
         tlv.append(value);

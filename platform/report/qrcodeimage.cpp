@@ -13,8 +13,8 @@ namespace Brellin {
 QImage qrCodeImage(const QByteArray &data, int modulePixels)
 {
     const std::unique_ptr<QRcode, void (*)(QRcode *)> code(
-        QRcode_encodeData(int(data.size()), reinterpret_cast<const unsigned char *>(data.constData()),
-            0, QR_ECLEVEL_M),
+        QRcode_encodeData(int(data.size()),
+            reinterpret_cast<const unsigned char *>(data.constData()), 0, QR_ECLEVEL_M),
         QRcode_free);
     if (!code)
         throw Failure(QStringLiteral("The QR code cannot hold %1 bytes.").arg(data.size()));
