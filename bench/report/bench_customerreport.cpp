@@ -230,11 +230,22 @@ void applyReportSettings()
 }
 
 // The customer invoices report of the bench customer, its rows queried and copied in.
-RptInvoice &customerInvoicesReport(Connection &connection, const QString &path, int invoices)
+// The resident sizes around the query: the record set alone, and the report's copy of it.
+struct DataFigures {
+    double before = 0;
+    double withSource = 0;
+    double withCopy = 0;
+    double copyOnly = 0;
+};
+
+RptInvoice &customerInvoicesReport(
+    Connection &connection, const QString &path, int invoices, DataFigures &data)
 {
     connection.open(path);
+    data.before = residentMegabytes();
     Recordset source
         = openCustomerInvoicesSource(connection, QStringLiteral("Benchmark Wholesale Company"));
+    data.withSource = residentMegabytes();
     ProcessState().ReportInvoiceCount = std::int16_t(invoices);
     RptInvoice &report = fetchCustomerInvoicesReport();
     report.report().setPageSize(QPageSize(QPageSize::A4));
@@ -242,7 +253,9 @@ RptInvoice &customerInvoicesReport(Connection &connection, const QString &path, 
         RecordsetRows rows(source, QString());
         report.setDataSource(&rows);
     }
+    data.withCopy = residentMegabytes();
     source.close();
+    data.copyOnly = residentMegabytes();
     return report;
 }
 
@@ -260,6 +273,7 @@ struct ReportFigures {
     double peakExport = 0; // the peak while exporting
     qint64 pdfBytes = 0;
     qint64 bareBytes = 0;
+    DataFigures data;
 };
 
 // Lays the report out and exports it to a PDF file page by page, as the export dialog does,
@@ -314,6 +328,10 @@ void printFigures(const ReportFigures &f)
         (f.rssAfter - f.rssBefore) / pages, f.rssAfter - f.rssBefore);
     std::printf("peak resident:         %8.1f MB exporting (%.1f MB before: database, data)\n",
         f.peakExport, f.peakBefore);
+    std::printf("data:                  %8.1f MB record set, %.1f MB the report's copy (%.1f MB "
+                "after the record set closed)\n",
+        f.data.withSource - f.data.before, f.data.withCopy - f.data.withSource,
+        f.data.copyOnly - f.data.before);
     std::printf("PDF size:              %8.2f KB/page (%.0f KB; bare %.2f KB/page)\n",
         f.pdfBytes / 1024.0 / pages, f.pdfBytes / 1024.0, f.bareBytes / 1024.0 / pages);
 }
@@ -339,7 +357,8 @@ int main(int argc, char *argv[])
         QElapsedTimer timer;
         timer.start();
         Connection connection;
-        RptInvoice &report = customerInvoicesReport(connection, path, options.invoices);
+        RptInvoice &report
+            = customerInvoicesReport(connection, path, options.invoices, figures.data);
         figures.queryMs = timer.nsecsElapsed() / 1e6;
         measureReport(report, figures);
         if (options.pdf)

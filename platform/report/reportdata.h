@@ -46,7 +46,7 @@ public:
 
     QString member() const override { return m_member; }
     QStringList fields() const override { return m_fields; }
-    int rowCount() const override { return int(m_rows.size()); }
+    int rowCount() const override { return m_rowCount; }
     QVariant value(int row, int field) const override;
     const ReportRows *children(int row) const override { return childSet(row); }
     QString childMember() const override { return m_childMember; }
@@ -55,14 +55,18 @@ public:
     int fieldIndex(const QString &name) const;
 
 private:
-    struct Row {
-        QVariantList values;
-        std::unique_ptr<ReportDataSet> children;
-    };
+    class Interner;
+    static std::unique_ptr<ReportDataSet> copyOf(const ReportRows &source, Interner &interner);
+
+    // The values row by row, each row as many as there are fields, and the rows below each
+    // row (empty while no row has any). Equal texts, field lists and member names of a copy
+    // share one string, so a copy of many rows holds each name once.
     QString m_member;
     QStringList m_fields;
     QString m_childMember;
-    std::vector<Row> m_rows;
+    int m_rowCount = 0;
+    std::vector<QVariant> m_values;
+    std::vector<std::unique_ptr<ReportDataSet>> m_children;
 };
 
 } // namespace Brellin
