@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes a demo form file: one control of the edition (en or ar) on the database, with the
 # report settings a host developer would give it (title, subtitles, colours, title font, date
-# line, page numbers, invoice count, bands), so that its first preview shows them all.
+# line, page numbers, invoice count, bands), so that its first preview shows them all, and a
+# fictional seller with its VAT treatment for the e-invoices.
 #
 #   bash scripts/demo-form.sh en|ar DATABASE FORM
 set -euo pipefail
@@ -28,6 +29,17 @@ if [ "$edition" = ar ]; then
   page_caption='صفحة رقم'
   count_caption='عدد الفواتير'
   font='DejaVu Sans'
+  # A fictional Saudi seller: its 15-digit VAT number puts the QR code on the invoices.
+  seller_name='شركة العرض للتجارة'
+  seller_street='طريق الملك فهد 12'
+  seller_postcode='12271'
+  seller_city='الرياض'
+  seller_country=SA
+  seller_vat_id=300000000000003
+  seller_email='sales@demo.example'
+  currency=SAR
+  payment_terms='الدفع خلال 30 يوماً'
+  vat_rate=15
 else
   class=Sorvel
   title='Demo Trading Company'
@@ -37,6 +49,17 @@ else
   page_caption='Page Number'
   count_caption='Number of Invoices'
   font='DejaVu Sans'
+  # A fictional German seller.
+  seller_name='Demo Trading Company'
+  seller_street='12 Harbour Road'
+  seller_postcode='10115'
+  seller_city='Berlin'
+  seller_country=DE
+  seller_vat_id=DE123456789
+  seller_email='sales@demo.example'
+  currency=EUR
+  payment_terms='Payable within 30 days'
+  vat_rate=19
 fi
 # Colours are 0x00BBGGRR: navy 0x800000, dark grey 0x404040, maroon 0x000080, grey 0x808080.
 tmp_form="$form.tmp.$$"
@@ -67,6 +90,18 @@ Begin $class ${class}1
    InvoicePageNumber = $(form_text "$page_caption")
    InvoicesNumber = $(form_text "$count_caption")
    InvoiceDate = True
+   SellerName = $(form_text "$seller_name")
+   SellerStreet = $(form_text "$seller_street")
+   SellerPostcode = $(form_text "$seller_postcode")
+   SellerCity = $(form_text "$seller_city")
+   SellerCountry = $(form_text "$seller_country")
+   SellerVatId = $(form_text "$seller_vat_id")
+   SellerEmail = $(form_text "$seller_email")
+   InvoiceCurrency = $(form_text "$currency")
+   PaymentTerms = $(form_text "$payment_terms")
+   PaymentDays = "30"
+   VatCategory = "S"
+   VatRate = $(form_text "$vat_rate")
 End
 FORM
 mv "$tmp_form" "$form"

@@ -97,6 +97,9 @@ if [ -n "$no_display" ]; then
     --order "$order" --format pdf --output "$invoice_pdf"
   "$exporter" --database "$database" --edition "$edition" --settings "$form" \
     --customer "$customer" --format pdf --output "$customer_pdf"
+  facturx_pdf="$(pwd)/demo/facturx-$order-$edition.pdf"
+  "$exporter" --database "$database" --edition "$edition" --settings "$form" \
+    --order "$order" --format facturx --output "$facturx_pdf" >/dev/null || facturx_pdf=""
   echo "$no_display, so the demo host was not started. Instead:"
   # The second column starts after the longest path, however long the checkout's path is
   # (counted in characters, so a path with letters beyond ASCII lines up too).
@@ -107,6 +110,7 @@ if [ -n "$no_display" ]; then
   }
   summary_line "$invoice_pdf" "the invoice of order $order"
   summary_line "$customer_pdf" "all invoices of $customer"
+  [ -z "$facturx_pdf" ] || summary_line "$facturx_pdf" "the Factur-X e-invoice of order $order"
   exit 0
 fi
 

@@ -1,6 +1,7 @@
 # Writes the demo form of each edition as run-demo.sh does on its first run, prints the first
 # invoice with it and checks that the title, the subtitles, the date line, the page number
-# and the invoice count are there; then checks run-demo.sh --help.
+# and the invoice count are there, and writes the first order as a Factur-X invoice; then
+# checks run-demo.sh --help.
 function(run what)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT rc EQUAL 0)
@@ -36,6 +37,14 @@ foreach(edition en ar)
             message(FATAL_ERROR "the first ${edition} invoice lacks \"${part}\":\n${invoice}")
         endif()
     endforeach()
+    # The form's seller and VAT treatment make the first order a Factur-X invoice.
+    set(facturx ${WORK_DIR}/facturx-${edition}.pdf)
+    run("the Factur-X invoice" ${EXPORT} --database ${database} --edition ${edition}
+        --settings ${form} --order 10248 --format facturx --output ${facturx})
+    file(READ ${facturx} pdf LIMIT 5 HEX)
+    if(NOT pdf STREQUAL "255044462d") # "%PDF-"
+        message(FATAL_ERROR "the ${edition} Factur-X invoice is no PDF")
+    endif()
     # The form names the database the demo host opens.
     file(READ ${form} saved)
     string(FIND "${saved}" "InvoiceDatabaseFile = \"${database}\"" at)
