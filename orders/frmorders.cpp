@@ -350,6 +350,8 @@ void frmOrders::cmdExport_Click()
 
 void frmOrders::runOutput(OrderOutput::Kind kind)
 {
+    if (!reconnectIfLost())
+        return;
     const OrderOutput output(
         this, [this] { return followReplacedFile(); }, [this] { openConnection(); });
     output.run(kind, lblOrderID->text(), lblCustomerName->text(), isTrue(customerIdIsNumeric));
@@ -518,7 +520,13 @@ void frmOrders::loadBrowseSet()
             showMessage(this, kEmptyOrderNotice);
         enableOrderButtons();
     } catch (const std::exception &cause) {
-        reportFailure(incompatibility(cause));
+        // A lost server connection is no fault of the database's shape: it is told as it is.
+        const auto connection = ProcessState().Connection;
+        const auto *failure = dynamic_cast<const Failure *>(&cause);
+        if (connection && connection->isLost() && failure)
+            reportFailure(*failure);
+        else
+            reportFailure(incompatibility(cause));
         ProcessState().LoadFailed = True;
     }
 }
@@ -633,6 +641,8 @@ void frmOrders::loadProductList()
 
 void frmOrders::cmdFirst_Click()
 {
+    if (!reconnectIfLost())
+        return;
     try {
         browser().first();
         afterMove();
@@ -643,6 +653,8 @@ void frmOrders::cmdFirst_Click()
 
 void frmOrders::cmdLast_Click()
 {
+    if (!reconnectIfLost())
+        return;
     try {
         browser().last();
         afterMove();
@@ -653,6 +665,8 @@ void frmOrders::cmdLast_Click()
 
 void frmOrders::cmdNext_Click()
 {
+    if (!reconnectIfLost())
+        return;
     try {
         browser().next();
         afterMove();
@@ -663,6 +677,8 @@ void frmOrders::cmdNext_Click()
 
 void frmOrders::cmdPrevious_Click()
 {
+    if (!reconnectIfLost())
+        return;
     try {
         browser().previous();
         afterMove();
@@ -788,6 +804,8 @@ void frmOrders::showAutoFillTip()
 
 void frmOrders::cmdFind_Click()
 {
+    if (!reconnectIfLost())
+        return;
     ProcessState().FindChoice = -1;
     QPointer<frmFind> dialog = new frmFind(this);
     interaction().showModal(dialog);

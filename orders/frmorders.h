@@ -105,6 +105,12 @@ private:
     // connects anew and shows the orders and lists of what the path names now. True when it
     // did; loadBrowseSet and requeryBrowseSet begin with it.
     bool followReplacedFile();
+    // Before an action that reads or writes the database (a save, a cancel, a move, a find, a
+    // deletion, an output): a server connection that was lost is opened again, once, and
+    // checked to be the same database; the shown order is then read anew at its place. False,
+    // with a message saying so, when the server is still away: the action is left undone and
+    // nothing of the window changes.
+    bool reconnectIfLost();
     void loadBrowseSet();
     void loadCustomerList();
     void loadEmployeeList();
@@ -152,6 +158,8 @@ private:
     bool editingEvent(QObject *watched, QEvent *event);
     void saveCurrentInvoice();
     void cancelEditing();
+    // Whether the last collectHeaderValues found the customer and the sales person.
+    bool headerCollected = false;
     void deleteShownInvoice();
     void deleteCurrentRow();
     // After another user changed or deleted the invoice: leaves edit mode (when in it) and

@@ -1,6 +1,7 @@
 #include "frmorders.h"
 
 #include "editions/frmorders_edition.h"
+#include "editions/storage_edition.h"
 #include "orders/editedinvoice.h"
 #include "orders/flexgrid.h"
 #include "orders/invoicewriter.h"
@@ -59,11 +60,13 @@ void showDate(QDateEdit *picker, const QString &text)
     picker->setDate(date.isValid() ? date : picker->minimumDate());
 }
 
-// A failure shown with the database's own reason as the box's detail.
-void showFailure(QWidget *window, const Failure &failure)
+// A failure shown with the database's own reason as the box's detail, followed by what it
+// came to (nothing saved, nothing deleted) when given.
+void showFailure(QWidget *window, const Failure &failure, const QString &outcome = {})
 {
     MessageRequest request;
-    request.text = failure.description();
+    request.text
+        = outcome.isEmpty() ? failure.description() : failure.description() + u'\n' + outcome;
     request.detail = failure.detail();
     interaction().message(window, request);
 }
@@ -332,21 +335,27 @@ void frmOrders::collectHeaderValues()
                 { cmbCustomer->currentText(), cmbEmployee->currentText(), pickedDate(OrdDate),
                     pickedDate(WantedDate), txtFreight->text() });
     } catch (const Failure &failure) {
-        reportFailure(failure.description());
-        cancelEditing();
+        // The window stays in its mode with all the user typed: the cause can be put right
+        // (another name picked, the database back) and the invoice saved again, or cancelled.
+        showFailure(this, failure, StorageEdition::nothingSavedText());
+        headerCollected = false;
+        return;
     }
+    headerCollected = true;
 }
 
 void frmOrders::saveCurrentInvoice()
 {
     try {
         lineEditor->commitCellEditor();
+        if (!reconnectIfLost())
+            return;
         inputValid = False;
         validateLines();
         if (!isTrue(inputValid))
             return;
         collectHeaderValues();
-        if (!isTrue(isAdding) && !isTrue(isEditing))
+        if (!headerCollected || (!isTrue(isAdding) && !isTrue(isEditing)))
             return;
 
         // The whole invoice is written in one transaction: a failed step leaves the database
@@ -366,7 +375,7 @@ void frmOrders::saveCurrentInvoice()
                 reloadOrder(orderId);
             return;
         } catch (const Failure &failure) {
-            showFailure(this, failure);
+            showFailure(this, failure, StorageEdition::nothingSavedText());
             return;
         }
 
@@ -388,6 +397,8 @@ void frmOrders::saveCurrentInvoice()
 
 void frmOrders::cmdCancel_Click()
 {
+    if (!reconnectIfLost())
+        return;
     cancelEditing();
 }
 
@@ -415,6 +426,8 @@ void frmOrders::cancelEditing()
 
 void frmOrders::cmdDelInvoice_Click()
 {
+    if (!reconnectIfLost())
+        return;
     if (confirm(this, QStringLiteral("Are you sure you want to delete this invoice?")))
         deleteShownInvoice();
 }
@@ -442,7 +455,11 @@ void frmOrders::deleteShownInvoice()
         }
         showMessage(this, reply.text);
     } catch (const Failure &failure) {
-        reportFailure(failure.description());
+        showFailure(this, failure, StorageEdition::nothingDeletedText());
+        // Over a lost connection the browse set stays as it is, the invoice shown with it.
+        const auto connection = ProcessState().Connection;
+        if (connection && connection->isLost())
+            return;
     }
     requeryBrowseSet();
 }

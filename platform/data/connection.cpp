@@ -2,6 +2,7 @@
 
 #include "databaseaddress.h"
 #include "datevalues.h"
+#include "editions/storage_edition.h"
 #include "platform/core/failure.h"
 #include "platform/core/numberrules.h"
 #include "sqldialect.h"
@@ -29,6 +30,7 @@
 
 #include <cstdlib>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace Brellin {
@@ -200,12 +202,12 @@ QString serverOpenFailure(const ServerAddress &address, const QString &cause)
 // with the database's text as the detail.
 Failure refusal(const Connection &connection, const QSqlError &error)
 {
-    const int code = error.nativeErrorCode().toInt() & 0xff;
-    const bool busy = connection.sqliteHandle()
-        ? code == SQLITE_BUSY || code == SQLITE_LOCKED
-        : connection.isOpen() && connection.dialect().isLockTimeout(error.nativeErrorCode());
-    if (busy)
-        return busyRefusal(errorText(error));
+    if (connection.sqliteHandle())
+        return sqliteFailure(error.nativeErrorCode().toInt(), errorText(error));
+    if (connection.isLost())
+        return connection.lostFailure(errorText(error));
+    if (connection.isServer())
+        return serverFailure(error.nativeErrorCode(), errorText(error));
     return Failure(errorText(error));
 }
 
@@ -359,6 +361,39 @@ void closeOpenConnectionsAtTheEnd()
 
 } // namespace
 
+Failure sqliteFailure(int resultCode, const QString &engineText)
+{
+    switch (resultCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return busyRefusal(engineText);
+    case SQLITE_FULL:
+        return Failure(StorageEdition::diskFullText(), engineText);
+    case SQLITE_READONLY:
+        return Failure(StorageEdition::readOnlyText(), engineText);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Failure(StorageEdition::damagedText(), engineText);
+    case SQLITE_IOERR:
+        return Failure(StorageEdition::diskFailedText(), engineText);
+    default:
+        return Failure(engineText);
+    }
+}
+
+Failure serverFailure(const QString &sqlState, const QString &engineText)
+{
+    if (SqlDialect::forDriver(kServerDriver).isLockTimeout(sqlState))
+        return busyRefusal(engineText);
+    if (sqlState == u"53100") // disk_full
+        return Failure(StorageEdition::diskFullText(), engineText);
+    if (sqlState == u"25006") // read_only_sql_transaction
+        return Failure(StorageEdition::readOnlyText(), engineText);
+    if (sqlState == u"XX001" || sqlState == u"XX002") // data_corrupted, index_corrupted
+        return Failure(StorageEdition::damagedText(), engineText);
+    return Failure(engineText);
+}
+
 Failure busyRefusal(const QString &detail)
 {
     return Failure(QStringLiteral("The database is in use by another program. "
@@ -461,6 +496,16 @@ void Connection::openServer(const QString &address)
     m_file = address;
     enterOpenConnection(this);
     closeOpenConnectionsAtTheEnd();
+    // What the database is, so that a connection opened again can tell it is the same one:
+    // the first of the dialect's statements the server answers.
+    m_serverIdentity.clear();
+    for (const QString &statement : dialect().databaseIdentityStatements()) {
+        QSqlQuery query(database());
+        if (query.exec(statement) && query.next()) {
+            m_serverIdentity = query.value(0).toString();
+            break;
+        }
+    }
     // A statement waits for another clerk's lock (a save of the same invoice) as long as a
     // SQLite file's writer waits for the file, not for ever.
     setBusyTimeout(kBusyTimeout);
@@ -489,6 +534,62 @@ void Connection::close()
     m_driver.clear();
     m_absolutePath.clear();
     m_identity.reset();
+    m_serverIdentity.clear();
+    m_lostAddress.clear();
+}
+
+bool Connection::isLost() const
+{
+    if (!m_lostAddress.isEmpty())
+        return true;
+    if (!isServer() || !QSqlDatabase::contains(m_name))
+        return false;
+    // Qt SQL counts a server connection that the server closed as no longer open.
+    if (!isOpen())
+        return true;
+    auto *server = static_cast<PGconn *>(serverHandle());
+    if (!server)
+        return false;
+    // What the server sent while the connection stood idle: its notice that it ends the
+    // session (an administrator's command, a shutdown) and the closed socket are read here,
+    // without waiting, so that the loss is known before the next statement meets it.
+    // The notice comes first, the end of the socket with the next read.
+    for (int read = 0; read < 4 && PQstatus(server) == CONNECTION_OK; ++read)
+        PQconsumeInput(server);
+    return PQstatus(server) == CONNECTION_BAD;
+}
+
+void Connection::reconnect()
+{
+    if (!isLost())
+        return;
+    const QString address = m_lostAddress.isEmpty() ? m_file : m_lostAddress;
+    const QString identity = m_serverIdentity;
+    const QString server = serverShownName(ServerAddress::parse(address));
+    close();
+    const auto stayLost = [&] {
+        m_lostAddress = address;
+        m_serverIdentity = identity;
+    };
+    try {
+        openServer(address);
+    } catch (const Failure &failure) {
+        stayLost();
+        throw Failure(StorageEdition::stillAwayText(server), failure.description());
+    }
+    if (m_serverIdentity != identity) {
+        const QString found = m_serverIdentity;
+        close();
+        stayLost();
+        throw Failure(StorageEdition::otherDatabaseText(server), identity + u" / " + found);
+    }
+}
+
+Failure Connection::lostFailure(const QString &detail) const
+{
+    const QString address = m_lostAddress.isEmpty() ? m_file : m_lostAddress;
+    return Failure(
+        StorageEdition::connectionLostText(serverShownName(ServerAddress::parse(address))), detail);
 }
 
 bool Connection::isOpen() const

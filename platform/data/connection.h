@@ -72,6 +72,18 @@ public:
     // statement run outside one) is refused with a Failure while it is true.
     bool fileReplaced() const;
 
+    // True when the server closed this connection under it (the server restarted, or ended
+    // the session), or when opening it again failed: reconnect() opens it again.
+    bool isLost() const;
+    // Opens a lost server connection again on the same address, and checks that the server
+    // still holds the database that was opened (its name and the cluster's system
+    // identifier). Throws Failure when the server still cannot be reached or holds another
+    // database; the connection then stays lost. Does nothing on a connection that is not lost.
+    void reconnect();
+    // The failure of a statement under which the connection was lost, with the engine's text
+    // as its detail.
+    Failure lostFailure(const QString &detail) const;
+
     // The engine's native handle when it is SQLite (sqlite3 *), else nullptr.
     void *sqliteHandle() const;
     // True when the database is on a PostgreSQL server.
@@ -97,6 +109,8 @@ private:
     QString m_driver;
     QString m_absolutePath; // of a file database
     std::optional<FileIdentity> m_identity; // of the file opened
+    QString m_serverIdentity; // of the server database opened: its name and system identifier
+    QString m_lostAddress; // of a lost server connection that is not open again
     bool m_inTransaction = false;
 };
 
@@ -118,6 +132,15 @@ private:
 // The failure of a statement that waited for another program's lock past the busy timeout:
 // a sentence of the component's own, with the database's text as the detail.
 Failure busyRefusal(const QString &detail);
+
+// The failure of a SQLite statement in the component's words, from the engine's result code
+// (its primary code is the low byte) and its text, which becomes the detail: the disk full, the
+// file read-only, damaged or failing, the file in use by another program; any other failure
+// keeps the engine's text.
+Failure sqliteFailure(int resultCode, const QString &engineText);
+// The same for a PostgreSQL statement, from the server's SQLSTATE code: the disk full, a
+// read-only database or transaction, damaged data, a lock waited for too long.
+Failure serverFailure(const QString &sqlState, const QString &engineText);
 
 // Binds a value for the engine: dates as ISO 8601 text, everything else as it is.
 QVariant boundValue(const QVariant &value);

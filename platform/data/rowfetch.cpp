@@ -157,9 +157,15 @@ std::shared_ptr<RecordsetData> fetchRows(
     std::shared_ptr<RecordsetData> data;
     if (auto *db = static_cast<sqlite3 *>(connection.sqliteHandle()))
         data = fetchFromSqlite(db, statement, values);
-    else if (void *server = connection.serverHandle())
-        data = fetchFromServer(server, statement, values);
-    else
+    else if (void *server = connection.serverHandle()) {
+        try {
+            data = fetchFromServer(server, statement, values);
+        } catch (const Failure &failure) {
+            if (connection.isLost())
+                throw connection.lostFailure(failure.description());
+            throw;
+        }
+    } else
         data = fetchQtSql(connection, statement, values);
     settleTypes(*data);
     shrink(*data);

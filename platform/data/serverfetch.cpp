@@ -162,11 +162,8 @@ ServerResult executed(PGconn *connection, const QString &statement, const QVaria
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-        if (state
-            && SqlDialect::forDriver(QStringLiteral("QPSQL"))
-                   .isLockTimeout(QString::fromLatin1(state)))
-            throw busyRefusal(serverMessage(result.get(), connection));
-        throw Failure(serverMessage(result.get(), connection));
+        throw serverFailure(
+            QString::fromLatin1(state ? state : ""), serverMessage(result.get(), connection));
     }
     return result;
 }

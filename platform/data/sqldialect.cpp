@@ -72,6 +72,11 @@ bool SqlDialect::isLockTimeout(const QString &) const
     return false;
 }
 
+QStringList SqlDialect::databaseIdentityStatements() const
+{
+    return {};
+}
+
 namespace {
 
 // SQLite: [bracket] quoting, || joins with NULL propagation, the connection's number-rule
@@ -803,6 +808,15 @@ public:
 
     // lock_not_available
     bool isLockTimeout(const QString &code) const override { return code == u"55P03"; }
+
+    // The cluster's system identifier needs the right to read the server's control data;
+    // without it the database's name serves.
+    QStringList databaseIdentityStatements() const override
+    {
+        return { QStringLiteral("SELECT current_database() || ' ' || system_identifier::text "
+                                "FROM pg_control_system()"),
+            QStringLiteral("SELECT current_database()") };
+    }
 
     QString beginWriteStatement() const override { return QStringLiteral("BEGIN"); }
     QString commitStatement() const override { return QStringLiteral("COMMIT"); }

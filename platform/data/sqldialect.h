@@ -132,6 +132,10 @@ public:
     virtual QString lockTimeoutStatement(int milliseconds) const;
     // True when the engine's error code says a lock was not granted in that time.
     virtual bool isLockTimeout(const QString &nativeErrorCode) const;
+    // Statements that each give, in one value, what the database is (a server's database
+    // name and its cluster's system identifier), tried in order until one is answered; none
+    // where the file's own identity tells.
+    virtual QStringList databaseIdentityStatements() const;
     virtual QString beginWriteStatement() const = 0;
     virtual QString commitStatement() const = 0;
     // Begins a transaction that only reads, all its statements reading the database of one

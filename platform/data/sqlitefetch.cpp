@@ -90,10 +90,11 @@ SqliteStatement prepared(sqlite3 *db, const QString &statement, const QVariantLi
     const QByteArray sql = statement.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, &tail) != SQLITE_OK) {
+    if (const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, &tail);
+        rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(stmt);
-        throw Failure(message);
+        throw sqliteFailure(rc, message);
     }
     SqliteStatement prepared(stmt, &sqlite3_finalize);
     if (!stmt)
@@ -173,7 +174,7 @@ std::shared_ptr<RecordsetData> fetchFromSqlite(
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
-            throw Failure(QString::fromUtf8(sqlite3_errmsg(db)));
+            throw sqliteFailure(rc, QString::fromUtf8(sqlite3_errmsg(db)));
         for (int c = 0; c < n; ++c)
             appendCell(stmt.get(), c, data->columns[std::size_t(c)], data->pool);
         ++rows;

@@ -1,5 +1,6 @@
 #include "apps/demodb/demoschema.h"
 #include "editions/edition.h"
+#include "editions/storage_edition.h"
 #include "orders/flexgrid.h"
 #include "orders/frmorders.h"
 #include "orders/invoicewriter.h"
@@ -27,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
@@ -544,15 +546,20 @@ private Q_SLOTS:
         enterLine(1, 0, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"));
         const QStringList before = db->orders();
         clickButton(w->cmdUpdate);
-        QVERIFY(inBrowseMode(w));
+        // A sales person who cannot be found keeps the window in its mode with all typed.
+        QCOMPARE(inBrowseMode(w), found);
         if (found) {
             QCOMPARE(ui->messageTexts(), QStringList());
             QCOMPARE(db->scalar(QStringLiteral("SELECT EmployeeID FROM Orders WHERE OrderID = 4"))
                          .toInt(),
                 9);
         } else {
-            QCOMPARE(ui->messageTexts(), QStringList { "There is no sales person named \"Jan\"." });
+            QCOMPARE(ui->messageTexts(),
+                QStringList { QStringLiteral("There is no sales person named \"Jan\".\n")
+                    + StorageEdition::nothingSavedText() });
             QCOMPARE(db->orders(), before);
+            QVERIFY(w->isAdding());
+            QCOMPARE(grid()->textMatrix(1, 4), QStringLiteral("1"));
         }
     }
 
@@ -619,9 +626,16 @@ private Q_SLOTS:
             }
             clickButton(w->cmdUpdate);
         }
-        const QStringList shown = ui->messageTexts();
-        QVERIFY2(
-            !shown.isEmpty() && shown.last().contains(description), qPrintable(shown.join(u'/')));
+        // The engine's words in the box, as the text or, under the component's own, the detail.
+        QVERIFY(!ui->messages.isEmpty());
+        const MessageRequest &shown = ui->messages.last().request;
+        QVERIFY2(QString(shown.text + shown.detail).contains(description),
+            qPrintable(shown.text + u'/' + shown.detail));
+        if (action.endsWith(u"read-only"))
+            QCOMPARE(shown.text,
+                StorageEdition::readOnlyText() + u'\n'
+                    + (action.startsWith(u"delete") ? StorageEdition::nothingDeletedText()
+                                                    : StorageEdition::nothingSavedText()));
         QCOMPARE(db->orders(), ordersBefore);
         QCOMPARE(db->lines(), linesBefore);
         QVERIFY(!ProcessState().Connection->inTransaction());
@@ -831,7 +845,8 @@ private Q_SLOTS:
             u'\'' + path
                 + QStringLiteral(
                     "' is no longer the database file that was opened: it was replaced, "
-                    "moved or deleted. Nothing was written."));
+                    "moved or deleted. Nothing was written.\n")
+                + StorageEdition::nothingSavedText());
         QCOMPARE(ui->messages.size(), 1);
         QVERIFY(w->isEditing());
         QCOMPARE(grid()->textMatrix(1, 5), QStringLiteral("7"));
@@ -889,7 +904,8 @@ private Q_SLOTS:
                 u'\'' + path
                     + QStringLiteral(
                         "' is no longer the database file that was opened: it was replaced, "
-                        "moved or deleted. Nothing was written.") }));
+                        "moved or deleted. Nothing was written.\n")
+                    + StorageEdition::nothingDeletedText() }));
         QCOMPARE(restored.orders(), restoredOrders);
         QCOMPARE(restored.lines(), restoredLines);
         QVERIFY(inBrowseMode(w));
@@ -1125,14 +1141,20 @@ private Q_SLOTS:
         const QString inUse
             = QStringLiteral("The database is in use by another program. "
                              "Try again when that program has finished its change.");
-        QTest::newRow("add: disk full") << "full" << true << "database or disk is full"
-                                        << "";
-        QTest::newRow("edit: disk full") << "full" << false << "database or disk is full"
-                                         << "";
+        // The disk full: the component's words (the edition's, read in the test) and the engine's.
+        QTest::newRow("add: disk full") << "full" << true << ""
+                                        << "database or disk is full";
+        QTest::newRow("edit: disk full") << "full" << false << ""
+                                         << "database or disk is full";
         QTest::newRow("add: locked by another program")
             << "locked" << true << inUse << "database is locked";
         QTest::newRow("edit: locked by another program")
             << "locked" << false << inUse << "database is locked";
+        // A backup tool's or another program's long write: reading waits too.
+        QTest::newRow("add: locked exclusively by another program")
+            << "exclusive" << true << inUse << "database is locked";
+        QTest::newRow("edit: locked exclusively by another program")
+            << "exclusive" << false << inUse << "database is locked";
     }
     void refusedSaveCanBeSavedAgain()
     {
@@ -1165,22 +1187,33 @@ private Q_SLOTS:
             ProcessState().Connection->execute(
                 QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
         } else {
-            startOtherProgram(
-                other, { QStringLiteral("--hold-write"), db->path(), QStringLiteral("2500") });
-            QVERIFY(other.waitForReadyRead(10000));
-            QCOMPARE(other.readLine().trimmed(), QByteArray("holding"));
             ProcessState().Connection->setBusyTimeout(100);
         }
+        // Another program that holds the database locked: from now on (a write lock), or once
+        // the invoice is typed (an exclusive lock, which the reading of the lists would meet).
+        const auto holdLock = [&] {
+            startOtherProgram(other,
+                { cause == u"exclusive" ? QStringLiteral("--hold-exclusive")
+                                        : QStringLiteral("--hold-write"),
+                    db->path(), QStringLiteral("2500") });
+            QVERIFY(other.waitForReadyRead(10000));
+            QCOMPARE(other.readLine().trimmed(), QByteArray("holding"));
+        };
+        if (cause == u"locked")
+            holdLock();
         clickButton(adding ? w->cmdAdd : w->cmdEdit);
         if (!adding)
             typeCell(
                 3, 5, QStringLiteral("5")); // the last line as it was, and a blank row below it
         enterLine(
             adding ? 1 : 4, 1, QStringLiteral("2.5"), QStringLiteral("3"), QStringLiteral("10"));
+        if (cause == u"exclusive")
+            holdLock();
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messages.size(), 1);
-        QVERIFY2(ui->messages.first().request.text.contains(text),
-            qPrintable(ui->messages.first().request.text));
+        QCOMPARE(ui->messages.first().request.text,
+            (text.isEmpty() ? StorageEdition::diskFullText() : text) + u'\n'
+                + StorageEdition::nothingSavedText());
         QCOMPARE(ui->messages.first().request.detail, detail);
         QCOMPARE(db->orders(), orders);
         QCOMPARE(db->lines(), lines);
@@ -1199,6 +1232,152 @@ private Q_SLOTS:
         const int order
             = adding ? db->scalar(QStringLiteral("SELECT max(OrderID) FROM Orders")).toInt() : 1;
         QCOMPARE(db->linesOf(order).last(), QStringLiteral("72|2.5|3|0.1"));
+    }
+
+    // The server ends the window's session (an administrator's command, as a restart does)
+    // while an invoice is edited or added, in the middle of its save, or while the window
+    // browses. The typed work stays; a save that met the end says that the connection was
+    // lost and that nothing was saved, never the compatibility message; the next action opens
+    // the connection again by itself, on the same database, and the save then stores the
+    // invoice. While the server still refuses connections, an action says so and changes
+    // nothing.
+    void lostServerConnectionKeepsTheWork_data()
+    {
+        QTest::addColumn<QString>("during"); // edit, add, browse
+        QTest::addColumn<bool>("midSave"); // the session ends in the middle of the save
+        QTest::addColumn<bool>("stillAway"); // then no connection is allowed for a while
+        for (const char *during : { "edit", "add" }) {
+            const QString d = QString::fromLatin1(during);
+            QTest::addRow("%s, ended during the save postgresql", during) << d << true << false;
+            QTest::addRow("%s, ended while typing postgresql", during) << d << false << false;
+            QTest::addRow("%s, ended while typing, still away postgresql", during)
+                << d << false << true;
+        }
+        QTest::newRow("browse postgresql") << "browse" << false << false;
+        QTest::newRow("browse, still away postgresql") << "browse" << false << true;
+    }
+    void lostServerConnectionKeepsTheWork()
+    {
+        QFETCH(QString, during);
+        QFETCH(bool, midSave);
+        QFETCH(bool, stillAway);
+        open();
+        const QString database = db->scalar(QStringLiteral("SELECT current_database()")).toString();
+        const auto endSession = [&] {
+            QSqlQuery pid(ProcessState().Connection->database());
+            QVERIFY(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
+            const int backend = pid.value(0).toInt();
+            pid.finish();
+            db->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), { backend });
+            // The window's connection has the server's notice once its socket is closed.
+            QTRY_VERIFY_WITH_TIMEOUT(ProcessState().Connection->isLost(), 10000);
+        };
+        // The server refuses, or again allows, new connections to the database: told through
+        // its maintenance database, as a database cannot close itself to connections.
+        const auto allowConnections = [&](bool allow) {
+            {
+                QSqlDatabase maintenance
+                    = QSqlDatabase::cloneDatabase(db->db(), QStringLiteral("maintenance"));
+                maintenance.setDatabaseName(QStringLiteral("postgres"));
+                QVERIFY(maintenance.open());
+                QSqlQuery alter(maintenance);
+                QVERIFY2(
+                    alter.exec(QStringLiteral("ALTER DATABASE \"%1\" WITH ALLOW_CONNECTIONS %2")
+                                   .arg(database,
+                                       allow ? QStringLiteral("true") : QStringLiteral("false"))),
+                    qPrintable(alter.lastError().text()));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("maintenance"));
+        };
+        // The first sentence of a text with the server's name in it, up to the name.
+        const auto lead
+            = [](const QString &sentence) { return sentence.section(QStringLiteral("%1"), 0, 0); };
+        const auto verifyStillAway = [&] {
+            QCOMPARE(ui->messages.size(), 1);
+            const QString text = ui->messages[0].request.text;
+            QVERIFY2(text.startsWith(lead(StorageEdition::stillAwayText(QStringLiteral("%1"))))
+                    && text.endsWith(u'\n' + StorageEdition::nothingChangedText()),
+                qPrintable(text));
+            ui->messages.clear();
+        };
+        const QStringList ordersBefore = db->orders(), linesBefore = db->lines();
+
+        if (during == u"browse") {
+            clickButton(w->cmdFirst); // order 2, then order 3
+            clickButton(w->cmdNext);
+            endSession();
+            if (stillAway) {
+                allowConnections(false);
+                clickButton(w->cmdNext);
+                verifyStillAway();
+                QCOMPARE(w->lblOrderID->text(), QStringLiteral("3")); // nothing moved
+                allowConnections(true);
+            }
+            clickButton(w->cmdNext); // opens the connection again, then moves
+            QCOMPARE(ui->messageTexts(), QStringList());
+            QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
+            QCOMPARE(w->lblStatus->text(), recordStatus(3, 3));
+            QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("440"));
+            clickButton(w->cmdEdit);
+            typeCell(1, 5, QStringLiteral("13"));
+        } else {
+            const bool adding = during == u"add";
+            clickButton(w->cmdLast); // order 1
+            clickButton(adding ? w->cmdAdd : w->cmdEdit);
+            if (adding)
+                enterLine(1, 1, QStringLiteral("2.5"), QStringLiteral("3"), QStringLiteral("10"));
+            else
+                typeCell(1, 5, QStringLiteral("13"));
+            if (midSave) {
+                // The server ends the session at the save's first write of a line, once.
+                db->exec(QStringLiteral("CREATE SEQUENCE ends_once"));
+                db->exec(QStringLiteral(
+                    "CREATE FUNCTION end_session_once() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                    "BEGIN IF nextval('ends_once') = 1 THEN "
+                    "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); "
+                    "END IF; RETURN NULL; END $$"));
+                db->exec(QStringLiteral("CREATE TRIGGER ends_once BEFORE INSERT OR UPDATE OR "
+                                        "DELETE ON \"Order Details\" FOR EACH STATEMENT "
+                                        "EXECUTE FUNCTION end_session_once()"));
+                clickButton(w->cmdUpdate);
+                QCOMPARE(ui->messages.size(), 1);
+                const MessageRequest lost = ui->messages[0].request;
+                QVERIFY2(lost.text.startsWith(
+                             lead(StorageEdition::connectionLostText(QStringLiteral("%1"))))
+                        && lost.text.endsWith(u'\n' + StorageEdition::nothingSavedText()),
+                    qPrintable(lost.text));
+                QVERIFY(!lost.detail.isEmpty()); // the server's own words
+                ui->messages.clear();
+            } else {
+                endSession();
+                if (stillAway) {
+                    allowConnections(false);
+                    clickButton(w->cmdUpdate);
+                    verifyStillAway();
+                }
+            }
+            QVERIFY(adding ? w->isAdding() : w->isEditing());
+            QCOMPARE(grid()->textMatrix(1, adding ? 4 : 5),
+                adding ? QStringLiteral("2.5") : QStringLiteral("13"));
+            QCOMPARE(db->orders(), ordersBefore);
+            QCOMPARE(db->lines(), linesBefore);
+            if (stillAway)
+                allowConnections(true);
+            if (adding) {
+                clickButton(w->cmdUpdate);
+                QCOMPARE(ui->messageTexts(), QStringList());
+                QVERIFY(inBrowseMode(w));
+                const int order
+                    = db->scalar(QStringLiteral("SELECT max(OrderID) FROM Orders")).toInt();
+                QCOMPARE(db->linesOf(order), QStringList { QStringLiteral("72|2.5|3|0.1") });
+                QCOMPARE(w->orderCount(), 4);
+                return;
+            }
+        }
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts().join(u'/'), QString());
+        QVERIFY(inBrowseMode(w));
+        QCOMPARE(db->linesOf(1).first(), QStringLiteral("11|14|13|0"));
     }
 
     // A save while another program writes waits for it (the busy timeout), and both changes
@@ -1542,6 +1721,8 @@ private Q_SLOTS:
 // The other programs the tests start: this program run with the arguments below.
 //   --hold-write PATH MS      takes the database's write lock, changes order 2, says "holding",
 //                             keeps the lock MS milliseconds, then commits
+//   --hold-exclusive PATH MS  holds the database's exclusive lock (no one reads or writes)
+//                             MS milliseconds, changing nothing, as a backup tool does
 //   --save-invoices PATH N    saves N new invoices; the exit code counts the failed saves
 //   --host-ends PATH HOW      a host with the orders window open over PATH that ends by
 //                             returning from main (HOW "return") or by calling exit ("exit")
@@ -1559,6 +1740,17 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         QThread::msleep(std::strtoul(argv[3], nullptr, 10));
         connection.commitTransaction();
+        return 0;
+    }
+    if (mode == u"--hold-exclusive" && argc == 4) {
+        QCoreApplication app(argc, argv);
+        Connection connection;
+        connection.open(QString::fromLocal8Bit(argv[2]));
+        connection.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        std::fputs("holding\n", stdout);
+        std::fflush(stdout);
+        QThread::msleep(std::strtoul(argv[3], nullptr, 10));
+        connection.execute(QStringLiteral("COMMIT"));
         return 0;
     }
     if (mode == u"--save-invoices" && argc == 4) {

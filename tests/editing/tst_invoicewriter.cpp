@@ -1,4 +1,5 @@
 #include "apps/demodb/demoschema.h"
+#include "editions/storage_edition.h"
 #include "orders/editedinvoice.h"
 #include "orders/invoicewriter.h"
 #include "platform/core/failure.h"
@@ -269,8 +270,11 @@ private Q_SLOTS:
                 writer.deleteInvoice(std::int16_t(f.order));
             QFAIL("the write succeeded");
         } catch (const Failure &failure) {
-            QVERIFY2(
-                failure.description().contains(description), qPrintable(failure.description()));
+            // The engine's words, as the description or, under the component's own, the detail.
+            QVERIFY2(QString(failure.description() + failure.detail()).contains(description),
+                qPrintable(failure.description() + u'/' + failure.detail()));
+            if (refusal == Refusal::ReadOnly)
+                QCOMPARE(failure.description(), StorageEdition::readOnlyText());
         }
         QVERIFY(!f.connection.inTransaction());
         QCOMPARE(f.db.orders(), orders);

@@ -9,6 +9,7 @@
 #include "control/sorvel.h"
 #include "control/tarvel.h"
 #include "editions/edition.h"
+#include "editions/storage_edition.h"
 #include "orders/frmfind.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"
@@ -481,7 +482,8 @@ private Q_SLOTS:
         ui->messages.clear();
         press(w->cmdUpdate);
         QCOMPARE(ui->messageTexts(),
-            QStringList { QStringLiteral("The database assigned no number to the new order.") });
+            QStringList { QStringLiteral("The database assigned no number to the new order.\n")
+                + StorageEdition::nothingSavedText() });
         // The refused invoice stays in the window as typed.
         QVERIFY(w->isAdding());
         QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("98"));
