@@ -5,6 +5,7 @@
 #include "textoutlines.h"
 
 #include <QPainter>
+#include <QTextLayout>
 
 namespace Brellin {
 
@@ -117,6 +118,8 @@ private:
     void paintLine(const ReportControl &c, const QRect &r);
     void paintText(const PlacedControl &placed);
     void drawText(const QRectF &box, int flags, const QString &text);
+    void drawLine(const QRect &box, TextAlignment alignment, Qt::LayoutDirection direction,
+        const QFont &font, const QString &text);
     // After a restore() the painter has its earlier font and pen back.
     void forgetFontAndPen();
 
@@ -218,28 +221,47 @@ void PagePainter::paintLine(const ReportControl &c, const QRect &r)
     m_haveColor = false;
 }
 
+// Whether a text is one line that drawText sets with no more than its font's own layout: no
+// line or paragraph breaks, no tabs, no blanks at its ends, no lines under or through it.
+bool isPlainLine(const QString &text, const QFont &font)
+{
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace() || font.underline()
+        || font.strikeOut() || font.overline())
+        return false;
+    for (const QChar ch : text)
+        if (ch == u'\n' || ch == u'\r' || ch == u'\t' || ch == QChar::LineSeparator
+            || ch == QChar::ParagraphSeparator)
+            return false;
+    return true;
+}
+
 void PagePainter::paintText(const PlacedControl &placed)
 {
     const ReportControl &c = *placed.control;
     const QRect &r = placed.rect;
     const QFont &font = m_report.deviceFontOf(&c, m_painter.device());
-    if (m_font != &font) {
-        m_painter.setFont(font);
-        m_font = &font;
-    }
     const QColor color = qcolorOf(c.ForeColor);
     if (!m_haveColor || color != m_color) {
         m_painter.setPen(color);
         m_color = color;
         m_haveColor = true;
     }
+    const Qt::LayoutDirection direction = readingDirection(c, placed.text);
+    if (placed.ink != InkFit::Unknown && !placed.clipped && isPlainLine(placed.text, font)
+        && !(m_layer && hasShapedLetters(placed.text))) {
+        drawLine(r, c.Alignment, direction, font, placed.text);
+        return;
+    }
+    if (m_font != &font) {
+        m_painter.setFont(font);
+        m_font = &font;
+    }
     // Tabs expand and the direction is forced, as a text option would set them. A text whose
     // marks all lie inside its box is not cut: the cut would take nothing away, and on a PDF
     // page each cut is a path and a saved state of its own. A text known to fit on one line is
     // set as one line, wrapping or not.
     int flags = int(alignmentOf(c.Alignment)) | Qt::AlignTop | Qt::TextExpandTabs
-        | (readingDirection(c, placed.text) == Qt::RightToLeft ? Qt::TextForceRightToLeft
-                                                               : Qt::TextForceLeftToRight);
+        | (direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
     if (c.CanGrow && placed.ink == InkFit::Unknown)
         flags |= Qt::TextWordWrap;
     if (placed.clipped) {
@@ -252,6 +274,34 @@ void PagePainter::paintText(const PlacedControl &placed)
         drawText(QRectF(r), placed.ink != InkFit::Unknown ? flags | Qt::TextDontClip : flags,
             placed.text);
     }
+}
+
+// A plain line set at the top of its box at the box's side, as drawText sets it, in a layout
+// of the font itself: the painter's font is neither changed nor looked up again.
+void PagePainter::drawLine(const QRect &box, TextAlignment alignment, Qt::LayoutDirection direction,
+    const QFont &font, const QString &text)
+{
+    QTextLayout layout(text, font, m_painter.device());
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return;
+    }
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    const qreal advance = line.horizontalAdvance();
+    qreal offset = 0;
+    if (alignment == TextAlignment::Right)
+        offset = box.width() - advance;
+    else if (alignment == TextAlignment::Center)
+        offset = (box.width() - advance) / 2;
+    line.draw(&m_painter, QPointF(box.x() + offset, box.y()));
 }
 
 // On a PDF page with a text layer, a text of shaped letters is painted as the outlines of its
