@@ -25,8 +25,10 @@ QString damagedText()
 
 QString diskFailedText()
 {
-    return EditionText { u"تعذّرت قراءة ملف قاعدة البيانات أو الكتابة فيه: أخفق القرص أو نظام ملفاته.",
-        u"The database file could not be read or written: the disk or its file system failed." }
+    return EditionText {
+        u"تعذّرت قراءة ملف قاعدة البيانات أو الكتابة فيه: أخفق القرص أو نظام ملفاته.",
+        u"The database file could not be read or written: the disk or its file system failed."
+    }
         .value();
 }
 
@@ -48,10 +50,12 @@ QString stillAwayText(const QString &server)
 
 QString otherDatabaseText(const QString &server)
 {
-    return EditionText { u"خادم قاعدة البيانات %1 يحمل الآن قاعدة بيانات غير التي فتحتها هذه النافذة. "
-                         u"أغلق النافذة وافتحها من جديد.",
+    return EditionText {
+        u"خادم قاعدة البيانات %1 يحمل الآن قاعدة بيانات غير التي فتحتها هذه النافذة. "
+        u"أغلق النافذة وافتحها من جديد.",
         u"The database server %1 now holds another database than the one this window "
-        u"opened. Close the window and open it again." }
+        u"opened. Close the window and open it again."
+    }
         .value()
         .arg(server);
 }
