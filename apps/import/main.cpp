@@ -122,7 +122,7 @@ int main(int argc, char *argv[])
         const bool server = ServerAddress::isServerAddress(parser.value(to));
         const QList<ImportedTable> tables = server
             ? importToServer(parser.value(from), parser.value(to), parser.isSet(force), show)
-            : importAccessToSqlite(parser.value(from), parser.value(to), parser.isSet(force), show,
+            : importToSqlite(parser.value(from), parser.value(to), parser.isSet(force), show,
                 []() { return interruption == 0; });
         progress.clear();
         qint64 total = 0;
@@ -130,6 +130,8 @@ int main(int argc, char *argv[])
             std::printf("%s: %lld rows\n",
                 DisplayText::forTerminal(t.name).toLocal8Bit().constData(),
                 static_cast<long long>(t.rows));
+            for (const QString &note : t.notes)
+                std::printf("  %s\n", DisplayText::forTerminal(note).toLocal8Bit().constData());
             total += t.rows;
         }
         std::printf("%lld tables, %lld rows written to %s\n", static_cast<long long>(tables.size()),

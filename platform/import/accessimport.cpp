@@ -229,6 +229,8 @@ void AccessImport::Reading::checkComplete() const
 QList<ImportedTable> AccessImport::Reading::finish()
 {
     writing([&] { m_writer.finish(); });
+    for (ImportedTable &table : m_counts)
+        table.notes = m_writer.notesOf(table.name);
     return m_counts;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -21,10 +22,12 @@ struct AccessImportProgress {
     qint64 tableRows = 0;
 };
 
-// The rows written for one table.
+// The rows written for one table, and what the target holds beyond the source or lacks of
+// it (a column the target adds, a constraint that could not be carried over), each a phrase.
 struct ImportedTable {
     QString name;
     qint64 rows = 0;
+    QStringList notes;
 };
 
 // Thrown when the progress callback asked to stop; nothing was written.

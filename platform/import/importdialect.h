@@ -26,8 +26,16 @@ public:
     // What follows the name of a key column the database numbers itself
     // (ImportTable::assignedKeyColumn); new rows continue after the largest number.
     virtual QString assignedKeyDefinition(const ImportColumn &column) const;
-    // CREATE TABLE with the columns, NOT NULL where a value is required, and the primary key.
-    QString createTableStatement(const ImportTable &table) const;
+    // CREATE TABLE with the columns, NOT NULL where a value is required, the defaults, the
+    // primary key, the CHECK constraints that can be carried over (the others are added to
+    // notCarried, each with the reason) and, where the engine keeps them in the table's
+    // definition (foreignKeysInTable), the foreign keys.
+    QString createTableStatement(const ImportTable &table, QStringList *notCarried) const;
+    // Whether foreign keys are declared with the table (SQLite, which checks them when asked)
+    // or added after every table is filled (foreignKeyStatement), which checks the rows then.
+    virtual bool foreignKeysInTable() const { return false; }
+    // ALTER TABLE ... ADD FOREIGN KEY for one foreign key of the table.
+    QString foreignKeyStatement(const ImportTable &table, const ImportForeignKey &key) const;
     // CREATE [UNIQUE] INDEX for an index other than the primary key, named indexName.
     QString createIndexStatement(
         const QString &indexName, const ImportTable &table, const ImportIndex &index) const;
@@ -41,11 +49,17 @@ public:
     virtual QString keyContinuationStatement(const ImportTable &table) const;
     // Whether the table is there, its name bound as the one parameter; one row, one truth value.
     virtual QString tableExistsStatement() const;
-    QString dropTableStatement(const QString &table) const;
+    virtual QString dropTableStatement(const QString &table) const;
 
 protected:
     explicit ImportDialect(const SqlDialect &sql) : m_sql(sql) { }
     QString quoted(const QString &identifier) const;
+    // DEFAULT and the value, or empty.
+    QString defaultClause(const ImportColumn &column) const;
+    // FOREIGN KEY (...) REFERENCES ... with its actions.
+    QString foreignKeyClause(const ImportTable &table, const ImportForeignKey &key) const;
+    // CONSTRAINT and the name, or empty for a constraint the source left unnamed.
+    virtual QString constraintName(const QString &name) const;
 
 private:
     const SqlDialect &m_sql;

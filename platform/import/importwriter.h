@@ -2,6 +2,8 @@
 
 #include "importtable.h"
 
+#include <QHash>
+#include <QStringList>
 #include <QVariantList>
 
 namespace Brellin {
@@ -22,6 +24,16 @@ public:
     virtual void finish() = 0;
     // Never throws; called on every way out that does not reach finish().
     virtual void abandon() noexcept = 0;
+
+    // What the target holds for the table beyond the source (a column it adds) and what of
+    // the source it lacks (a constraint that could not be carried over), each a phrase.
+    QStringList notesOf(const QString &table) const { return m_notes.value(table); }
+
+protected:
+    void note(const QString &table, const QString &text) { m_notes[table].append(text); }
+
+private:
+    QHash<QString, QStringList> m_notes;
 };
 
 } // namespace Brellin

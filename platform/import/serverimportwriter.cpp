@@ -59,14 +59,21 @@ void ServerImportWriter::beginTable(const ImportTable &table)
             throw Failure(errorText(drop.lastError()));
     }
     m_table = table;
+    QStringList notCarried = table.notCarried;
+    const QString statement = dialect.createTableStatement(table, &notCarried);
+    for (const QString &text : std::as_const(notCarried))
+        note(table.name, QStringLiteral("not carried over: ") + text);
     QSqlQuery create(m_connection.database());
-    if (!create.exec(dialect.createTableStatement(table)))
+    if (!create.exec(statement))
         throw Failure(QStringLiteral("The table '%1' cannot be made: %2")
                           .arg(table.name, errorText(create.lastError())));
     if (const QString order = dialect.lineOrderStatement(table); !order.isEmpty()) {
         QSqlQuery add(m_connection.database());
         if (!add.exec(order))
             throw Failure(errorText(add.lastError()));
+        note(table.name,
+            QStringLiteral("added on the server: the column LineID (bigint identity), which "
+                           "keeps the lines in the order they were written"));
     }
     m_insert.emplace(m_connection.database());
     if (!m_insert->prepare(dialect.insertRowStatement(table)))
@@ -129,6 +136,18 @@ void ServerImportWriter::endTable()
 void ServerImportWriter::finish()
 {
     const ImportDialect &dialect = ImportDialect::forDriver(m_connection.database().driverName());
+    // Foreign keys once every table is filled, so that the rows load in any order; the server
+    // checks every row against its key as it adds one.
+    for (const ImportTable &table : std::as_const(m_written)) {
+        for (const ImportForeignKey &key : table.foreignKeys) {
+            QSqlQuery query(m_connection.database());
+            if (!query.exec(dialect.foreignKeyStatement(table, key)))
+                throw Failure(
+                    QStringLiteral("The foreign key of the table '%1' to the table '%2' cannot "
+                                   "be made: %3")
+                        .arg(table.name, key.referencedTable, errorText(query.lastError())));
+        }
+    }
     for (const ImportTable &table : std::as_const(m_written)) {
         if (const QString statement = dialect.keyContinuationStatement(table);
             !statement.isEmpty()) {

@@ -5,6 +5,8 @@
 #include "platform/data/datevalues.h"
 #include "platform/data/providertypes.h"
 #include "serverimportwriter.h"
+#include "sqliteimportwriter.h"
+#include "sqliteschematext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -104,17 +106,97 @@ ImportColumnKind kindOf(const QString &declared)
     }
 }
 
-ImportTable tableOf(const Source &source, const QString &name)
+// The key columns of a table, in the key's order.
+QStringList keyColumnsOf(const Source &source, const QString &table)
+{
+    QList<QPair<int, QString>> key;
+    auto columns = source.prepare(QStringLiteral("PRAGMA table_info(") + quoted(table) + u')');
+    while (source.step(columns.get())) {
+        if (const int pk = sqlite3_column_int(columns.get(), 5); pk > 0)
+            key.append({ pk, text(columns.get(), 1) });
+    }
+    std::sort(key.begin(), key.end());
+    QStringList names;
+    for (const auto &[position, name] : std::as_const(key))
+        names.append(name);
+    return names;
+}
+
+ImportForeignKey::Action actionOf(const QString &text)
+{
+    const QString t = text.toUpper();
+    if (t == u"RESTRICT")
+        return ImportForeignKey::Action::Restrict;
+    if (t == u"CASCADE")
+        return ImportForeignKey::Action::Cascade;
+    if (t == u"SET NULL")
+        return ImportForeignKey::Action::SetNull;
+    if (t == u"SET DEFAULT")
+        return ImportForeignKey::Action::SetDefault;
+    return ImportForeignKey::Action::NoAction;
+}
+
+// The table's foreign keys; a key that names no parent column refers to the parent's key.
+void readForeignKeys(const Source &source, ImportTable &table)
+{
+    auto keys
+        = source.prepare(QStringLiteral("PRAGMA foreign_key_list(") + quoted(table.name) + u')');
+    int current = -1;
+    while (source.step(keys.get())) {
+        const int id = sqlite3_column_int(keys.get(), 0);
+        if (id != current) {
+            current = id;
+            ImportForeignKey key;
+            key.referencedTable = text(keys.get(), 2);
+            key.onUpdate = actionOf(text(keys.get(), 5));
+            key.onDelete = actionOf(text(keys.get(), 6));
+            table.foreignKeys.append(key);
+        }
+        ImportForeignKey &key = table.foreignKeys.last();
+        const QString from = text(keys.get(), 3);
+        int position = -1;
+        for (int c = 0; c < table.columns.size(); ++c) {
+            if (table.columns[c].name.compare(from, Qt::CaseInsensitive) == 0)
+                position = c;
+        }
+        key.columns.append(position);
+        if (sqlite3_column_type(keys.get(), 4) != SQLITE_NULL)
+            key.referencedColumns.append(text(keys.get(), 4));
+    }
+    for (qsizetype k = table.foreignKeys.size() - 1; k >= 0; --k) {
+        ImportForeignKey &key = table.foreignKeys[k];
+        if (key.referencedColumns.isEmpty())
+            key.referencedColumns = keyColumnsOf(source, key.referencedTable);
+        if (key.columns.contains(-1) || key.referencedColumns.size() != key.columns.size()) {
+            table.notCarried.append(
+                QStringLiteral("a foreign key to the table '%1': its columns do not match")
+                    .arg(key.referencedTable));
+            table.foreignKeys.removeAt(k);
+        }
+    }
+}
+
+ImportTable tableOf(const Source &source, const QString &name, const QString &definition)
 {
     ImportTable table;
     table.name = name;
+    table.checks = SqliteSchemaText::checksOf(definition);
     QList<QPair<int, int>> keyColumns; // position in the key, column
     auto columns = source.prepare(QStringLiteral("PRAGMA table_info(") + quoted(name) + u')');
     while (source.step(columns.get())) {
         ImportColumn column;
         column.name = text(columns.get(), 1);
-        column.kind = kindOf(text(columns.get(), 2));
+        column.declaredType = text(columns.get(), 2);
+        column.kind = kindOf(column.declaredType);
         column.required = sqlite3_column_int(columns.get(), 3) != 0;
+        if (sqlite3_column_type(columns.get(), 4) != SQLITE_NULL) {
+            const QString expression = text(columns.get(), 4);
+            column.defaultValue = SqliteSchemaText::defaultOf(expression);
+            if (!column.defaultValue)
+                table.notCarried.append(
+                    QStringLiteral("the default of the column '%1' (%2): it is no plain value")
+                        .arg(column.name, expression));
+        }
         if (const int pk = sqlite3_column_int(columns.get(), 5); pk > 0)
             keyColumns.append({ pk, int(table.columns.size()) });
         table.columns.append(column);
@@ -134,8 +216,13 @@ ImportTable tableOf(const Source &source, const QString &name)
     auto indexes = source.prepare(QStringLiteral("PRAGMA index_list(") + quoted(name) + u')');
     while (source.step(indexes.get())) {
         // The key's own index is the key above; partial indexes have no counterpart here.
-        if (text(indexes.get(), 3) == u"pk" || sqlite3_column_int(indexes.get(), 4) != 0)
+        if (text(indexes.get(), 3) == u"pk")
             continue;
+        if (sqlite3_column_int(indexes.get(), 4) != 0) {
+            table.notCarried.append(QStringLiteral("the index '%1': it is a partial index")
+                                        .arg(text(indexes.get(), 1)));
+            continue;
+        }
         ImportIndex index;
         index.name = text(indexes.get(), 1);
         index.unique = sqlite3_column_int(indexes.get(), 2) != 0;
@@ -153,7 +240,14 @@ ImportTable tableOf(const Source &source, const QString &name)
         }
         if (onColumns && !index.columns.isEmpty())
             table.indexes.append(index);
+        else
+            table.notCarried.append(
+                QStringLiteral("the index '%1': it is on an expression").arg(index.name));
     }
+    readForeignKeys(source, table);
+    if (const int key = table.assignedKeyColumn();
+        key >= 0 && SqliteSchemaText::numbersWithAutoincrement(definition))
+        table.columns[key].autoNumber = true;
     return table;
 }
 
@@ -216,6 +310,30 @@ QList<ImportedTable> SqliteImport::run(ImportWriter &writer)
     try {
         if (!isSqliteFile(m_source))
             throw Failure(QStringLiteral("'%1' is not a SQLite database.").arg(m_source));
+        written = copy(writer);
+        for (ImportedTable &table : written)
+            table.notes = writer.notesOf(table.name);
+    } catch (const ImportCancelled &) {
+        writer.abandon();
+        throw;
+    } catch (const Failure &failure) {
+        writer.abandon();
+        QString reason = failure.description();
+        if (reason.endsWith(u'.'))
+            reason.chop(1);
+        throw Failure(QStringLiteral("The SQLite database '%1' cannot be imported: %2.")
+                          .arg(m_source, reason));
+    } catch (...) {
+        writer.abandon();
+        throw;
+    }
+    return written;
+}
+
+QList<ImportedTable> SqliteImport::copy(ImportWriter &writer)
+{
+    QList<ImportedTable> written;
+    {
         const Source source(m_source);
         QStringList names, definitions;
         auto tables
@@ -227,7 +345,7 @@ QList<ImportedTable> SqliteImport::run(ImportWriter &writer)
             definitions.append(text(tables.get(), 1));
         }
         for (int t = 0; t < names.size(); ++t) {
-            const ImportTable table = tableOf(source, names[t]);
+            const ImportTable table = tableOf(source, names[t], definitions[t]);
             qint64 rows = 0;
             {
                 auto count
@@ -262,9 +380,6 @@ QList<ImportedTable> SqliteImport::run(ImportWriter &writer)
             written.append({ table.name, row });
         }
         writer.finish();
-    } catch (...) {
-        writer.abandon();
-        throw;
     }
     return written;
 }
@@ -281,6 +396,22 @@ QList<ImportedTable> importToServer(const QString &sourceFile, const QString &ad
         return import.run(writer);
     }
     AccessImport import(sourceFile);
+    import.setProgress(progress);
+    return import.run(writer);
+}
+
+QList<ImportedTable> importToSqlite(const QString &sourceFile, const QString &targetFile,
+    bool replaceExisting, const AccessImport::Progress &progress,
+    const AccessImport::Waiting &waiting)
+{
+    if (!isSqliteFile(sourceFile))
+        return importAccessToSqlite(sourceFile, targetFile, replaceExisting, progress, waiting);
+    const QFileInfo source(sourceFile), target(targetFile);
+    if (target.exists() && source.canonicalFilePath() == target.canonicalFilePath())
+        throw Failure(QStringLiteral("The SQLite database '%1' cannot be imported into itself.")
+                          .arg(sourceFile));
+    SqliteImportWriter writer(targetFile, replaceExisting);
+    SqliteImport import(sourceFile);
     import.setProgress(progress);
     return import.run(writer);
 }

@@ -26,6 +26,8 @@ public:
     QList<ImportedTable> run(ImportWriter &writer);
 
 private:
+    QList<ImportedTable> copy(ImportWriter &writer);
+
     QString m_source;
     AccessImport::Progress m_progress;
 };
@@ -34,5 +36,11 @@ private:
 // a connection URI (see ServerImportWriter); the kind of the source is told by its content.
 QList<ImportedTable> importToServer(const QString &sourceFile, const QString &address,
     bool replaceExisting, const AccessImport::Progress &progress = {});
+
+// Imports a database (an Access file, or a SQLite file) into a new SQLite database file (see
+// SqliteImportWriter); the kind of the source is told by its content.
+QList<ImportedTable> importToSqlite(const QString &sourceFile, const QString &targetFile,
+    bool replaceExisting, const AccessImport::Progress &progress = {},
+    const AccessImport::Waiting &waiting = {});
 
 } // namespace Brellin

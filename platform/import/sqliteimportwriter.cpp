@@ -99,9 +99,14 @@ void SqliteImportWriter::beginTable(const ImportTable &table)
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     const ImportDialect &dialect = ImportDialect::forDriver(kDriver);
     m_table = table;
+    QStringList notCarried = table.notCarried;
+    const QString statement = dialect.createTableStatement(table, &notCarried);
+    for (const QString &text : std::as_const(notCarried))
+        note(table.name, QStringLiteral("not carried over: ") + text);
     QSqlQuery create(db);
-    if (!create.exec(dialect.createTableStatement(table)))
-        throw Failure(errorText(create.lastError()));
+    if (!create.exec(statement))
+        throw Failure(QStringLiteral("The table '%1' cannot be made: %2")
+                          .arg(table.name, errorText(create.lastError())));
     m_insert.emplace(db);
     if (!m_insert->prepare(dialect.insertRowStatement(table)))
         throw Failure(errorText(m_insert->lastError()));
@@ -162,6 +167,15 @@ void SqliteImportWriter::finish()
 {
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        // Every row now stands: each foreign key must find the row it refers to, as the
+        // source demanded (SQLite checks them on a connection that asks it to).
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("PRAGMA foreign_key_check")))
+            throw Failure(errorText(check.lastError()));
+        if (check.next())
+            throw Failure(QStringLiteral("a row of the table '%1' refers to a row the table '%2' "
+                                         "does not hold, so its foreign key cannot be kept")
+                              .arg(check.value(0).toString(), check.value(2).toString()));
         if (!db.commit())
             throw Failure(errorText(db.lastError()));
         m_inTransaction = false;

@@ -10,8 +10,14 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+
+#include <optional>
 
 using namespace Brellin;
 using Brellin::Test::Engine;
@@ -51,6 +57,53 @@ QStringList invoicesOf(const QString &address)
 QString accessSource()
 {
     return QStringLiteral(ACCESS_ORDER_DATABASE);
+}
+
+// A SQLite source with every kind of rule a table can have, and one row of each table.
+void makeRuleSource(const QString &path)
+{
+    QFile::remove(path);
+    const QString name = QStringLiteral("rules-source");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        for (const char *statement : {
+                 "CREATE TABLE Parent (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                 "Code TEXT NOT NULL UNIQUE, Kind TEXT DEFAULT 'plain ''one''', "
+                 "Made DATETIME DEFAULT CURRENT_TIMESTAMP)",
+                 "CREATE TABLE Child (ParentID INTEGER NOT NULL REFERENCES Parent(ID) "
+                 "ON DELETE CASCADE, Quantity INTEGER NOT NULL DEFAULT 1 CHECK (Quantity > 0), "
+                 "Discount REAL NOT NULL DEFAULT 0, "
+                 "Price REAL CONSTRAINT PriceNotNegative CHECK (Price >= 0), "
+                 "Freight REAL DEFAULT (0), Note TEXT CHECK (length(Note) <= 5), "
+                 "CHECK (Discount BETWEEN 0 AND 1))",
+                 "CREATE UNIQUE INDEX ChildPricePerParent ON Child (ParentID, Price)",
+                 "INSERT INTO Parent (ID, Code) VALUES (1, 'A')",
+                 "INSERT INTO Child (ParentID, Quantity, Discount, Price, Freight) "
+                 "VALUES (1, 2, 0.5, 10, 3)",
+             }) {
+            QSqlQuery query(db);
+            QVERIFY2(
+                query.exec(QString::fromLatin1(statement)), qPrintable(query.lastError().text()));
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Runs a statement on an imported database (a SQLite file with its foreign keys checked, or a
+// server URI); the engine's refusal, or empty when it took the statement.
+QString refusalOf(const QString &target, const QString &statement)
+{
+    Connection connection;
+    connection.open(target);
+    QSqlQuery query(connection.database());
+    if (!target.contains(QStringLiteral("://")))
+        query.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    if (query.exec(statement))
+        return {};
+    const QString text = query.lastError().text();
+    return text.isEmpty() ? QStringLiteral("refused") : text;
 }
 
 } // namespace
@@ -141,6 +194,163 @@ private Q_SLOTS:
         QCOMPARE(server.orders(), source.orders());
     }
 
+    // The rules of a SQLite source hold on either target: each row the source refuses, the
+    // target refuses too, and a row that leaves columns out gets the source's defaults.
+    void sqliteRulesHoldOnTheTarget_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("refused");
+        const QList<QPair<const char *, const char *>> breaking {
+            { "NOT NULL", R"(INSERT INTO "Parent" ("Code") VALUES (NULL))" },
+            { "UNIQUE", R"(INSERT INTO "Parent" ("Code") VALUES ('A'))" },
+            { "PRIMARY KEY", R"(INSERT INTO "Parent" ("ID", "Code") VALUES (1, 'B'))" },
+            { "CHECK on a column",
+                R"(INSERT INTO "Child" ("ParentID", "Quantity", "Price") VALUES (1, 0, 1))" },
+            { "named CHECK", R"(INSERT INTO "Child" ("ParentID", "Price") VALUES (1, -1))" },
+            { "CHECK of the table",
+                R"(INSERT INTO "Child" ("ParentID", "Discount", "Price") VALUES (1, 1.5, 2))" },
+            { "CHECK with a function",
+                R"(INSERT INTO "Child" ("ParentID", "Price", "Note") VALUES (1, 3, 'too long'))" },
+            { "FOREIGN KEY", R"(INSERT INTO "Child" ("ParentID", "Price") VALUES (99, 4))" },
+            { "unique index", R"(INSERT INTO "Child" ("ParentID", "Price") VALUES (1, 10))" },
+        };
+        for (const bool server : { false, true }) {
+            const char *engine = server ? "server" : "file";
+            for (const auto &[rule, statement] : breaking)
+                QTest::addRow("%s: %s", engine, rule)
+                    << server << QString::fromUtf8(statement) << true;
+            QTest::addRow("%s: a sound row", engine)
+                << server
+                << QStringLiteral(R"(INSERT INTO "Child" ("ParentID", "Price") VALUES (1, 5))")
+                << false;
+        }
+    }
+    void sqliteRulesHoldOnTheTarget()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, statement);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("rules.db"));
+        makeRuleSource(source);
+        // The source itself refuses the row (and its copy is made before the row is tried).
+        const QString copy = dir.filePath(QStringLiteral("untouched.db"));
+        QVERIFY(QFile::copy(source, copy));
+        QCOMPARE(!refusalOf(copy, statement).isEmpty(), refused);
+
+        std::optional<TestDatabase> database;
+        QString target = dir.filePath(QStringLiteral("copy.db"));
+        if (server) {
+            database.emplace(TestDatabase::Empty, Engine::PostgreSQL);
+            target = database->path();
+            importToServer(source, target, false);
+        } else {
+            importToSqlite(source, target, false);
+        }
+        const QString refusal = refusalOf(target, statement);
+        QVERIFY2(refusal.isEmpty() != refused, qPrintable(refusal));
+        if (refused)
+            return;
+        // The defaults filled what the row left out.
+        Connection connection;
+        connection.open(target);
+        QSqlQuery query(connection.database());
+        QVERIFY(query.exec(QStringLiteral(
+            R"(SELECT "Quantity", "Discount", "Freight" FROM "Child" WHERE "Price" = 5)")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 1);
+        QCOMPARE(query.value(1).toDouble(), 0.0);
+        QCOMPARE(query.value(2).toDouble(), 0.0);
+        QVERIFY(query.exec(QStringLiteral(R"(INSERT INTO "Parent" ("Code") VALUES ('C'))")));
+        QVERIFY(query.exec(QStringLiteral(
+            R"(SELECT "ID", "Kind", "Made" IS NOT NULL FROM "Parent" WHERE "Code" = 'C')")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 2);
+        QCOMPARE(query.value(1).toString(), QStringLiteral("plain 'one'"));
+        QVERIFY(query.value(2).toBool());
+    }
+
+    // A source whose rows break its own foreign keys (SQLite checks them only when asked) is
+    // not copied: the message names the tables, and nothing is written.
+    void rowsBreakingAForeignKeyAreNotCopied_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("file") << false;
+        QTest::newRow("server") << true;
+    }
+    void rowsBreakingAForeignKeyAreNotCopied()
+    {
+        QFETCH(bool, server);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("rules.db"));
+        makeRuleSource(source);
+        {
+            Connection connection;
+            connection.open(source);
+            QSqlQuery query(connection.database());
+            QVERIFY(query.exec(
+                QStringLiteral(R"(INSERT INTO "Child" ("ParentID", "Price") VALUES (42, 1))")));
+        }
+        std::optional<TestDatabase> database;
+        const QString file = dir.filePath(QStringLiteral("copy.db"));
+        QString message;
+        try {
+            if (server) {
+                database.emplace(TestDatabase::Empty, Engine::PostgreSQL);
+                importToServer(source, database->path(), false);
+            } else {
+                importToSqlite(source, file, false);
+            }
+        } catch (const Failure &failure) {
+            message = failure.description();
+        }
+        QVERIFY2(message.startsWith(
+                     QStringLiteral("The SQLite database '%1' cannot be imported: ").arg(source)),
+            qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("'Child'"))
+                && message.contains(QStringLiteral("'Parent'")),
+            qPrintable(message));
+        if (server)
+            QCOMPARE(database
+                         ->scalar(QStringLiteral("SELECT count(*) FROM pg_tables WHERE "
+                                                 "schemaname = current_schema()"))
+                         .toInt(),
+                0);
+        else
+            QVERIFY(!QFile::exists(file));
+    }
+
+    // What cannot be carried over is said, never dropped in silence: a CHECK that is not a
+    // plain condition on the columns, a default that is an expression.
+    void rulesThatCannotTravelAreListed()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("odd.db"));
+        {
+            const QString name = QStringLiteral("odd");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(source);
+                QVERIFY(db.open());
+                QSqlQuery query(db);
+                QVERIFY(query.exec(
+                    QStringLiteral("CREATE TABLE T (A INTEGER CHECK (typeof(A) = 'integer'), "
+                                   "B TEXT DEFAULT (lower('X')), C INTEGER CHECK (C > 0))")));
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        const QString copy = dir.filePath(QStringLiteral("copy.db"));
+        const QList<ImportedTable> tables = importToSqlite(source, copy, false);
+        QCOMPARE(tables.size(), 1);
+        QCOMPARE(tables[0].notes,
+            (QStringList { QStringLiteral("not carried over: the default of the column 'B' "
+                                          "(lower('X')): it is no plain value"),
+                QStringLiteral("not carried over: the CHECK constraint (typeof(A) = 'integer'): "
+                               "it calls typeof()") }));
+        QVERIFY(!refusalOf(copy, QStringLiteral("INSERT INTO T (C) VALUES (0)")).isEmpty());
+    }
+
     void accessFileToTheServer()
     {
         if (!QFile::exists(accessSource()))
@@ -159,6 +369,34 @@ private Q_SLOTS:
         const QStringList invoices = invoicesOf(file);
         QCOMPARE(invoices.size(), 830);
         QCOMPARE(invoicesOf(server.path()), invoices);
+    }
+
+    // --from a SQLite file --to a new file copies it with its rules; table names reach the
+    // terminal with their control characters escaped.
+    void commandLineToolCopiesASqliteFile()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("rules.db"));
+        makeRuleSource(source);
+        {
+            Connection connection;
+            connection.open(source);
+            QSqlQuery query(connection.database());
+            QVERIFY(query.exec(QStringLiteral("CREATE TABLE \"T\x1b]0;pwned\x07\" (A INTEGER)")));
+        }
+        const QString target = dir.filePath(QStringLiteral("copy.db"));
+        QProcess tool;
+        tool.start(QStringLiteral(IMPORT_TOOL),
+            { QStringLiteral("--from"), source, QStringLiteral("--to"), target });
+        QVERIFY(tool.waitForFinished(60000));
+        const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+        QCOMPARE(tool.exitCode(), 0);
+        QVERIFY2(out.contains(QStringLiteral("Parent: 1 rows\nChild: 1 rows\n")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("T\\x1b]0;pwned\\x07: 0 rows\n")), qPrintable(out));
+        QVERIFY(!out.contains(QChar(0x1b)) && !out.contains(QChar(0x07)));
+        QVERIFY(!refusalOf(
+            target, QStringLiteral(R"(INSERT INTO "Child" ("ParentID", "Price") VALUES (99, 4))"))
+                     .isEmpty());
     }
 
     void commandLineTool()
@@ -181,6 +419,9 @@ private Q_SLOTS:
         QString out, err;
         QCOMPARE(run({}, &out, &err), 0);
         QVERIFY2(out.contains(QStringLiteral("Orders: 3 rows\n")), qPrintable(out));
+        // The column the server adds is said.
+        QVERIFY2(out.contains(QStringLiteral("rows\n  added on the server: the column LineID")),
+            qPrintable(out));
         QVERIFY(!out.contains(password));
         QVERIFY(out.contains(QStringLiteral(":****@")));
         QCOMPARE(run({}, &out, &err), 1);
