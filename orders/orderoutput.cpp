@@ -1,7 +1,9 @@
 #include "orderoutput.h"
 
+#include "einvoice/einvoiceoutput.h"
 #include "platform/core/failure.h"
 #include "reports/invoiceoutput.h"
+#include "state/processstate.h"
 
 namespace Brellin {
 
@@ -28,6 +30,10 @@ void OrderOutput::run(Kind kind, const QString &orderIdCaption, const QString &c
     output.openConnection = [this] { connect(); };
     output.customerIdIsNumeric = customerIdIsNumeric;
     output.parent = m_window;
+    // The e-invoice's QR code and export choices for the shown invoice.
+    output.prepareCurrentInvoice = [kind](InvoiceReport &report) {
+        return prepareShownInvoiceOutput(report, ProcessState().ReportOrderId, int(kind));
+    };
     runOutputCommand(std::int16_t(kind), orderIdCaption, customerNameCaption, output);
 }
 

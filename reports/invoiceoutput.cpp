@@ -145,7 +145,7 @@ void runOutputCommand(std::int16_t outputKind, const QString &orderIdCaption,
 
 void outputCurrentInvoice(const OutputWindow &window)
 {
-    runOutput(window, [] {
+    runOutput(window, [&window] {
         Connection &connection = sharedConnection();
         Recordset source = openSingleInvoiceSource(connection, ProcessState().ReportOrderId);
         ProcessState().ReportInvoiceCount = invoiceCountInRange(source.recordCount());
@@ -154,7 +154,14 @@ void outputCurrentInvoice(const OutputWindow &window)
             RecordsetRows rows(source, QStringLiteral("ParentCMD"));
             report.setDataSource(&rows);
         }
-        const bool done = produce(report, discardOrderInvoiceReport);
+        // Released before a preview discards the report object.
+        std::shared_ptr<void> added = window.prepareCurrentInvoice && source.recordCount() > 0
+            ? window.prepareCurrentInvoice(report)
+            : nullptr;
+        const bool done = produce(report, [&added] {
+            added.reset();
+            discardOrderInvoiceReport();
+        });
         source.close();
         return done;
     });

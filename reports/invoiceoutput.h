@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -12,8 +13,14 @@ namespace Brellin {
 // What the report output takes from the orders window: its connect step (which replaces
 // ProcessState.Connection and shows its own message when the file cannot be opened), whether
 // the database's customer keys are numeric, and the window to put dialogs over.
+class InvoiceReport;
+
 struct OutputWindow {
     std::function<void()> openConnection;
+    // What the output of the current invoice adds to the bound report for as long as the
+    // output runs (the e-invoice's QR code, its export choices); the holder it returns is
+    // released when the output ends. Empty: nothing.
+    std::function<std::shared_ptr<void>(InvoiceReport &report)> prepareCurrentInvoice;
     bool customerIdIsNumeric = false;
     QWidget *parent = nullptr;
 };

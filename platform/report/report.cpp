@@ -200,11 +200,31 @@ Report::Outcome Report::exportReport(QWidget *parent)
     FileRequest request;
     request.title = ReportEngineEdition::exportTitle();
     request.filters = exportFilters();
+    const int ownFormats = int(request.filters.size());
+    for (const ExtraExport &extra : ExtraExports)
+        request.filters.append(extra.filter);
     request.filterIndex = 0;
     const std::optional<FileAnswer> answer = interaction().saveFile(parent, request);
     if (!answer || answer->fileName.isEmpty())
         return Outcome::Cancelled;
     const int index = answer->filterIndex;
+    if (index >= ownFormats && index - ownFormats < int(ExtraExports.size())) {
+        const ExtraExport &extra = ExtraExports[std::size_t(index - ownFormats)];
+        QString fileName = answer->fileName;
+        if (QFileInfo(fileName).suffix().isEmpty())
+            fileName += u'.' + extra.suffix;
+        try {
+            BusyPointer busy;
+            refuseInputFile(fileName, QStringLiteral("exported"));
+            extra.write(fileName);
+            return Outcome::Done;
+        } catch (const Failure &failure) {
+            reportError(failure.description());
+            return Outcome::Failed;
+        } catch (const ProgressCancelled &) {
+            return Outcome::Cancelled;
+        }
+    }
     const ExportFormat chosen = index == 1 ? ExportFormat::Html
         : index == 2                       ? ExportFormat::Text
                                            : ExportFormat::Pdf;

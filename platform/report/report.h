@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 class QPrinter;
@@ -44,6 +45,15 @@ public:
     // properties); a PDF with no title of its own takes the caption. The print dialog's PDF
     // printer writes the same PDF as the export.
     PdfArchiveInfo Pdf;
+    // Further choices of the export dialog, after the report's own formats: each its filter
+    // ("Name (*.ext)"), the extension a name without one gets, and what writes the file
+    // (throwing Failure, which the report shows as its error).
+    struct ExtraExport {
+        QString filter;
+        QString suffix;
+        std::function<void(const QString &fileName)> write;
+    };
+    std::vector<ExtraExport> ExtraExports;
 
     ReportSection &addSection(const QString &name, SectionKind kind, int height);
     // The section of that name; throws Failure when there is none.

@@ -572,6 +572,53 @@ private Q_SLOTS:
             framing(), QStringList({ QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout") }));
     }
 
+    // The export dialog of the shown invoice offers its e-invoices after the report's own
+    // formats, in both editions, and writes the one chosen.
+    void eInvoiceExportChoices_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("holds");
+        QTest::newRow("Factur-X") << 3 << QStringLiteral("invoice.pdf")
+                                  << QByteArray("factur-x.xml");
+        QTest::newRow("CII") << 4 << QStringLiteral("invoice")
+                             << QByteArray("<rsm:CrossIndustryInvoice");
+        QTest::newRow("UBL") << 5 << QStringLiteral("invoice.xml") << QByteArray("<Invoice xmlns=");
+    }
+
+    void eInvoiceExportChoices()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, holds);
+        db->exec(QStringLiteral("UPDATE Customers SET Country = 'Germany'"));
+        InvoiceSettingsRecord &s = InvoiceSettings();
+        s.SellerName = QStringLiteral("Brellin Trading");
+        s.SellerCountry = QStringLiteral("DE");
+        s.SellerVatId = QStringLiteral("DE123456789");
+        s.InvoiceCurrency = QStringLiteral("EUR");
+        s.PaymentDays = QStringLiteral("30");
+        s.VatCategory = QStringLiteral("S");
+        s.VatRate = QStringLiteral("19");
+        OrdersWindowAccess w = open();
+        answerChoice(0);
+        const QString path = db->dir() + u'/' + file;
+        ui->fileAnswers.push_back(FileAnswer { path, filter });
+        QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messageTexts().join(u'|')));
+        QCOMPARE(ui->fileRequests.size(), 1);
+        QCOMPARE(ui->fileRequests.first().filters.mid(3),
+            QStringList({ "Factur-X PDF (*.pdf)", "E-invoice XML (CII) (*.xml)",
+                "E-invoice XML (UBL) (*.xml)" }));
+        QFile out(file.contains(u'.') ? path : path + QStringLiteral(".xml"));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QByteArray bytes = out.readAll();
+        QVERIFY2(bytes.contains(holds), bytes.left(200).constData());
+        // The choices go with the output: a preview's report has none.
+        QVERIFY(orderInvoiceReport());
+        QVERIFY(orderInvoiceReport()->report().ExtraExports.empty());
+    }
+
     void outputToAFileRefusesTheOpenDatabase_data()
     {
         QTest::addColumn<QString>("how");
