@@ -1,57 +1,59 @@
 #include "controllibrary.h"
 
-#include <QDir>
+#include "brellin/trustedlibrary.h"
+
 #include <QFile>
 #include <QWidget>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <dlfcn.h>
 
 bool ControlLibrary::load(const QString &path)
 {
-    m_library.setFileName(path);
-    if (!m_library.load()) {
-        m_error = m_library.errorString();
+    m_path = path;
+    m_handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle) {
+        const char *reason = dlerror();
+        m_error = QStringLiteral("The control library %1 cannot be loaded: %2")
+                      .arg(path, QString::fromLocal8Bit(reason ? reason : ""));
         return false;
     }
-    m_register
-        = reinterpret_cast<BrellinRegisterServerFunction>(m_library.resolve("DllRegisterServer"));
-    m_unregister = reinterpret_cast<BrellinUnregisterServerFunction>(
-        m_library.resolve("DllUnregisterServer"));
-    m_getClassObject
-        = reinterpret_cast<BrellinGetClassObjectFunction>(m_library.resolve("DllGetClassObject"));
-    m_canUnloadNow
-        = reinterpret_cast<BrellinCanUnloadNowFunction>(m_library.resolve("DllCanUnloadNow"));
-    if (!m_register || !m_unregister || !m_getClassObject || !m_canUnloadNow) {
-        m_error = QStringLiteral("%1 is not a Brellin control library: an entry point is missing.")
-                      .arg(path);
-        return false;
-    }
-    return true;
+    return resolveEntryPoints();
 }
 
 bool ControlLibrary::loadRegistered(const QString &path)
 {
-    const auto refuse = [&](const QString &cause) {
+    m_path = path;
+    QString cause;
+    m_handle = Brellin::loadTrustedLibrary(path, RTLD_NOW | RTLD_LOCAL, &m_fd, &cause);
+    if (!m_handle) {
         m_error = QStringLiteral("The control registry names ") + path
             + QStringLiteral(" as the control library, but ") + cause
             + QStringLiteral(" It is not loaded.");
         return false;
-    };
-    // A name without its folders would be looked for by the loader in the system's library
-    // folders, not where it was checked.
-    if (!QDir::isAbsolutePath(path))
-        return refuse(QStringLiteral("it is not a full path."));
-    struct stat info { };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return refuse(QStringLiteral("there is no such file."));
-    if (!S_ISREG(info.st_mode))
-        return refuse(QStringLiteral("it is not a regular file."));
-    if (info.st_uid != ::getuid() && info.st_uid != 0)
-        return refuse(QStringLiteral("it belongs neither to you nor to root."));
-    if (info.st_mode & (S_IWGRP | S_IWOTH))
-        return refuse(QStringLiteral("others than its owner may write it."));
-    return load(path);
+    }
+    return resolveEntryPoints();
+}
+
+bool ControlLibrary::resolveEntryPoints()
+{
+    m_register
+        = reinterpret_cast<BrellinRegisterServerFunction>(dlsym(m_handle, "DllRegisterServer"));
+    m_unregister
+        = reinterpret_cast<BrellinUnregisterServerFunction>(dlsym(m_handle, "DllUnregisterServer"));
+    m_getClassObject
+        = reinterpret_cast<BrellinGetClassObjectFunction>(dlsym(m_handle, "DllGetClassObject"));
+    m_canUnloadNow
+        = reinterpret_cast<BrellinCanUnloadNowFunction>(dlsym(m_handle, "DllCanUnloadNow"));
+    if (!m_register || !m_unregister || !m_getClassObject || !m_canUnloadNow) {
+        m_register = nullptr;
+        m_unregister = nullptr;
+        m_getClassObject = nullptr;
+        m_canUnloadNow = nullptr;
+        m_error = QStringLiteral("%1 is not a Brellin control library: an entry point is missing.")
+                      .arg(m_path);
+        return false;
+    }
+    return true;
 }
 
 BrellinResult ControlLibrary::registerServer()

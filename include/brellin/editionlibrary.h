@@ -16,6 +16,9 @@
  *   delete *control;
  *   library->canUnloadNow();                          // true once nothing of it is alive
  *
+ * A path that others could have changed (from a registry or a setting) is loaded with
+ * LibraryCheck::Trusted: EditionLibrary::open(edition, path, Brellin::LibraryCheck::Trusted).
+ *
  * The header needs nothing but Qt Widgets and the system's dynamic loader; the libraries
  * themselves export only their four entry points (controlserver.h). A library stays loaded
  * for the life of the process unless unload() is called after canUnloadNow() said yes.
@@ -23,6 +26,7 @@
 
 #include "brellin/controlserver.h"
 #include "brellin/propertybag.h"
+#include "brellin/trustedlibrary.h"
 
 #include <QString>
 #include <QWidget>
@@ -53,7 +57,14 @@ enum class LoadErrorKind {
     LibraryMissing, // the file is not there or cannot be loaded
     NotAControlLibrary, // the file lacks an entry point
     ClassNotAvailable, // the library serves no such control class
-    NoControl // the class factory made no control
+    NoControl, // the class factory made no control
+    Untrusted // the file or a folder above it could have been changed by someone else
+};
+
+// Whether open() checks the file before loading it.
+enum class LibraryCheck {
+    None, // the file as the host names it (a path of its own installation)
+    Trusted // a path from elsewhere (a registry, a setting): see trustedlibrary.h
 };
 
 struct LoadError {
@@ -89,11 +100,24 @@ public:
         return open(edition, QString::fromLatin1(editionFileName(edition)));
     }
 
-    // Loads the edition's library from the given file.
-    static LoadResult<EditionLibrary> open(Edition edition, const QString &path)
+    // Loads the edition's library from the given file. With LibraryCheck::Trusted only a file
+    // of the user's or root's that no one else may write, in folders no one else may change,
+    // opened once and loaded from what was checked; otherwise an Untrusted error.
+    static LoadResult<EditionLibrary> open(
+        Edition edition, const QString &path, LibraryCheck check = LibraryCheck::None)
     {
-        const QByteArray file = path.toLocal8Bit();
-        void *handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
+        int fd = -1;
+        void *handle = nullptr;
+        if (check == LibraryCheck::Trusted) {
+            QString cause;
+            handle = loadTrustedLibrary(path, RTLD_NOW | RTLD_LOCAL, &fd, &cause);
+            if (!handle)
+                return LoadError { LoadErrorKind::Untrusted,
+                    QStringLiteral("The control library %1 is not loaded: %2").arg(path, cause),
+                    BRELLIN_E_FAIL };
+        } else {
+            handle = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+        }
         if (!handle) {
             const char *reason = dlerror();
             return LoadError { LoadErrorKind::LibraryMissing,
@@ -105,6 +129,7 @@ public:
         library.m_edition = edition;
         library.m_path = path;
         library.m_handle = handle;
+        library.m_fd = fd;
         library.m_register
             = reinterpret_cast<BrellinRegisterServerFunction>(dlsym(handle, "DllRegisterServer"));
         library.m_unregister = reinterpret_cast<BrellinUnregisterServerFunction>(
@@ -116,6 +141,8 @@ public:
         if (!library.m_register || !library.m_unregister || !library.m_getClassObject
             || !library.m_canUnloadNow) {
             dlclose(handle);
+            if (fd >= 0)
+                ::close(fd);
             return LoadError { LoadErrorKind::NotAControlLibrary,
                 QStringLiteral("%1 is not a Brellin control library: an entry "
                                "point is missing.")
@@ -172,6 +199,8 @@ public:
         if (!m_handle || !canUnloadNow())
             return false;
         dlclose(std::exchange(m_handle, nullptr));
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
         return true;
     }
 
@@ -181,6 +210,7 @@ private:
     Edition m_edition = Edition::Sorvel;
     QString m_path;
     void *m_handle = nullptr;
+    int m_fd = -1; // the checked file a trusted library was loaded from, open while loaded
     BrellinRegisterServerFunction m_register = nullptr;
     BrellinUnregisterServerFunction m_unregister = nullptr;
     BrellinGetClassObjectFunction m_getClassObject = nullptr;

@@ -1,4 +1,5 @@
 #include "brellin/controlserver.h"
+#include "brellin/editionlibrary.h"
 #include "brellin/propertybag.h"
 
 #include <QApplication>
@@ -286,6 +287,45 @@ private Q_SLOTS:
             factory->release();
             QCOMPARE(library->canUnloadNow(), BRELLIN_S_OK);
         }
+    }
+
+    // Copies of both libraries loaded as a host loads libraries a registry names: each load
+    // gives its own edition, also when a file gets the descriptor number that a library still
+    // loaded was loaded under (the English one opened twice and unloaded once).
+    void trustedLoadsKeepTheirEditions()
+    {
+        QTemporaryDir dir;
+        using Brellin::Edition;
+        const auto copy = [&](const char *built, const QString &name) {
+            const QString path = dir.filePath(name);
+            QFile::copy(QString::fromLatin1(built), path);
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            return path;
+        };
+        const QString sorvel = copy(SORVEL_LIBRARY, QStringLiteral("Sorvel.so"));
+        const QString tarvel = copy(TARVEL_LIBRARY, QStringLiteral("Tarvel.so"));
+        const auto className = [](Brellin::EditionLibrary &library) {
+            auto control = library.createControl(nullptr);
+            if (!control)
+                return QByteArray();
+            const QByteArray name = (*control)->metaObject()->className();
+            delete *control;
+            return name;
+        };
+        auto first = Brellin::EditionLibrary::open(
+            Edition::Sorvel, sorvel, Brellin::LibraryCheck::Trusted);
+        auto second = Brellin::EditionLibrary::open(
+            Edition::Sorvel, sorvel, Brellin::LibraryCheck::Trusted);
+        QVERIFY2(first && second, qPrintable(first ? QString() : first.error().text));
+        QCOMPARE(className(*first), QByteArray("Sorvel"));
+        QVERIFY(first->unload()); // still loaded for the second
+        auto arabic = Brellin::EditionLibrary::open(
+            Edition::Tarvel, tarvel, Brellin::LibraryCheck::Trusted);
+        QVERIFY2(arabic, qPrintable(arabic ? QString() : arabic.error().text));
+        QCOMPARE(className(*arabic), QByteArray("Tarvel"));
+        QCOMPARE(className(*second), QByteArray("Sorvel"));
+        QVERIFY(arabic->unload());
+        QVERIFY(second->unload());
     }
 };
 
