@@ -10,6 +10,7 @@
 #include "platform/data/databaseaddress.h"
 #include "platform/ui/interaction.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/windowaccessibility.h"
 #include "platform/ui/windowplacement.h"
 #include "state/processstate.h"
 
@@ -153,6 +154,8 @@ PropertyStorage<kind> fromBag(const QVariant &value, const PropertyStorage<kind>
 
 InvoiceControl::InvoiceControl(QWidget *parent) : QWidget(parent)
 {
+    // The windows the control opens (and the host's own) are announced as windows.
+    exposeWindowRoles();
     // The control measures its children in twips (see platform/ui/twips.h).
     m_image1 = new QLabel(this);
     m_image1->setObjectName(QStringLiteral("Image1"));
@@ -259,6 +262,8 @@ void InvoiceControl::ViewInvoice()
                 if (window->parentWidget()) // modeless, with no owner window
                     window->setParent(nullptr, window->windowFlags() | Qt::Window);
                 window->show();
+                // The window the user asked for takes the keyboard, not the host's form.
+                window->activateWindow();
             }
             return;
         }

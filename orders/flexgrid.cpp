@@ -84,6 +84,7 @@ void FlexGrid::setRows(int rows)
 {
     m_table->setRowCount(std::max(0, rows - 1));
     ensureMarkerItems();
+    nameCells(-1);
     if (m_rowHeightMin > 0) {
         for (int r = 0; r < m_table->rowCount(); ++r)
             m_table->setRowHeight(
@@ -107,6 +108,7 @@ void FlexGrid::setCols(int cols)
         m_colWidths[c] = kDefaultColWidth;
     m_table->setColumnCount(cols - 1);
     ensureMarkerItems();
+    nameCells(-1);
     for (int c = std::max(1, before); c < cols; ++c)
         setColWidth(c, m_colWidths[c]);
     m_col = std::clamp(m_col, 1, std::max(1, this->cols() - 1));
@@ -183,12 +185,40 @@ void FlexGrid::setTextMatrix(int row, int col, const QString &text)
         m_corner = text;
     } else if (row == 0) {
         m_table->horizontalHeaderItem(col - 1)->setText(text);
+        nameCells(col - 1);
     } else if (col == 0) {
         m_table->verticalHeaderItem(row - 1)->setText(text);
-    } else if (QTableWidgetItem *item = m_table->item(row - 1, col - 1)) {
-        item->setText(text);
     } else {
-        m_table->setItem(row - 1, col - 1, new QTableWidgetItem(text));
+        QTableWidgetItem *item = m_table->item(row - 1, col - 1);
+        if (!item) {
+            item = new QTableWidgetItem;
+            m_table->setItem(row - 1, col - 1, item);
+        }
+        item->setText(text);
+        item->setData(Qt::AccessibleDescriptionRole, text);
+        item->setData(Qt::AccessibleTextRole, textMatrix(0, col));
+    }
+}
+
+void FlexGrid::nameCells(int onlyColumn)
+{
+    // Every cell has an item, so that a screen reader meets each one named by its column's
+    // heading and described by its text, empty ones too.
+    for (int c = 0; c < m_table->columnCount(); ++c) {
+        if (onlyColumn >= 0 && c != onlyColumn)
+            continue;
+        const QVariant heading = m_table->horizontalHeaderItem(c)->text();
+        for (int r = 0; r < m_table->rowCount(); ++r) {
+            QTableWidgetItem *item = m_table->item(r, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                m_table->setItem(r, c, item);
+            }
+            if (item->data(Qt::AccessibleTextRole) != heading)
+                item->setData(Qt::AccessibleTextRole, heading);
+            if (item->data(Qt::AccessibleDescriptionRole).isNull())
+                item->setData(Qt::AccessibleDescriptionRole, item->text());
+        }
     }
 }
 

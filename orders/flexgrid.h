@@ -98,6 +98,8 @@ private:
     void moveTo(int row, int col);
     void syncCurrentIndex();
     void ensureMarkerItems();
+    // Names the cells of one column of the table (-1: of every column) by their heading.
+    void nameCells(int onlyColumn);
     void trackMouse(QObject *watched, const QPoint &pos);
     bool handleKey(QKeyEvent *event);
 

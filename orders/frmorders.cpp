@@ -3,11 +3,13 @@
 #include "designfont.h"
 #include "editions/edition.h"
 #include "editions/frmorders_edition.h"
+#include "flexgrid.h"
 #include "frmfind.h"
 #include "frmrem.h"
 #include "linegridmodel.h"
 #include "orderbrowser.h"
 #include "orderoutput.h"
+#include "ordersaccessibility.h"
 #include "ordersentry_p.h"
 #include "orderswindowbuilder.h"
 #include "platform/core/failure.h"
@@ -139,6 +141,7 @@ frmOrders::frmOrders(QWidget *parent)
     connectButtons();
     createLineEditor();
     applyAccessibleTexts(this, OrdersEdition::accessibleName, OrdersEdition::toolTip);
+    new LineGridAccessibility(static_cast<FlexGrid *>(flxGrid), txtCell, cmbProducts);
     // The window sees every key before the focused control does.
     qApp->installEventFilter(this);
 }
@@ -269,6 +272,7 @@ void frmOrders::setBrowseMode(Truth browse)
         button->setEnabled(b);
     if (b)
         enableOrderButtons();
+    tieCaptionsToValues(*this, b);
 }
 
 bool frmOrders::showsAnOrder() const

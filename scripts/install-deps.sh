@@ -11,6 +11,7 @@ packages=(
   postgresql libqt6sql6-psql libpq-dev
   fonts-liberation fonts-wine fonts-dejavu-core fonts-noto-core
   mdbtools mdbtools-dev poppler-utils mupdf-tools
+  at-spi2-core python3-pyatspi xvfb dbus openbox
   clang-format python3 git
   mupdf-tools zlib1g-dev
   help2man lintian devscripts debootstrap

@@ -7,6 +7,7 @@
 #include "platform/core/coredumps.h"
 #include "platform/core/safesavefile.h"
 #include "platform/hosting/controlregistry.h"
+#include "platform/ui/windowaccessibility.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -171,6 +172,8 @@ int runForm(QCoreApplication &app, ControlLibrary &server, const Edition &editio
     const HostOptions &options)
 {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Brellin demo host"));
+    // The form is announced as a window, as the control's own windows are.
+    Brellin::exposeWindowRoles();
     if (options.arabic)
         QApplication::setLayoutDirection(Qt::RightToLeft);
 

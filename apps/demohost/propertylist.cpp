@@ -70,6 +70,8 @@ PropertyList::PropertyList(QWidget *parent) : QTableWidget(0, 3, parent)
     setItemDelegate(new TextDirectionDelegate(this));
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // The arrow keys move between properties; Tab goes on to the form's buttons.
+    setTabKeyNavigation(false);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
         | QAbstractItemView::AnyKeyPressed);
     connect(this, &QTableWidget::itemChanged, this, &PropertyList::commit);
