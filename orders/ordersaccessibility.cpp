@@ -1,5 +1,6 @@
 #include "ordersaccessibility.h"
 
+#include "editions/frmorders_edition.h"
 #include "flexgrid.h"
 #include "orderswindowcontrols.h"
 
@@ -50,6 +51,8 @@ LineGridAccessibility::LineGridAccessibility(
         productList->installEventFilter(this);
         m_listLabel = new QLabel(productList->parentWidget());
         m_listLabel->setObjectName(QStringLiteral("lblProductsHeading"));
+        m_listLabel->setTextFormat(Qt::PlainText);
+        m_listLabel->setAlignment(OrdersEdition::textAlignment());
         m_listLabel->hide();
         m_listLabel->setBuddy(productList);
     }

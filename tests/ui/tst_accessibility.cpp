@@ -2,6 +2,7 @@
 #include "about/frmmoving.h"
 #include "about/frmmyabout.h"
 #include "control/invoicecontrol.h"
+#include "orders/flexgrid.h"
 #include "orders/frmfind.h"
 #include "orders/frmorders.h"
 #include "orders/frmrem.h"
@@ -9,6 +10,7 @@
 #include "pages/propertypagesite.h"
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
+#include "platform/ui/windowaccessibility.h"
 #include "reports/frmchoice.h"
 #include "state/processstate.h"
 #include "tests/support/editionrows.h"
@@ -23,6 +25,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHash>
 #include <QKeySequence>
 #include <QLabel>
@@ -31,6 +34,7 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -299,6 +303,87 @@ private Q_SLOTS:
         showPropertyPageSite({ &control }, nullptr);
         QCOMPARE(ui->modalWindows, QStringList { QStringLiteral("PropertyPageSite") });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // Each window is announced by its kind and title: a frame, a dialog while modal, the tip a
+    // tool tip that never takes the focus.
+    void windowRolesAndTitles()
+    {
+        exposeWindowRoles();
+        Test::TestDatabase db;
+        db.addStandardRows();
+        OrdersWindowAccess w = Test::openOrdersWindow(db.path());
+        QVERIFY(w);
+        auto roleOf = [](QWidget *window) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window);
+            return iface ? iface->role() : QAccessible::NoRole;
+        };
+        auto titleOf = [](QWidget *window) {
+            return QAccessible::queryAccessibleInterface(window)->text(QAccessible::Name);
+        };
+        QCOMPARE(roleOf(w), QAccessible::Window);
+        QCOMPARE(titleOf(w), w.widget()->windowTitle());
+        FrmAbout about;
+        about.setWindowModality(Qt::ApplicationModal);
+        about.show();
+        QCOMPARE(roleOf(&about), QAccessible::Dialog);
+        QCOMPARE(titleOf(&about), about.windowTitle());
+        QVERIFY(!titleOf(&about).isEmpty());
+        frmRem *tip = frmRem::instance(w);
+        tip->show();
+        QCOMPARE(roleOf(tip), QAccessible::ToolTip);
+        QVERIFY(!QAccessible::queryAccessibleInterface(tip)->state().focusable);
+        tip->close();
+    }
+
+    // Each value of the orders window is read with its caption, in browse mode and while
+    // editing; the line grid's cells and its floating editors are named by their column's
+    // heading.
+    void valuesAndCellsAreReadWithTheirCaptions()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        OrdersWindowAccess w = Test::openOrdersWindow(db.path());
+        QVERIFY(w);
+        auto captionOf = [](QWidget *value) {
+            const auto labels
+                = QAccessible::queryAccessibleInterface(value)->relations(QAccessible::Label);
+            return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+        };
+        const QList<QPair<QWidget *, QLabel *>> browse = { { w->lblOrderID, w->lblLabels[0] },
+            { w->lblOrderDate, w->lblLabels[1] }, { w->lblCustomerName, w->lblLabels[2] },
+            { w->lblSalesName, w->lblLabels[3] }, { w->lblFreight, w->lblLabels[4] },
+            { w->lblRequiredDate, w->lblLabels[5] }, { w->lblCity, w->lblLabels[6] },
+            { w->lblPhone, w->lblLabels[7] }, { w->lblSUbtotal, w->lblLabels[8] },
+            { w->lblTotal, w->lblLabels[9] }, { w->lblStatus, w->Label1 } };
+        for (const auto &[value, caption] : browse)
+            QCOMPARE(captionOf(value), caption->text());
+        w->cmdEdit_Click();
+        QVERIFY(w->isEditing());
+        const QList<QPair<QWidget *, QLabel *>> editing = { { w->cmbCustomer, w->lblLabels[2] },
+            { w->cmbEmployee, w->lblLabels[3] }, { w->txtFreight, w->lblLabels[4] },
+            { w->OrdDate, w->lblLabels[1] }, { w->WantedDate, w->lblLabels[5] },
+            { w->tmpCity, w->lblLabels[6] }, { w->lblAutoNum, w->lblLabels[0] } };
+        for (const auto &[value, caption] : editing)
+            QCOMPARE(captionOf(value), caption->text());
+
+        auto *table = w->flxGrid->findChild<QTableWidget *>();
+        QVERIFY(table);
+        QAccessibleTableInterface *cells
+            = QAccessible::queryAccessibleInterface(table)->tableInterface();
+        QVERIFY(cells);
+        auto *grid = static_cast<FlexGrid *>(w.widget()->findChild<QWidget *>(u"flxGrid"_qs));
+        for (int col = 2; col < grid->cols(); ++col) {
+            QAccessibleInterface *cell = cells->cellAt(0, col - 1);
+            QVERIFY(cell);
+            QCOMPARE(cell->text(QAccessible::Name), grid->textMatrix(0, col));
+            QCOMPARE(cell->text(QAccessible::Description), grid->textMatrix(1, col));
+        }
+        // A floating editor opened over a cell carries the cell's heading.
+        grid->setCol(4);
+        w->txtCell->show();
+        QCOMPARE(w->txtCell->accessibleName(), grid->textMatrix(0, 4));
+        w->txtCell->hide();
     }
 
     void reportPreview()
