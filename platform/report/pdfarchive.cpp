@@ -290,10 +290,11 @@ void PdfArchiveDevice::takeLine(const QByteArray &line)
     }
 }
 
-void PdfArchiveDevice::addTextLayer(
-    int page, const QByteArray &content, const std::set<char16_t> &characters)
+void PdfArchiveDevice::addTextLayer(int page, const QByteArray &content,
+    const std::set<char16_t> &characters, const std::set<int> &glyphs)
 {
     m_layers[page].content = pdfDeflated(content);
+    m_layers[page].glyphs = glyphs;
     m_characters.insert(characters.begin(), characters.end());
 }
 
@@ -393,6 +394,22 @@ void PdfArchiveDevice::finish()
         for (size_t i = 0; i < fontObjects.size(); ++i)
             update.add(font + int(i), fontObjects[i]);
         const QByteArray fontEntry = "/BrT " + QByteArray::number(font) + " 0 R\n";
+        // The glyphs drawn, each once; and the two streams that keep the page's own painting
+        // in a saved state of its own, so that the layer drawn after it starts afresh.
+        std::map<int, int> glyphObjects;
+        for (const auto &[page, layer] : m_layers)
+            for (const int g : layer.glyphs)
+                glyphObjects.emplace(g, 0);
+        for (auto &[g, object] : glyphObjects) {
+            if (g < 0 || size_t(g) >= m_glyphDefinitions.size())
+                notAsWritten();
+            object = next++;
+            update.add(object, m_glyphDefinitions[size_t(g)]);
+        }
+        const int save = next++;
+        const int restore = next++;
+        update.addStream(save, "<<", "q");
+        update.addStream(restore, "<<", "Q");
         for (const auto &[page, layer] : m_layers) {
             const auto pageText = m_kept.find(layer.pageObject);
             const auto resources = m_kept.find(layer.resourcesObject);
@@ -405,8 +422,9 @@ void PdfArchiveDevice::finish()
             const QRegularExpressionMatch m = contents.match(QString::fromLatin1(pageDict));
             if (!m.hasMatch())
                 notAsWritten();
-            const QByteArray both = "/Contents [" + QByteArray::number(content) + " 0 R "
-                + m.captured(1).toLatin1() + ']';
+            const QByteArray both = "/Contents [" + QByteArray::number(save) + " 0 R "
+                + m.captured(1).toLatin1() + ' ' + QByteArray::number(restore) + " 0 R "
+                + QByteArray::number(content) + " 0 R]";
             pageDict.replace(m.capturedStart(), m.capturedLength(), both);
             update.add(layer.pageObject, pageDict.trimmed());
             QByteArray res = resources->second.trimmed();
@@ -417,6 +435,17 @@ void PdfArchiveDevice::finish()
                 res.insert(res.size() - 2, "/Font << " + fontEntry + ">>\n");
             else
                 notAsWritten();
+            if (!layer.glyphs.empty()) {
+                QByteArray entries = "\n";
+                for (const int g : layer.glyphs)
+                    entries += "/G" + QByteArray::number(g) + ' '
+                        + QByteArray::number(glyphObjects[g]) + " 0 R\n";
+                const qsizetype xobjects = res.indexOf("/XObject <<");
+                if (xobjects >= 0)
+                    res.insert(xobjects + 11, entries);
+                else
+                    res.insert(res.size() - 2, "/XObject <<" + entries + ">>\n");
+            }
             update.add(layer.resourcesObject, res);
         }
     }

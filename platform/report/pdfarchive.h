@@ -71,10 +71,18 @@ public:
     PdfArchiveDevice(QIODevice *target, PdfArchiveInfo info);
     ~PdfArchiveDevice() override;
 
-    // Gives the page (0-based, in the order the writer emits its pages) an invisible text
-    // layer (PdfTextLayer's content, showing the given characters in the font /BrT), drawn
-    // before the page's own painting. Call before the next page is started.
-    void addTextLayer(int page, const QByteArray &content, const std::set<char16_t> &characters);
+    // Gives the page (0-based, in the order the writer emits its pages) a text layer
+    // (PdfTextLayer's content: invisible letters showing the given characters in the font
+    // /BrT, and the glyphs it names drawn as form XObjects), drawn over the page's own
+    // painting. Call before the next page is started.
+    void addTextLayer(int page, const QByteArray &content, const std::set<char16_t> &characters,
+        const std::set<int> &glyphs = {});
+    // The glyph outlines the layers draw as form XObjects /G0, /G1, ... (PdfTextLayer's
+    // definitions); the layers of pages name the ones they draw. Call before finish().
+    void setGlyphDefinitions(const std::vector<QByteArray> &definitions)
+    {
+        m_glyphDefinitions = definitions;
+    }
     // Appends the update; throws Failure when the written PDF is not as Qt's writer makes it
     // or the target refused bytes.
     void finish();
@@ -110,9 +118,11 @@ private:
     // page and resource dictionaries, once seen.
     struct Layer {
         QByteArray content;
+        std::set<int> glyphs;
         int pageObject = -1;
         int resourcesObject = -1;
     };
+    std::vector<QByteArray> m_glyphDefinitions;
     std::map<int, Layer> m_layers;
     std::map<int, int> m_resourcesWanted; // resource dictionary's number: page index
     std::set<char16_t> m_characters;

@@ -2,6 +2,9 @@
 
 #include "pdfarchive.h"
 
+#include <QPainterPath>
+#include <QRawFont>
+
 namespace Brellin {
 
 namespace {
@@ -166,6 +169,76 @@ void PdfTextLayer::add(const std::vector<TextRun> &runs)
             m_characters.insert(code);
         }
     }
+}
+
+int PdfTextLayer::definitionOf(const QRawFont &font, quint32 glyph)
+{
+    const QByteArray key = font.familyName().toUtf8() + '|' + font.styleName().toUtf8() + '|'
+        + QByteArray::number(font.pixelSize()) + '|' + QByteArray::number(int(font.weight())) + '|'
+        + QByteArray::number(int(font.style())) + '|' + QByteArray::number(glyph);
+    const auto it = m_definitionIndex.find(key);
+    if (it != m_definitionIndex.end())
+        return it->second;
+    // The outline in twips about the glyph's origin, y down, filled by the winding rule.
+    const QPainterPath path = font.pathForGlyph(glyph);
+    QByteArray ops;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            ops += number(e.x) + ' ' + number(e.y) + " m\n";
+        } else if (e.isLineTo()) {
+            ops += number(e.x) + ' ' + number(e.y) + " l\n";
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            const QPainterPath::Element c2 = path.elementAt(i + 1);
+            const QPainterPath::Element to = path.elementAt(i + 2);
+            ops += number(e.x) + ' ' + number(e.y) + ' ' + number(c2.x) + ' ' + number(c2.y) + ' '
+                + number(to.x) + ' ' + number(to.y) + " c\n";
+            i += 2;
+        }
+    }
+    ops += "f\n";
+    const QRectF box = path.boundingRect().adjusted(-1, -1, 1, 1);
+    const QByteArray body = stream("<< /Type /XObject /Subtype /Form /BBox [" + number(box.left())
+            + ' ' + number(box.top()) + ' ' + number(box.right()) + ' ' + number(box.bottom())
+            + "] /Resources << >> /Filter /FlateDecode",
+        pdfDeflated(ops));
+    const int index = int(m_definitions.size());
+    m_definitions.push_back(body);
+    m_definitionIndex.emplace(key, index);
+    return index;
+}
+
+void PdfTextLayer::addGlyphs(const QList<QGlyphRun> &runs, QPointF origin, const QColor &color,
+    const std::optional<QRectF> &clip)
+{
+    for (const QGlyphRun &run : runs) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+            m_glyphs.push_back(
+                { definitionOf(font, glyphs[i]), origin + positions[i], color, clip });
+    }
+}
+
+QByteArray PdfTextLayer::takeGlyphs(int paperHeightTwips, std::set<int> *used)
+{
+    QByteArray content;
+    const double height = paperHeightTwips / 20.0;
+    for (const Glyph &g : m_glyphs) {
+        content += "q " + number(g.color.redF()) + ' ' + number(g.color.greenF()) + ' '
+            + number(g.color.blueF()) + " rg ";
+        if (g.clip)
+            content += number(g.clip->left() / 20.0) + ' '
+                + number(height - g.clip->bottom() / 20.0) + ' ' + number(g.clip->width() / 20.0)
+                + ' ' + number(g.clip->height() / 20.0) + " re W n ";
+        content += "0.05 0 0 -0.05 " + number(g.at.x() / 20.0) + ' '
+            + number(height - g.at.y() / 20.0) + " cm /G" + QByteArray::number(g.definition)
+            + " Do Q\n";
+        used->insert(g.definition);
+    }
+    m_glyphs.clear();
+    return content;
 }
 
 QByteArray PdfTextLayer::takePage(int paperHeightTwips)

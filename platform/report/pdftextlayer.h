@@ -3,6 +3,11 @@
 #include "textoutlines.h"
 
 #include <QByteArray>
+#include <QColor>
+#include <QGlyphRun>
+
+#include <map>
+#include <optional>
 
 #include <set>
 #include <vector>
@@ -22,20 +27,41 @@ public:
     // Takes the runs of a text painted on the current page (twips from the paper's top-left
     // corner).
     void add(const std::vector<TextRun> &runs);
-    bool isEmpty() const { return m_letters.empty(); }
+    // Paints the glyphs of a text at origin (twips) in the colour, cut to the clip when
+    // there is one. Each glyph's outline is defined once in the document, as a form XObject
+    // named /Gn (glyphDefinitions()), and drawn where it stands.
+    void addGlyphs(const QList<QGlyphRun> &runs, QPointF origin, const QColor &color,
+        const std::optional<QRectF> &clip);
+    bool isEmpty() const { return m_letters.empty() && m_glyphs.empty(); }
     // The page's layer as a content stream (points from the bottom-left corner of a paper
     // the given height in twips); the layer starts again empty.
     QByteArray takePage(int paperHeightTwips);
+    // The page's painted glyphs as a content stream, drawn over the page's painting, and
+    // the glyph definitions it uses; both start again empty.
+    QByteArray takeGlyphs(int paperHeightTwips, std::set<int> *used);
     // The characters shown so far.
     const std::set<char16_t> &characters() const { return m_characters; }
+    // The body of each glyph's form XObject, in the order of their names /G0, /G1, ...
+    const std::vector<QByteArray> &glyphDefinitions() const { return m_definitions; }
 
 private:
     struct Letter {
         char16_t code;
         double x, y, width, size; // twips
     };
+    struct Glyph {
+        int definition;
+        QPointF at; // twips
+        QColor color;
+        std::optional<QRectF> clip;
+    };
+    int definitionOf(const QRawFont &font, quint32 glyph);
+
     std::vector<Letter> m_letters;
     std::set<char16_t> m_characters;
+    std::vector<Glyph> m_glyphs;
+    std::map<QByteArray, int> m_definitionIndex;
+    std::vector<QByteArray> m_definitions;
 };
 
 // The objects of the font /BrT, numbered from first on: the Type0 font (number first), its

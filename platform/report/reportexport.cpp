@@ -97,15 +97,20 @@ public:
         if (m_pages > 0)
             m_writer.newPage();
         paintReportPage(m_painter, report, index, m_info.searchableShapedText ? &m_layer : nullptr);
-        if (!m_layer.isEmpty())
+        if (!m_layer.isEmpty()) {
+            const int height = report.paperTwips.height();
+            std::set<int> glyphs;
+            const QByteArray painted = m_layer.takeGlyphs(height, &glyphs);
             m_output.addTextLayer(
-                m_pages, m_layer.takePage(report.paperTwips.height()), m_layer.characters());
+                m_pages, painted + m_layer.takePage(height), m_layer.characters(), glyphs);
+        }
         ++m_pages;
     }
 
     void finish() override
     {
         m_painter.end();
+        m_output.setGlyphDefinitions(m_layer.glyphDefinitions());
         m_output.finish();
     }
 

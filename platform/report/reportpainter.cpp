@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <optional>
+
 namespace Brellin {
 
 namespace {
@@ -119,7 +121,7 @@ private:
     void paintText(const PlacedControl &placed);
     void drawText(const QRectF &box, int flags, const QString &text);
     void drawLine(const QRect &box, TextAlignment alignment, Qt::LayoutDirection direction,
-        const QFont &font, const QString &text);
+        const QFont &font, const QString &text, bool clipped);
     // After a restore() the painter has its earlier font and pen back.
     void forgetFontAndPen();
 
@@ -247,9 +249,9 @@ void PagePainter::paintText(const PlacedControl &placed)
         m_haveColor = true;
     }
     const Qt::LayoutDirection direction = readingDirection(c, placed.text);
-    if (placed.ink != InkFit::Unknown && !placed.clipped && isPlainLine(placed.text, font)
-        && !(m_layer && hasShapedLetters(placed.text))) {
-        drawLine(r, c.Alignment, direction, font, placed.text);
+    if (placed.ink != InkFit::Unknown && isPlainLine(placed.text, font)
+        && (!placed.clipped || (m_layer && hasShapedLetters(placed.text)))) {
+        drawLine(r, c.Alignment, direction, font, placed.text, placed.clipped);
         return;
     }
     if (m_font != &font) {
@@ -279,7 +281,7 @@ void PagePainter::paintText(const PlacedControl &placed)
 // A plain line set at the top of its box at the box's side, as drawText sets it, in a layout
 // of the font itself: the painter's font is neither changed nor looked up again.
 void PagePainter::drawLine(const QRect &box, TextAlignment alignment, Qt::LayoutDirection direction,
-    const QFont &font, const QString &text)
+    const QFont &font, const QString &text, bool clipped)
 {
     QTextLayout layout(text, font, m_painter.device());
     QTextOption option;
@@ -301,7 +303,26 @@ void PagePainter::drawLine(const QRect &box, TextAlignment alignment, Qt::Layout
         offset = box.width() - advance;
     else if (alignment == TextAlignment::Center)
         offset = (box.width() - advance) / 2;
-    line.draw(&m_painter, QPointF(box.x() + offset, box.y()));
+    const QPointF origin(box.x() + offset, box.y());
+    if (!m_layer || !hasShapedLetters(text)) {
+        line.draw(&m_painter, origin);
+        return;
+    }
+    // On a PDF page with a text layer: the glyphs drawn from their outlines, defined once in
+    // the document, and the letters as typed in the layer.
+    const QTransform toPage = m_painter.transform();
+    std::optional<QRectF> clip;
+    if (clipped)
+        clip = toPage.mapRect(QRectF(box));
+    else if (m_painter.hasClipping())
+        clip = toPage.mapRect(m_painter.clipBoundingRect());
+    m_layer->addGlyphs(layout.glyphRuns(), toPage.map(origin), m_color, clip);
+    const int flags = int(alignmentOf(alignment)) | Qt::AlignTop | Qt::TextDontClip
+        | (direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+    std::vector<TextRun> letters = outlineText(font, QRectF(box), flags, text, false).runs;
+    for (TextRun &run : letters)
+        run.baseline = toPage.map(run.baseline);
+    m_layer->add(letters);
 }
 
 // On a PDF page with a text layer, a text of shaped letters is painted as the outlines of its

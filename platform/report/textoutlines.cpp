@@ -15,7 +15,8 @@ namespace {
 // item as a run (and, through the base class, as the outlines of its glyphs).
 class OutlineEngine : public QPaintEngine {
 public:
-    explicit OutlineEngine(OutlinedText &out) : QPaintEngine(QPaintEngine::AllFeatures), m_out(out)
+    OutlineEngine(OutlinedText &out, bool withOutlines)
+        : QPaintEngine(QPaintEngine::AllFeatures), m_out(out), m_withOutlines(withOutlines)
     {
     }
 
@@ -58,17 +59,19 @@ public:
         run.descent = item.descent();
         if (!run.text.isEmpty())
             m_out.runs.push_back(std::move(run));
-        QPaintEngine::drawTextItem(p, item);
+        if (m_withOutlines)
+            QPaintEngine::drawTextItem(p, item);
     }
 
 private:
     OutlinedText &m_out;
+    bool m_withOutlines;
 };
 
 // A device of one dot per twip, as large as any page, painted by the outline engine.
 class OutlineDevice : public QPaintDevice {
 public:
-    explicit OutlineDevice(OutlinedText &out) : m_engine(out) { }
+    OutlineDevice(OutlinedText &out, bool withOutlines) : m_engine(out, withOutlines) { }
     QPaintEngine *paintEngine() const override { return &m_engine; }
 
 protected:
@@ -136,11 +139,12 @@ void inLogicalOrder(std::vector<TextRun> &runs, const QString &text)
 
 } // namespace
 
-OutlinedText outlineText(const QFont &font, const QRectF &rect, int flags, const QString &text)
+OutlinedText outlineText(
+    const QFont &font, const QRectF &rect, int flags, const QString &text, bool withOutlines)
 {
     OutlinedText out;
     out.outline.setFillRule(Qt::WindingFill);
-    OutlineDevice device(out);
+    OutlineDevice device(out, withOutlines);
     QPainter painter(&device);
     painter.setFont(font);
     painter.drawText(rect, flags, text);

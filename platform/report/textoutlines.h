@@ -30,8 +30,9 @@ struct OutlinedText {
 };
 
 // Sets the text exactly as drawText(rect, flags, text) would with the font, on a device of
-// one dot per twip, and hands back what it painted.
-OutlinedText outlineText(const QFont &font, const QRectF &rect, int flags, const QString &text);
+// one dot per twip, and hands back what it painted (its runs alone unless withOutlines).
+OutlinedText outlineText(const QFont &font, const QRectF &rect, int flags, const QString &text,
+    bool withOutlines = true);
 
 // Whether a text has letters that are joined or shaped by their neighbours (Arabic), whose
 // glyphs do not map back to the letters typed.
