@@ -1,5 +1,6 @@
 #include "invoiceexport.h"
 
+#include "invoicediagnosis.h"
 #include "invoicesources.h"
 #include "rptinvoice.h"
 #include "rptorderinvoice.h"
@@ -39,11 +40,30 @@ std::int32_t invoiceCountInRange(qint64 count)
     return std::int32_t(count);
 }
 
+namespace {
+
+// A failure to read an invoice's data, told by the line and field at fault when one is: the
+// engine's words then become the detail.
+[[noreturn]] void rethrowNamingTheValue(const std::optional<Failure> &fault, const Failure &failure)
+{
+    if (fault)
+        throw Failure(fault->description(),
+            failure.detail().isEmpty() ? failure.description() : failure.detail());
+    throw failure;
+}
+
+} // namespace
+
 InvoiceReport &prepareOrderInvoice(Connection &connection, OrderNumber orderId)
 {
-    Recordset source = openSingleInvoiceSource(connection, orderId);
-    ProcessState().ReportInvoiceCount = invoiceCountInRange(source.recordCount());
-    ProcessState().OrderTotal = orderGrandTotal(connection, orderId);
+    Recordset source;
+    try {
+        source = openSingleInvoiceSource(connection, orderId);
+        ProcessState().ReportInvoiceCount = invoiceCountInRange(source.recordCount());
+        ProcessState().OrderTotal = orderGrandTotal(connection, orderId);
+    } catch (const Failure &failure) {
+        rethrowNamingTheValue(lineValueFault(connection, orderId), failure);
+    }
     RptOrderInvoice &report = fetchOrderInvoiceReport();
     RecordsetRows rows(source, QStringLiteral("ParentCMD"));
     report.setDataSource(&rows);
@@ -53,7 +73,12 @@ InvoiceReport &prepareOrderInvoice(Connection &connection, OrderNumber orderId)
 
 InvoiceReport &prepareCustomerInvoices(Connection &connection, const QString &companyName)
 {
-    Recordset source = openCustomerInvoicesSource(connection, companyName);
+    Recordset source;
+    try {
+        source = openCustomerInvoicesSource(connection, companyName);
+    } catch (const Failure &failure) {
+        rethrowNamingTheValue(customerLineValueFault(connection, companyName), failure);
+    }
     if (!source.hasCurrent())
         throw Failure(QStringLiteral("No customer has the company name '%1'.").arg(companyName));
     const bool numeric = isNumericProviderType(source.fieldType(QStringLiteral("CustomerID")));
@@ -99,8 +124,11 @@ InvoiceBatchResult exportOrderInvoice(const QString &databaseFile, OrderNumber o
     Connection connection;
     openInvoiceDatabase(connection, databaseFile);
     InvoiceReport &report = prepareOrderInvoice(connection, orderId);
-    if (ProcessState().ReportInvoiceCount == 0)
+    if (ProcessState().ReportInvoiceCount == 0) {
+        if (auto fault = missingPartyFault(connection, orderId))
+            throw *fault;
         throw Failure(QStringLiteral("No order has the number %1.").arg(orderId));
+    }
     return write(report, format, fileName, pageSize);
 }
 

@@ -442,6 +442,21 @@ public:
                               "FROM Orders WHERE OrderID = ?");
     }
 
+    QString orderLineNumbersStatement() const override
+    {
+        return QStringLiteral("SELECT UnitPrice,Quantity,Discount FROM [Order Details] "
+                              "WHERE OrderID = ? ORDER BY [Order Details].rowid");
+    }
+
+    QString orderPartiesStatement() const override
+    {
+        return QStringLiteral(
+            "SELECT O.CustomerID,O.EmployeeID,"
+            "(SELECT count(*) FROM Customers C WHERE C.CustomerID = O.CustomerID) AS Customers,"
+            "(SELECT count(*) FROM Employees E WHERE E.EmployeeID = O.EmployeeID) AS Employees "
+            "FROM Orders O WHERE O.OrderID = ?");
+    }
+
     // The write lock taken by BEGIN IMMEDIATE keeps every other writer out of the whole file.
     QString lockOrderStatement() const override
     {
@@ -785,6 +800,21 @@ public:
         return QStringLiteral(
             R"(SELECT "OrderID","CustomerID","EmployeeID","OrderDate","RequiredDate","Freight" )"
             R"(FROM "Orders" WHERE "OrderID" = ?)");
+    }
+
+    QString orderLineNumbersStatement() const override
+    {
+        return QStringLiteral(R"(SELECT "UnitPrice","Quantity","Discount" FROM "Order Details" D )"
+                              R"(WHERE "OrderID" = ? ORDER BY D."LineID")");
+    }
+
+    QString orderPartiesStatement() const override
+    {
+        return QStringLiteral(
+            R"(SELECT O."CustomerID",O."EmployeeID",)"
+            R"((SELECT count(*) FROM "Customers" C WHERE C."CustomerID" = O."CustomerID") AS "Customers",)"
+            R"((SELECT count(*) FROM "Employees" E WHERE E."EmployeeID" = O."EmployeeID") AS "Employees" )"
+            R"(FROM "Orders" O WHERE O."OrderID" = ?)");
     }
 
     // Every save and deletion of an order locks its row first, so two of them on one order

@@ -109,6 +109,12 @@ public:
     virtual QString deleteOrderStatement() const = 0;
     // OrderID, CustomerID, EmployeeID, OrderDate, RequiredDate, Freight of the bound OrderID.
     virtual QString orderHeaderStatement() const = 0;
+    // UnitPrice, Quantity, Discount of the lines of the bound OrderID, in the order they were
+    // stored: what an invoice that cannot be computed is searched through.
+    virtual QString orderLineNumbersStatement() const = 0;
+    // CustomerID, EmployeeID of the bound OrderID, and how many customers (Customers) and
+    // sales persons (Employees) have those keys: why an order is not among the invoices.
+    virtual QString orderPartiesStatement() const = 0;
     // OrderID of the bound OrderID, read inside a write transaction with the order's row
     // locked against every other writer until the transaction ends (no row when the order is
     // gone): a save or a deletion then compares what it loaded with what is stored, and no one

@@ -417,6 +417,58 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(args[out + 1]));
     }
 
+    // An invoice that cannot be made from what the database holds names the order, the line
+    // and the field at fault, for one order and for a customer's orders; an order left out for
+    // a missing customer or sales person says that. Nothing is written.
+    void unshowableOrdersAreNamed_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("scope"); // order or customer
+        QTest::addColumn<QString>("message");
+        const QString line2 = QStringLiteral("UPDATE [Order Details] SET %1 WHERE OrderID = 1 AND "
+                                             "ProductID = 42");
+        for (const char *scope : { "order", "customer" }) {
+            const QString s = QString::fromLatin1(scope);
+            QTest::addRow("price beyond range, %s", scope)
+                << line2.arg(QStringLiteral("UnitPrice = 1e19")) << s
+                << "Order 1, line 2: the UnitPrice 1e+19 is beyond the range of amounts";
+            QTest::addRow("quantity of 2^63, %s", scope)
+                << line2.arg(QStringLiteral("Quantity = 9223372036854775807")) << s
+                << "Order 1, line 2: the Quantity 9223372036854775807 is beyond the range";
+            QTest::addRow("quantity of -2^63, %s", scope)
+                << line2.arg(QStringLiteral("Quantity = -9223372036854775808")) << s
+                << "Order 1, line 2: the Quantity -9223372036854775808 is beyond the range";
+            QTest::addRow("price not a number, %s", scope)
+                << line2.arg(QStringLiteral("UnitPrice = 'abc'")) << s
+                << "Order 1, line 2: the UnitPrice \"abc\" is not a number.";
+        }
+        QTest::newRow("customer missing")
+            << "DELETE FROM Customers WHERE CustomerID = 'VINET'"
+            << "order"
+            << "Order 1 cannot be shown: its customer VINET is not in the table Customers.";
+        QTest::newRow("sales person missing")
+            << "DELETE FROM Employees WHERE EmployeeID = 1"
+            << "order"
+            << "Order 1 cannot be shown: its sales person 1 is not in the table Employees.";
+    }
+    void unshowableOrdersAreNamed()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, scope);
+        QFETCH(QString, message);
+        Test::TestDatabase db;
+        db.addStandardRows();
+        db.exec(change);
+        const QString output = db.dir() + QStringLiteral("/x.pdf");
+        const Run r = run({ QStringLiteral("--database"), db.path(),
+            scope == u"order" ? QStringLiteral("--order") : QStringLiteral("--customer"),
+            scope == u"order" ? QStringLiteral("1") : QStringLiteral("Vins et alcools Chevalier"),
+            QStringLiteral("--output"), output });
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFile::exists(output));
+    }
+
     // A database that cannot be opened is named, with the cause.
     void databaseThatCannotBeOpened_data()
     {
@@ -593,8 +645,12 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(
-            r.err.contains(QStringLiteral("Some Tables in your database file are not compatible,")),
+        // A line's figure is named by its order and line; the order's own by the compatibility
+        // message. The field stays named in the detail.
+        const bool ofALine = change.contains(u"[Order Details]");
+        QVERIFY2(r.err.contains(ofALine ? QStringLiteral(", line ")
+                                        : QStringLiteral("Some Tables in your database file are "
+                                                         "not compatible,")),
             qPrintable(r.err));
         QVERIFY2(r.err.contains(detail), qPrintable(r.err));
         QVERIFY(!QFile::exists(out));
