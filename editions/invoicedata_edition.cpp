@@ -6,8 +6,10 @@ namespace Brellin::InvoiceDataEdition {
 
 QString beyondRangeText(const QString &order, int line, const QString &field, const QString &value)
 {
-    return EditionText { u"الطلب %1، السطر %2: قيمة الحقل %3 (%4) خارج مدى المبالغ التي تحملها الفاتورة.",
-        u"Order %1, line %2: the %3 %4 is beyond the range of amounts an invoice can hold." }
+    return EditionText {
+        u"الطلب %1، السطر %2: قيمة الحقل %3 (%4) خارج مدى المبالغ التي تحملها الفاتورة.",
+        u"Order %1, line %2: the %3 %4 is beyond the range of amounts an invoice can hold."
+    }
         .value()
         .arg(order)
         .arg(line)

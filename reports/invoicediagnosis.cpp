@@ -50,8 +50,8 @@ std::optional<Failure> lineValueFault(Connection &connection, OrderNumber orderI
     } catch (const Failure &) {
         return std::nullopt;
     }
-    const QString fields[] = { QStringLiteral("UnitPrice"), QStringLiteral("Quantity"),
-        QStringLiteral("Discount") };
+    const QString fields[]
+        = { QStringLiteral("UnitPrice"), QStringLiteral("Quantity"), QStringLiteral("Discount") };
     int line = 0;
     for (lines.moveFirst(); !lines.eof(); lines.moveNext()) {
         ++line;
@@ -105,6 +105,14 @@ std::optional<Failure> customerLineValueFault(Connection &connection, const QStr
     } catch (const Failure &) {
     }
     return std::nullopt;
+}
+
+void rethrowNamingTheValue(const std::optional<Failure> &fault, const Failure &failure)
+{
+    if (fault)
+        throw Failure(fault->description(),
+            failure.detail().isEmpty() ? failure.description() : failure.detail());
+    throw failure;
 }
 
 std::optional<Failure> missingPartyFault(Connection &connection, OrderNumber orderId)

@@ -24,4 +24,9 @@ std::optional<Failure> customerLineValueFault(Connection &connection, const QStr
 // person is missing. Nothing when the order is not in the database either.
 std::optional<Failure> missingPartyFault(Connection &connection, OrderNumber orderId);
 
+// Throws the failure to read an invoice's data, told by the line and field at fault when one
+// was found: the engine's words then become the detail.
+[[noreturn]] void rethrowNamingTheValue(
+    const std::optional<Failure> &fault, const Failure &failure);
+
 } // namespace Brellin

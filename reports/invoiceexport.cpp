@@ -40,20 +40,6 @@ std::int32_t invoiceCountInRange(qint64 count)
     return std::int32_t(count);
 }
 
-namespace {
-
-// A failure to read an invoice's data, told by the line and field at fault when one is: the
-// engine's words then become the detail.
-[[noreturn]] void rethrowNamingTheValue(const std::optional<Failure> &fault, const Failure &failure)
-{
-    if (fault)
-        throw Failure(fault->description(),
-            failure.detail().isEmpty() ? failure.description() : failure.detail());
-    throw failure;
-}
-
-} // namespace
-
 InvoiceReport &prepareOrderInvoice(Connection &connection, OrderNumber orderId)
 {
     Recordset source;

@@ -1,4 +1,5 @@
 #include "invoiceoutput.h"
+#include "invoicediagnosis.h"
 
 #include "frmchoice.h"
 #include "invoiceexport.h"
@@ -147,7 +148,13 @@ void outputCurrentInvoice(const OutputWindow &window)
 {
     runOutput(window, [&window] {
         Connection &connection = sharedConnection();
-        Recordset source = openSingleInvoiceSource(connection, ProcessState().ReportOrderId);
+        Recordset source;
+        try {
+            source = openSingleInvoiceSource(connection, ProcessState().ReportOrderId);
+        } catch (const Failure &failure) {
+            rethrowNamingTheValue(
+                lineValueFault(connection, ProcessState().ReportOrderId), failure);
+        }
         ProcessState().ReportInvoiceCount = invoiceCountInRange(source.recordCount());
         RptOrderInvoice &report = fetchOrderInvoiceReport();
         {
@@ -171,7 +178,13 @@ void outputCustomerInvoices(const OutputWindow &window)
 {
     runOutput(window, [&window] {
         Connection &connection = sharedConnection();
-        Recordset source = openCustomerInvoicesSource(connection, ProcessState().CustomerName);
+        Recordset source;
+        try {
+            source = openCustomerInvoicesSource(connection, ProcessState().CustomerName);
+        } catch (const Failure &failure) {
+            rethrowNamingTheValue(
+                customerLineValueFault(connection, ProcessState().CustomerName), failure);
+        }
         {
             // The orders of the first customer of that name: its CustomerID, as the database
             // keeps it.

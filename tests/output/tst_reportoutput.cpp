@@ -4,6 +4,7 @@
 
 #include "editions/edition.h"
 #include "editions/frmchoice_edition.h"
+#include "editions/invoicedata_edition.h"
 #include "orders/frmfind.h"
 #include "orders/frmorders.h"
 #include "orders/ordersentry.h"
@@ -482,25 +483,40 @@ private Q_SLOTS:
         QVERIFY(framing().contains(QStringLiteral("frmMoving")));
     }
 
-    // A figure changed to a text after the window read its orders fails the output with the
-    // window's compatibility message and the field as its detail; nothing is printed.
+    // A figure changed to a text or beyond the range of amounts after the window read its
+    // orders fails the output; a line's figure is named by its order, line and field, the
+    // order's own by the window's compatibility message; the engine's or the field's words
+    // are the detail. Nothing is printed.
     void figuresThatAreNotNumbersAreNotOutput_data()
     {
         QTest::addColumn<int>("option");
         QTest::addColumn<QString>("change");
+        // The value named (what is wrong with it, the field, the value); none: the
+        // compatibility message.
+        QTest::addColumn<QStringList>("named");
         QTest::addColumn<QString>("detail");
         QTest::newRow("current invoice, discount")
             << 0 << "UPDATE [Order Details] SET Discount = '5%' WHERE OrderID = 2"
+            << QStringList { "not a number", "Discount", "5%" }
             << "The field Discount of the table [Order Details] holds a value that is not a "
                "number.";
+        QTest::newRow("customer's invoices, price beyond range")
+            << 1 << "UPDATE [Order Details] SET UnitPrice = 1e19 WHERE OrderID = 2"
+            << QStringList { "beyond range", "UnitPrice", "1e+19" } << "Overflow";
         QTest::newRow("customer's invoices, freight")
-            << 1 << "UPDATE Orders SET Freight = 'abc' WHERE OrderID = 3"
+            << 1 << "UPDATE Orders SET Freight = 'abc' WHERE OrderID = 3" << QStringList()
             << "The field Freight of the table Orders holds a value that is not a number.";
     }
     void figuresThatAreNotNumbersAreNotOutput()
     {
         QFETCH(int, option);
         QFETCH(QString, change);
+        QFETCH(QStringList, named);
+        QString text;
+        if (!named.isEmpty())
+            text = named[0] == u"not a number"
+                ? InvoiceDataEdition::notANumberText(QStringLiteral("2"), 1, named[1], named[2])
+                : InvoiceDataEdition::beyondRangeText(QStringLiteral("2"), 1, named[1], named[2]);
         QFETCH(QString, detail);
         OrdersWindowAccess w = open();
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
@@ -509,9 +525,11 @@ private Q_SLOTS:
         ui->modalWindows.clear();
         QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
         QCOMPARE(ui->messageTexts(),
-            QStringList { QStringLiteral("Some Tables in your database file are not compatible,\r\n"
-                                         "or some Fields in this Tables are not compatible.\r\n"
-                                         "the application can't continue.") });
+            QStringList { !text.isEmpty()
+                    ? text
+                    : QStringLiteral("Some Tables in your database file are not compatible,\r\n"
+                                     "or some Fields in this Tables are not compatible.\r\n"
+                                     "the application can't continue.") });
         QCOMPARE(ui->messages.first().request.detail, detail);
         QCOMPARE(
             framing(), QStringList({ QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout") }));
