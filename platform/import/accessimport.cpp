@@ -53,6 +53,43 @@ ImportTable importTableOf(const AccessStream::Table &t)
     return table;
 }
 
+// The relationships of which the table is the referring side, as its foreign keys; one whose
+// columns are not all the table's is listed as not carried over.
+void addForeignKeys(
+    ImportTable &table, const std::vector<AccessStream::Relationship> &relationships)
+{
+    for (const AccessStream::Relationship &r : relationships) {
+        if (QString::fromStdString(r.table) != table.name)
+            continue;
+        ImportForeignKey key;
+        key.name = QString::fromStdString(r.name);
+        key.referencedTable = QString::fromStdString(r.referencedTable);
+        key.onUpdate = r.cascadeUpdates ? ImportForeignKey::Action::Cascade
+                                        : ImportForeignKey::Action::NoAction;
+        key.onDelete = r.cascadeDeletes ? ImportForeignKey::Action::Cascade
+                                        : ImportForeignKey::Action::NoAction;
+        bool found = true;
+        for (std::size_t i = 0; i < r.columns.size(); ++i) {
+            const QString name = QString::fromStdString(r.columns[i]);
+            int position = -1;
+            for (int c = 0; c < table.columns.size(); ++c) {
+                if (table.columns[c].name == name)
+                    position = c;
+            }
+            found = found && position >= 0;
+            key.columns.append(position);
+            key.referencedColumns.append(QString::fromStdString(r.referencedColumns[i]));
+        }
+        if (found)
+            table.foreignKeys.append(key);
+        else
+            table.notCarried.append(
+                QStringLiteral("the relationship '%1' to the table '%2': its columns are not "
+                               "the table's")
+                    .arg(key.name, key.referencedTable));
+    }
+}
+
 QVariant variantOf(const AccessStream::Value &v)
 {
     switch (v.tag) {
@@ -179,6 +216,7 @@ private:
     qint64 m_rows = 0;
     QList<ImportedTable> m_counts;
     std::vector<AccessStream::Value> m_values;
+    std::vector<AccessStream::Relationship> m_relationships;
     QVariantList m_row;
 };
 
@@ -255,6 +293,10 @@ void AccessImport::Reading::handle(const AccessStream::Frame &frame)
         if (!AccessStream::parseCatalog(payload, &m_tableCount))
             damaged();
         return;
+    case FrameKind::Relations:
+        if (m_tableIndex >= 0 || !AccessStream::parseRelations(payload, &m_relationships))
+            damaged();
+        return;
     case FrameKind::Table:
         beginTable(payload);
         return;
@@ -281,7 +323,9 @@ void AccessImport::Reading::beginTable(std::string_view payload)
     m_inTable = true;
     ++m_tableIndex;
     m_rows = 0;
-    writing([&] { m_writer.beginTable(importTableOf(m_current)); });
+    ImportTable table = importTableOf(m_current);
+    addForeignKeys(table, m_relationships);
+    writing([&] { m_writer.beginTable(table); });
     report();
 }
 

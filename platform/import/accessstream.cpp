@@ -104,6 +104,23 @@ void appendCatalog(std::string &out, std::uint32_t tableCount)
     putU32(out, tableCount);
 }
 
+void appendRelations(std::string &out, const std::vector<Relationship> &relationships)
+{
+    FrameWriter frame(out, FrameKind::Relations);
+    putU32(out, static_cast<std::uint32_t>(relationships.size()));
+    for (const Relationship &r : relationships) {
+        putString(out, r.name);
+        putString(out, r.table);
+        putString(out, r.referencedTable);
+        putU8(out, (r.cascadeUpdates ? 1 : 0) | (r.cascadeDeletes ? 2 : 0));
+        putU32(out, static_cast<std::uint32_t>(r.columns.size()));
+        for (std::size_t i = 0; i < r.columns.size(); ++i) {
+            putString(out, r.columns[i]);
+            putString(out, i < r.referencedColumns.size() ? r.referencedColumns[i] : std::string());
+        }
+    }
+}
+
 void appendTable(std::string &out, const Table &table)
 {
     FrameWriter frame(out, FrameKind::Table);
@@ -189,6 +206,32 @@ bool parseCatalog(std::string_view payload, std::uint32_t *tableCount)
 {
     Cursor c(payload);
     return c.u32(tableCount) && c.atEnd();
+}
+
+bool parseRelations(std::string_view payload, std::vector<Relationship> *relationships)
+{
+    relationships->clear();
+    Cursor c(payload);
+    std::uint32_t count = 0;
+    if (!c.u32(&count) || count > payload.size())
+        return false;
+    relationships->resize(count);
+    for (Relationship &r : *relationships) {
+        std::uint8_t flags = 0;
+        std::uint32_t columns = 0;
+        if (!c.string(&r.name) || !c.string(&r.table) || !c.string(&r.referencedTable)
+            || !c.u8(&flags) || !c.u32(&columns) || columns == 0 || columns > payload.size())
+            return false;
+        r.cascadeUpdates = flags & 1;
+        r.cascadeDeletes = flags & 2;
+        r.columns.resize(columns);
+        r.referencedColumns.resize(columns);
+        for (std::uint32_t i = 0; i < columns; ++i) {
+            if (!c.string(&r.columns[i]) || !c.string(&r.referencedColumns[i]))
+                return false;
+        }
+    }
+    return c.atEnd();
 }
 
 bool parseTable(std::string_view payload, Table *table)

@@ -11,6 +11,7 @@
 // payload. Plain C++ without Qt, so that the reader process stays small.
 //
 //   Catalog   table count
+//   Relations the relationships the file enforces between its tables (before the tables)
 //   Table     name, declared row count, columns, indexes
 //   Row       one value per column of the current table
 //   TableEnd  end of the current table's rows
@@ -24,6 +25,7 @@ namespace Brellin::AccessStream {
 
 enum class FrameKind : std::uint8_t {
     Catalog = 'C',
+    Relations = 'K',
     Table = 'T',
     Row = 'R',
     TableEnd = 'E',
@@ -76,6 +78,18 @@ struct Table {
     std::vector<Index> indexes;
 };
 
+// A relationship the file enforces (referential integrity): columns of a table that refer to
+// columns of another, and whether a change or deletion there reaches the rows that refer.
+struct Relationship {
+    std::string name;
+    std::string table;
+    std::string referencedTable;
+    std::vector<std::string> columns;
+    std::vector<std::string> referencedColumns;
+    bool cascadeUpdates = false;
+    bool cascadeDeletes = false;
+};
+
 struct Value {
     ValueTag tag = ValueTag::Null;
     std::int64_t integer = 0;
@@ -85,6 +99,7 @@ struct Value {
 // --- Writing (the reader process).
 // Appends one whole frame to out.
 void appendCatalog(std::string &out, std::uint32_t tableCount);
+void appendRelations(std::string &out, const std::vector<Relationship> &relationships);
 void appendTable(std::string &out, const Table &table);
 void appendRow(std::string &out, const std::vector<Value> &values);
 void appendEmpty(std::string &out, FrameKind kind);
@@ -118,6 +133,7 @@ private:
 
 // Payload parsers; false when the payload is malformed.
 bool parseCatalog(std::string_view payload, std::uint32_t *tableCount);
+bool parseRelations(std::string_view payload, std::vector<Relationship> *relationships);
 bool parseTable(std::string_view payload, Table *table);
 bool parseRow(std::string_view payload, std::size_t columnCount, std::vector<Value> *values);
 

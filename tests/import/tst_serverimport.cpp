@@ -351,6 +351,64 @@ private Q_SLOTS:
         QVERIFY(!refusalOf(copy, QStringLiteral("INSERT INTO T (C) VALUES (0)")).isEmpty());
     }
 
+    // The Access file's required fields, keys and enforced relationships hold on either
+    // target: each row Access refuses, the target refuses too; a deletion its relationship
+    // cascades reaches the lines.
+    void accessRulesHoldOnTheTarget_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("refused");
+        const QList<QPair<const char *, const char *>> breaking {
+            { "relationship to Products",
+                R"(INSERT INTO "Order Details" ("OrderID", "ProductID", "UnitPrice", "Quantity", "Discount") VALUES (10248, 99999, 1, 1, 0))" },
+            { "relationship to Customers",
+                R"(UPDATE "Orders" SET "CustomerID" = 'NOONE' WHERE "OrderID" = 10248)" },
+            { "required field", R"(INSERT INTO "Customers" ("CustomerID") VALUES ('NEWCO'))" },
+            { "primary key",
+                R"(INSERT INTO "Order Details" ("OrderID", "ProductID", "UnitPrice", "Quantity", "Discount") VALUES (10248, 11, 1, 1, 0))" },
+        };
+        for (const bool server : { false, true }) {
+            const char *engine = server ? "server" : "file";
+            for (const auto &[rule, statement] : breaking)
+                QTest::addRow("%s: %s", engine, rule)
+                    << server << QString::fromUtf8(statement) << true;
+            QTest::addRow("%s: a deletion the relationship cascades", engine)
+                << server << QStringLiteral(R"(DELETE FROM "Orders" WHERE "OrderID" = 10248)")
+                << false;
+        }
+    }
+    void accessRulesHoldOnTheTarget()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, statement);
+        QFETCH(bool, refused);
+        if (!QFile::exists(accessSource()))
+            QSKIP(qPrintable(
+                QStringLiteral("The Access order database %1 is not there").arg(accessSource())));
+        QTemporaryDir dir;
+        std::optional<TestDatabase> database;
+        QString target = dir.filePath(QStringLiteral("nwind.db"));
+        if (server) {
+            database.emplace(TestDatabase::Empty, Engine::PostgreSQL);
+            target = database->path();
+            importToServer(accessSource(), target, false);
+        } else {
+            importToSqlite(accessSource(), target, false);
+        }
+        const QString refusal = refusalOf(target, statement);
+        QVERIFY2(refusal.isEmpty() != refused, qPrintable(refusal));
+        if (refused)
+            return;
+        Connection connection;
+        connection.open(target);
+        QSqlQuery query(connection.database());
+        QVERIFY(query.exec(
+            QStringLiteral(R"(SELECT count(*) FROM "Order Details" WHERE "OrderID" = 10248)")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 0);
+    }
+
     void accessFileToTheServer()
     {
         if (!QFile::exists(accessSource()))

@@ -9,6 +9,7 @@
 
 #include <mdbtools.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -356,6 +357,123 @@ Table describe(MdbHandle *mdb, MdbTableDef *table)
     return t;
 }
 
+// Calls row(values) for every row of a table whose columns are read, the values in the
+// order of the table's columns.
+template <typename Row>
+void forEachRow(MdbHandle *mdb, MdbTableDef *table, const std::string &name, Row &&row)
+{
+    mdb_rewind_table(table);
+    std::vector<MdbField> fields(table->num_cols + 1);
+    std::vector<Value> values(table->num_cols);
+    while (mdb_fetch_row(table)) {
+        // The row just read is the one before cur_row, on the page in pg_buf.
+        int rowStart = 0;
+        size_t rowSize = 0;
+        if (table->cur_row == 0
+            || mdb_find_row(mdb, int(table->cur_row) - 1, &rowStart, &rowSize) != 0)
+            throw ReadError { "a row of the table \"" + name + "\" cannot be found again" };
+        const int n = mdb_crack_row(table, rowStart & 0x1fff, rowSize, fields.data());
+        if (n < 0 || unsigned(n) < table->num_cols)
+            throw ReadError { "a row of the table \"" + name + "\" is damaged" };
+        const Page page { mdb->pg_buf, std::size_t(mdb->fmt->pg_size) };
+        for (unsigned i = 0; i < table->num_cols; ++i) {
+            const unsigned colnum = unsigned(fields[i].colnum);
+            if (colnum >= table->num_cols)
+                throw ReadError { "a row of the table \"" + name + "\" is damaged" };
+            auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, colnum));
+            values[colnum] = valueOf(mdb, col, fields[i], page);
+        }
+        row(values);
+    }
+}
+
+// The relationships the file enforces between its user tables, from its system table of
+// relationships (one row per column pair); a file without that table has none.
+std::vector<Relationship> readRelationships(
+    MdbHandle *mdb, const std::vector<MdbCatalogEntry *> &userTables)
+{
+    // Looked up in the catalog already read (reading it again would free the entries the
+    // user tables are read from).
+    const std::string name = "MSysRelationships";
+    MdbTableDef *table = nullptr;
+    for (unsigned i = 0; !table && i < mdb->num_catalog; ++i) {
+        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && name == entry->object_name)
+            table = mdb_read_table(entry);
+    }
+    if (!table)
+        return {};
+    if (!mdb_read_columns(table)) {
+        mdb_free_tabledef(table);
+        throw ReadError { "the relationships cannot be read" };
+    }
+    // Positions of the columns the relationships are read from.
+    const char *wanted[] = { "szRelationship", "szObject", "szColumn", "szReferencedObject",
+        "szReferencedColumn", "grbit", "icolumn" };
+    int at[7];
+    for (int w = 0; w < 7; ++w) {
+        at[w] = -1;
+        for (unsigned i = 0; i < table->num_cols; ++i) {
+            auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
+            if (std::strcmp(col->name, wanted[w]) == 0)
+                at[w] = int(i);
+        }
+        if (at[w] < 0) {
+            mdb_free_tabledef(table);
+            throw ReadError { "the relationships are damaged" };
+        }
+    }
+    const auto isUserTable = [&](const std::string &t) {
+        for (MdbCatalogEntry *entry : userTables) {
+            if (t == entry->object_name)
+                return true;
+        }
+        return false;
+    };
+    struct Pair {
+        std::int64_t position;
+        std::string column, referencedColumn;
+    };
+    std::vector<Relationship> relationships;
+    std::vector<std::vector<Pair>> pairs;
+    try {
+        forEachRow(mdb, table, name, [&](const std::vector<Value> &v) {
+            const auto text = [&](int w) { return v[std::size_t(at[w])].bytes; };
+            const std::int64_t flags = v[std::size_t(at[5])].integer;
+            // Flag 2: the relationship is drawn but its integrity is not enforced.
+            if ((flags & 0x2) != 0 || !isUserTable(text(1)) || !isUserTable(text(3)))
+                return;
+            std::size_t r = 0;
+            while (r < relationships.size() && relationships[r].name != text(0))
+                ++r;
+            if (r == relationships.size()) {
+                Relationship relationship;
+                relationship.name = text(0);
+                relationship.table = text(1);
+                relationship.referencedTable = text(3);
+                relationship.cascadeUpdates = (flags & 0x100) != 0;
+                relationship.cascadeDeletes = (flags & 0x1000) != 0;
+                relationships.push_back(relationship);
+                pairs.emplace_back();
+            }
+            pairs[r].push_back({ v[std::size_t(at[6])].integer, text(2), text(4) });
+        });
+    } catch (...) {
+        mdb_free_tabledef(table);
+        throw;
+    }
+    mdb_free_tabledef(table);
+    for (std::size_t r = 0; r < relationships.size(); ++r) {
+        std::sort(pairs[r].begin(), pairs[r].end(),
+            [](const Pair &a, const Pair &b) { return a.position < b.position; });
+        for (const Pair &p : pairs[r]) {
+            relationships[r].columns.push_back(p.column);
+            relationships[r].referencedColumns.push_back(p.referencedColumn);
+        }
+    }
+    return relationships;
+}
+
 void readTable(MdbHandle *mdb, MdbCatalogEntry *entry, Output &out)
 {
     MdbTableDef *table = mdb_read_table(entry);
@@ -371,30 +489,10 @@ void readTable(MdbHandle *mdb, MdbCatalogEntry *entry, Output &out)
     appendTable(out.buffer(), t);
     out.flush();
 
-    mdb_rewind_table(table);
-    std::vector<MdbField> fields(table->num_cols + 1);
-    std::vector<Value> values(table->num_cols);
-    while (mdb_fetch_row(table)) {
-        // The row just read is the one before cur_row, on the page in pg_buf.
-        int rowStart = 0;
-        size_t rowSize = 0;
-        if (table->cur_row == 0
-            || mdb_find_row(mdb, int(table->cur_row) - 1, &rowStart, &rowSize) != 0)
-            throw ReadError { "a row of the table \"" + t.name + "\" cannot be found again" };
-        const int n = mdb_crack_row(table, rowStart & 0x1fff, rowSize, fields.data());
-        if (n < 0 || unsigned(n) < table->num_cols)
-            throw ReadError { "a row of the table \"" + t.name + "\" is damaged" };
-        const Page page { mdb->pg_buf, std::size_t(mdb->fmt->pg_size) };
-        for (unsigned i = 0; i < table->num_cols; ++i) {
-            const unsigned colnum = unsigned(fields[i].colnum);
-            if (colnum >= table->num_cols)
-                throw ReadError { "a row of the table \"" + t.name + "\" is damaged" };
-            auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, colnum));
-            values[colnum] = valueOf(mdb, col, fields[i], page);
-        }
+    forEachRow(mdb, table, t.name, [&](const std::vector<Value> &values) {
         appendRow(out.buffer(), values);
         out.flushIfLarge();
-    }
+    });
     appendEmpty(out.buffer(), FrameKind::TableEnd);
     out.flush();
     mdb_free_tabledef(table);
@@ -459,6 +557,7 @@ int main(int argc, char **argv)
                 tables.push_back(entry);
         }
         appendCatalog(out.buffer(), std::uint32_t(tables.size()));
+        appendRelations(out.buffer(), readRelationships(mdb, tables));
         for (MdbCatalogEntry *entry : tables)
             readTable(mdb, entry, out);
         appendEmpty(out.buffer(), FrameKind::Finished);
