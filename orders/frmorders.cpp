@@ -12,6 +12,7 @@
 #include "ordersaccessibility.h"
 #include "ordersentry_p.h"
 #include "orderswindowbuilder.h"
+#include "platform/core/displaytext.h"
 #include "platform/core/failure.h"
 #include "platform/data/compatibility.h"
 #include "platform/data/connection.h"
@@ -63,7 +64,8 @@ const QString kQuoteMessage
     = QStringLiteral("Search not support single quotes (') or double quotes(\").");
 
 // The text a bound label shows for a value: numbers in the general number form, dates in
-// the short date form with a four-digit year, texts as they are, nothing for NULL.
+// the short date form with a four-digit year, texts as they are (their control characters
+// visible and their directional formatting kept within them), nothing for NULL.
 QString labelText(const QVariant &value, bool isDate)
 {
     if (!value.isValid() || value.isNull())
@@ -82,7 +84,7 @@ QString labelText(const QVariant &value, bool isDate)
     case QMetaType::QDateTime:
         return displayDate(value.toDateTime().date());
     default:
-        return value.toString();
+        return DisplayText::fieldText(value.toString());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "controllibrary.h"
 #include "hostform.h"
 #include "platform/core/coredumps.h"
+#include "platform/core/displaytext.h"
 #include "platform/core/safesavefile.h"
 #include "platform/hosting/controlregistry.h"
 #include "platform/ui/windowaccessibility.h"
@@ -53,7 +54,9 @@ LibraryChoice libraryPath(const QString &given, const Edition &edition)
 
 int fail(const QString &message, bool gui)
 {
-    std::fprintf(stderr, "brellin-demohost: %s\n", qPrintable(message));
+    // Control characters escaped: a path or a library's message cannot drive the terminal.
+    std::fprintf(stderr, "brellin-demohost: %s\n",
+        Brellin::DisplayText::forTerminal(message, true).toLocal8Bit().constData());
     if (gui)
         QMessageBox::critical(nullptr, QStringLiteral("Brellin demo host"), message);
     return 1;
@@ -140,8 +143,12 @@ int changeRegistration(ControlLibrary &server, const QString &path, bool registe
                         .arg(quint32(result), 8, 16, QLatin1Char('0'))
                         .arg(Brellin::controlRegistryPath()),
             false);
-    std::printf("%s %s in %s\n", qPrintable(QFileInfo(path).fileName()),
-        registering ? "registered" : "unregistered", qPrintable(Brellin::controlRegistryPath()));
+    std::printf("%s %s in %s\n",
+        Brellin::DisplayText::forTerminal(QFileInfo(path).fileName()).toLocal8Bit().constData(),
+        registering ? "registered" : "unregistered",
+        Brellin::DisplayText::forTerminal(Brellin::controlRegistryPath())
+            .toLocal8Bit()
+            .constData());
     return 0;
 }
 
@@ -161,7 +168,8 @@ void takePictureOnceShown(HostForm &window, const QString &file)
         const bool saved
             = out.open(QIODevice::WriteOnly) && window.grab().save(&out, "PNG") && out.commit();
         if (!saved)
-            std::fprintf(stderr, "brellin-demohost: cannot write %s: %s\n", qPrintable(file),
+            std::fprintf(stderr, "brellin-demohost: cannot write %s: %s\n",
+                Brellin::DisplayText::forTerminal(file).toLocal8Bit().constData(),
                 qPrintable(out.errorString()));
         QCoreApplication::exit(saved ? 0 : 1);
     });

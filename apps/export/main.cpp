@@ -11,6 +11,7 @@
 #include "einvoice/einvoiceexport.h"
 #include "einvoice/einvoicemodel.h"
 #include "einvoice/einvoicereport.h"
+#include "platform/core/displaytext.h"
 #include "platform/core/failure.h"
 #include "platform/core/hostfile.h"
 #include "platform/data/connection.h"
@@ -39,9 +40,16 @@ public:
     SettingsControl() : InvoiceControl(nullptr) { }
 };
 
+// A name or a message as the terminal gets it: control characters escaped, so nothing read
+// from a database, a file or the command line can drive the terminal.
+QByteArray printable(const QString &text)
+{
+    return DisplayText::forTerminal(text, true).toLocal8Bit();
+}
+
 void fail(const QString &text)
 {
-    std::fprintf(stderr, "brellin-export: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "brellin-export: %s\n", printable(text).constData());
 }
 
 bool truthOption(const QString &value, bool *ok)
@@ -439,7 +447,7 @@ int writeEInvoices(const QCommandLineParser &parser, const Options &options, EIn
             openInvoiceDatabase(connection, database);
             writeWholeFile(output, eInvoiceXml(orderEInvoice(connection, orderId, terms), syntax));
             std::printf("%s: e-invoice of order %d\n",
-                QFileInfo(output).absoluteFilePath().toLocal8Bit().constData(), orderId);
+                printable(QFileInfo(output).absoluteFilePath()).constData(), orderId);
             return 0;
         }
         if (!QDir().mkpath(output) || !QFileInfo(output).isDir())
@@ -455,7 +463,7 @@ int writeEInvoices(const QCommandLineParser &parser, const Options &options, EIn
                 connection, parser.value(options.customer), terms, syntax, output);
         }
         for (const QString &file : files.files)
-            std::printf("%s\n", QFileInfo(file).absoluteFilePath().toLocal8Bit().constData());
+            std::printf("%s\n", printable(QFileInfo(file).absoluteFilePath()).constData());
         std::printf("%zu e-invoice(s)\n", files.files.size());
     } catch (const Failure &failure) {
         fail(failure.detail().isEmpty() ? failure.description()
@@ -486,7 +494,7 @@ int writeInvoices(const QCommandLineParser &parser, const Options &options, Expo
                 parser.value(options.customer), format, outputFile, paper);
         }
         std::printf("%s: %d page(s), %d invoice(s)\n",
-            QFileInfo(outputFile).absoluteFilePath().toLocal8Bit().constData(), result.pages,
+            printable(QFileInfo(outputFile).absoluteFilePath()).constData(), result.pages,
             result.invoices);
     } catch (const Failure &failure) {
         fail(failure.detail().isEmpty() ? failure.description()

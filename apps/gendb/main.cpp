@@ -2,6 +2,7 @@
 
 #include "apps/demodb/demogenerator.h"
 #include "platform/core/coredumps.h"
+#include "platform/core/displaytext.h"
 #include "platform/core/failure.h"
 #include "platform/data/databaseaddress.h"
 
@@ -26,7 +27,9 @@ namespace {
 
 void printError(const QString &text)
 {
-    std::fprintf(stderr, "brellin-gendb: %s\n", qPrintable(text));
+    // Control characters escaped: a path or a server's message cannot drive the terminal.
+    std::fprintf(stderr, "brellin-gendb: %s\n",
+        DisplayText::forTerminal(text, true).toLocal8Bit().constData());
 }
 
 // The partial file of an interrupted run: removed by the signal handler, which may only
@@ -115,8 +118,9 @@ int generate(const QString &shownName, const std::function<Demo::GeneratedCounts
         clock.start();
         const Demo::GeneratedCounts counts = write();
         std::printf("%s: %d customers, %d employees, %d products, %d orders, %lld lines (%.1f s)\n",
-            qPrintable(shownName), counts.customers, counts.employees, counts.products,
-            counts.orders, counts.lines, double(clock.elapsed()) / 1000.0);
+            DisplayText::forTerminal(shownName).toLocal8Bit().constData(), counts.customers,
+            counts.employees, counts.products, counts.orders, counts.lines,
+            double(clock.elapsed()) / 1000.0);
     } catch (const Failure &failure) {
         printError(failure.description());
         return 1;

@@ -107,17 +107,27 @@ QString withVisibleControls(const QString &text, bool keepTabs)
     return out;
 }
 
-QString fieldText(const QString &text)
+QString withoutOverrides(const QString &text)
 {
-    return withBidiClosed(withVisibleControls(text));
+    QString out = text;
+    out.replace(QChar(kLro), QChar(kLre));
+    out.replace(QChar(kRlo), QChar(kRle));
+    return out;
 }
 
-QString forTerminal(const QString &text)
+QString fieldText(const QString &text)
+{
+    return withBidiClosed(withoutOverrides(withVisibleControls(text)));
+}
+
+QString forTerminal(const QString &text, bool keepLineFeeds)
 {
     QString out;
     out.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
-        if (c == u'\n')
+        if (c == u'\n' && keepLineFeeds)
+            out += u'\n';
+        else if (c == u'\n')
             out += QStringLiteral("\\n");
         else if (c == u'\r')
             out += QStringLiteral("\\r");

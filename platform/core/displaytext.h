@@ -24,14 +24,20 @@ QString isolated(const QString &text);
 // keepTabs says so, stay as they are.
 QString withVisibleControls(const QString &text, bool keepTabs = true);
 
-// A field's text as a report or an export shows it: its control characters visible and its
-// directional formatting closed.
+// The text with each directional override (LRO, RLO) made the embedding of the same direction
+// (LRE, RLE): its letters and figures keep the order in which they are stored, so a field
+// cannot turn "0.001$" into "$100.0".
+QString withoutOverrides(const QString &text);
+
+// A field's text as a report, an export or a window shows it: its control characters visible,
+// its overrides made embeddings and its directional formatting closed.
 QString fieldText(const QString &text);
 
 // The text as a terminal or a log line may print it: C0 and C1 control characters, DEL, line
 // breaks and the directional formatting characters written as escapes (\n, \t, \x1b, \u202e),
-// so that no escape sequence reaches the terminal and nothing reorders the line.
-QString forTerminal(const QString &text);
+// so that no escape sequence reaches the terminal and nothing reorders the line. With
+// keepLineFeeds, a message's own line feeds stay line feeds.
+QString forTerminal(const QString &text, bool keepLineFeeds = false);
 
 // True for the characters of directional formatting: the embeddings, overrides, isolates and
 // their closers, and the marks LRM, RLM and ALM.

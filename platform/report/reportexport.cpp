@@ -6,6 +6,7 @@
 #include "reportpainter.h"
 
 #include "editions/reportengine_edition.h"
+#include "platform/core/displaytext.h"
 #include "platform/core/failure.h"
 #include "platform/core/safesavefile.h"
 #include "platform/ui/progressscope.h"
@@ -130,9 +131,11 @@ private:
     int m_pages = 0;
 };
 
+// A text as HTML: escaped, its control characters visible, its line breaks kept.
 QString htmlEscape(const QString &text)
 {
-    return text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+    return DisplayText::withVisibleControls(text).toHtmlEscaped().replace(
+        u'\n', QStringLiteral("<br>"));
 }
 
 // A text as a quoted CSS string: every character other than a letter, a digit, a blank, "-"
@@ -206,13 +209,15 @@ QString htmlText(const LaidOutReport &report, const PlacedControl &placed, const
         style += QStringLiteral("text-decoration:") + decoration + u';';
     style += QStringLiteral("color:") + cssColor(c.ForeColor) + QStringLiteral(";text-align:")
         + align;
+    const bool rtl = readingDirection(c, placed.text) == Qt::RightToLeft;
     QString dir;
     if (c.RightToLeft)
-        dir = readingDirection(c, placed.text) == Qt::RightToLeft ? QStringLiteral(" dir=\"rtl\"")
-                                                                  : QStringLiteral(" dir=\"ltr\"");
+        dir = rtl ? QStringLiteral(" dir=\"rtl\"") : QStringLiteral(" dir=\"ltr\"");
+    // The text is isolated in the direction it is painted in: nothing in it reaches outside.
     return QStringLiteral("<p") + dir + QStringLiteral(" class=\"")
         + (c.CanGrow ? u"grow" : u"fixed") + QStringLiteral("\" style=\"") + style.toHtmlEscaped()
-        + QStringLiteral("\">") + htmlEscape(placed.text) + QStringLiteral("</p>\n");
+        + QStringLiteral("\"><bdi dir=\"") + (rtl ? u"rtl" : u"ltr") + QStringLiteral("\">")
+        + htmlEscape(DisplayText::withBidiClosed(placed.text)) + QStringLiteral("</bdi></p>\n");
 }
 
 // A filled shape as a box of its colour; nothing for a transparent one.
@@ -374,9 +379,11 @@ QString pageText(const LaidOutReport &report, int page)
         TextAlignment alignment;
     };
     std::vector<Item> items;
+    // Each text on one line, its control characters visible.
     for (const PlacedControl &placed : report.pages[size_t(page)].controls)
         if (placed.control->isText() && !placed.text.isEmpty())
-            items.push_back({ placed.rect, QString(placed.text).replace(u'\n', u' '),
+            items.push_back({ placed.rect,
+                DisplayText::withVisibleControls(placed.text, false).replace(u'\n', u' '),
                 placed.control->RightToLeft, placed.control->Alignment });
     std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
         return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top()
@@ -393,14 +400,21 @@ QString pageText(const LaidOutReport &report, int page)
             ++end;
         }
         std::vector<Item> row(items.begin() + qsizetype(i), items.begin() + qsizetype(end));
+        // Each text is an isolated run (FSI ... PDI), so none reorders its neighbours on the
+        // line; the columns count the characters shown, without the two marks.
         QString line;
+        int shown = 0;
+        const auto put = [&line, &shown](const QString &text) {
+            line += DisplayText::isolated(text);
+            shown += int(text.size());
+        };
         if (rtl > 0) {
             std::stable_sort(row.begin(), row.end(),
                 [](const Item &a, const Item &b) { return a.rect.right() > b.rect.right(); });
             for (const Item &item : row) {
                 if (!line.isEmpty())
                     line += QStringLiteral("  ");
-                line += item.text;
+                put(item.text);
             }
         } else {
             std::stable_sort(row.begin(), row.end(),
@@ -417,11 +431,13 @@ QString pageText(const LaidOutReport &report, int page)
                 else if (item.alignment == TextAlignment::Center)
                     column = boxLeft + (boxWidth - length) / 2;
                 column = std::max(0, column);
-                if (!line.isEmpty() && line.size() >= column)
+                if (!line.isEmpty() && shown >= column) {
                     line += QStringLiteral("  ");
-                while (line.size() < column)
+                    shown += 2;
+                }
+                for (; shown < column; ++shown)
                     line += u' ';
-                line += item.text;
+                put(item.text);
             }
         }
         out += line;

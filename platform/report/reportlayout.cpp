@@ -3,6 +3,7 @@
 #include "reportfonts.h"
 #include "reportpainter.h"
 
+#include "platform/core/displaytext.h"
 #include "platform/core/numberrules.h"
 #include "platform/ui/progressscope.h"
 
@@ -623,7 +624,9 @@ private:
         case ControlKind::Label:
             return ci.fixedText;
         case ControlKind::TextBox:
-            return formatReportValue(valueOf(ci.binding, ctx), c.DataFormat);
+            // A field's text is laid out, painted and exported as one closed run of its own.
+            return DisplayText::fieldText(
+                formatReportValue(valueOf(ci.binding, ctx), c.DataFormat));
         case ControlKind::Function:
             return formatReportValue(sumOf(ci.binding, ctx, scopeLevel), c.DataFormat);
         default:

@@ -68,6 +68,25 @@ private Q_SLOTS:
         QCOMPARE(DisplayText::withVisibleControls(text, keepTabs), expected);
     }
 
+    // What a report, an export or a window shows of a field.
+    void fieldText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("override becomes an embedding, closed") << "Widget <RLO>0.001$"
+                                                               << "Widget <RLE>0.001$<PDF>";
+        QTest::newRow("left-to-right override") << "<LRO>abc<PDF>"
+                                                << "<LRE>abc<PDF>";
+        QTest::newRow("controls visible, isolate closed")
+            << "a\x1b<RLI>b" << QString::fromUtf16(u"a\u241b") + "<RLI>b<PDI>";
+    }
+    void fieldText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(DisplayText::fieldText(spelled(text)), spelled(expected));
+    }
+
     void forTerminal_data()
     {
         QTest::addColumn<QString>("text");
@@ -88,6 +107,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(DisplayText::forTerminal(text), expected);
+        // A message's own line feeds may stay; nothing else changes with them.
+        QCOMPARE(DisplayText::forTerminal(text, true),
+            QString(expected).replace(QStringLiteral("\\n"), QStringLiteral("\n")));
     }
 
 private:

@@ -354,6 +354,20 @@ private Q_SLOTS:
         }
     }
 
+    // The path the tool prints reaches the terminal with its control characters escaped.
+    void pathIsPrintedEscaped()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("demo\x1b]0;owned\x07.db"));
+        QProcess tool;
+        tool.start(QStringLiteral(BRELLIN_GENDB),
+            { QStringLiteral("--output"), path, QStringLiteral("--orders"), QStringLiteral("3") });
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        const QByteArray out = tool.readAllStandardOutput() + tool.readAllStandardError();
+        QVERIFY2(!out.contains('\x1b') && !out.contains('\x07'), out.constData());
+        QVERIFY2(out.contains("demo\\x1b]0;owned\\x07.db: "), out.constData());
+    }
+
     void forcedReplaceThatFailsKeepsTheOldFile()
     {
         // The complete file cannot be written (the tool may write no file beyond 8 KiB): the

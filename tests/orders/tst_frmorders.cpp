@@ -284,6 +284,21 @@ private Q_SLOTS:
         flushDeletes();
     }
 
+    // A label shows a field as one closed run: an override in it becomes an embedding that
+    // ends with the field, and control characters show as their pictures.
+    void databaseTextKeepsItsDirectionWithin()
+    {
+        db->exec(
+            QStringLiteral("UPDATE Customers SET City = 'Reims' || char(8238) || '0.001$' || "
+                           "char(0), Phone = char(8294) || '26.47' || char(8297) || char(8297)"));
+        OrdersWindowAccess w = open();
+        QVERIFY(w);
+        QCOMPARE(w->lblCity->text(), QString::fromUtf16(u"Reims\u202b0.001$\u2400\u202c"));
+        QCOMPARE(w->lblPhone->text(), QString::fromUtf16(u"\u206626.47\u2069"));
+        unloadOrdersWindow();
+        flushDeletes();
+    }
+
     // However the address spells its password, the path message and its detail do not hold it.
     void hostileAddressesAreMaskedInTheMessage_data() { Test::addHostileAddressRows(); }
     void hostileAddressesAreMaskedInTheMessage()

@@ -533,8 +533,10 @@ private Q_SLOTS:
         QTextDocument document;
         document.setHtml(html);
         QVERIFY2(document.toPlainText().contains(text), qPrintable(document.toPlainText()));
-        const qsizetype end = html.indexOf(text.toHtmlEscaped() + QStringLiteral("</p>"));
-        QVERIFY2(end > 0, qPrintable(html));
+        // The text stands isolated in its own run, the paragraph's attributes before it.
+        const qsizetype textEnd = html.indexOf(text.toHtmlEscaped() + QStringLiteral("</bdi></p>"));
+        QVERIFY2(textEnd > 0, qPrintable(html));
+        const qsizetype end = html.lastIndexOf(QStringLiteral("<bdi dir="), textEnd);
         const qsizetype start = html.lastIndexOf(QStringLiteral("<p"), end);
         const QString paragraph = html.mid(start, end - start);
         // One style attribute, holding one font-family declaration that ends where it should:
@@ -856,7 +858,9 @@ private Q_SLOTS:
         label.Left = 1000;
         label.Width = 3000;
         label.Height = 240;
-        QCOMPARE(pageText(report.pages(), 0), QString(column, u' ') + QStringLiteral("abc\n"));
+        // The text stands isolated (FSI ... PDI); the marks take no column.
+        QCOMPARE(pageText(report.pages(), 0),
+            QString(column, u' ') + QChar(0x2068) + QStringLiteral("abc") + QChar(0x2069) + u'\n');
     }
 
     void readingDirections_data()

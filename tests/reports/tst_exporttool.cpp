@@ -354,7 +354,7 @@ private Q_SLOTS:
             QStringLiteral("bold,italic") });
         QCOMPARE(r.exitCode, 0);
         const QString html = QString::fromUtf8(contents(out));
-        const qsizetype title = html.indexOf(QStringLiteral(">Styled</p>"));
+        const qsizetype title = html.indexOf(QStringLiteral(">Styled</bdi></p>"));
         QVERIFY(title > 0);
         const QString paragraph = html.mid(html.lastIndexOf(QStringLiteral("<p"), title),
             title - html.lastIndexOf(QStringLiteral("<p"), title));
@@ -680,6 +680,37 @@ private Q_SLOTS:
         QVERIFY(!r.err.contains(Test::TestServer::password()));
         QVERIFY2(r.err.contains(QStringLiteral(":****@")), qPrintable(r.err));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.pdf"))));
+    }
+
+    // Names the tool prints (a company name it cannot find, the file it wrote) reach the
+    // terminal with their control characters escaped: an escape sequence in them cannot
+    // retitle or drive it.
+    void namesArePrintedEscaped_data()
+    {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("exitCode");
+        const QString sequence = QStringLiteral("\x1b]0;owned\x07");
+        QTest::newRow("company name not found") << "No" + sequence + "one"
+                                                << "x.txt" << 1;
+        QTest::newRow("file written") << "Alfreds Futterkiste"
+                                      << "in" + sequence + ".txt" << 0;
+    }
+    void namesArePrintedEscaped()
+    {
+        QFETCH(QString, customer);
+        QFETCH(QString, file);
+        QFETCH(int, exitCode);
+        Test::TestDatabase db(Test::TestDatabase::WithSchema, Test::Engine::Sqlite);
+        db.addStandardRows();
+        const Run r = run({ QStringLiteral("--database"), db.path(), QStringLiteral("--customer"),
+            customer, QStringLiteral("--format"), QStringLiteral("txt"), QStringLiteral("--output"),
+            db.dir() + u'/' + file });
+        QCOMPARE(r.exitCode, exitCode);
+        const QString printed = r.out + r.err;
+        for (const QChar control : { QChar(0x1b), QChar(0x07) })
+            QVERIFY2(!printed.contains(control), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("\\x1b]0;owned\\x07")), qPrintable(printed));
     }
 
     // However the address spells its password, the tool's messages do not hold it.

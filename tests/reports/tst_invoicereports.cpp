@@ -458,6 +458,60 @@ private Q_SLOTS:
         QCOMPARE(name[0]->control->RightToLeft, currentEdition() == EditionId::Arabic);
     }
 
+    // Database text prints as the text it is and cannot reorder what stands beside it: markup
+    // stays literal, control characters show as their pictures, an override in a product
+    // name neither reverses its own figures nor reaches the amounts; in the text and HTML
+    // exports each field is an isolated run, and no raw control character is written.
+    void databaseTextCannotReorderItsNeighbours()
+    {
+        Test::TestDatabase db;
+        db.addStandardRows();
+        db.exec(QStringLiteral("UPDATE Products SET ProductName = 'Widget' || char(8238) || "
+                               "'0.001$' || char(0) || 'x' WHERE ProductID = 72"));
+        const QString company = QStringLiteral("<h1 style=\"color:red\">PAID IN FULL</h1>");
+        db.exec(QStringLiteral("UPDATE Customers SET CompanyName = ? || char(27) || ']0;t' || "
+                               "char(7) WHERE CustomerID = 'ALFKI'"),
+            { company });
+        ProcessState().OrderTotal = 98.6;
+        fetchOrderInvoiceReport();
+        const LaidOutReport &laid = bindSingle(db, 3);
+        const QString widget = QString::fromUtf16(u"Widget\u202b0.001$\u2400x\u202c");
+        QCOMPARE(
+            textsOf(laid, QStringLiteral("Section1"), QStringLiteral("prdName")).value(0), widget);
+        QCOMPARE(textsOf(laid, QStringLiteral("Section6"), QStringLiteral("CustName")),
+            QStringList { company + QString::fromUtf16(u"\u241b]0;t\u2407") });
+
+        QTemporaryDir dir;
+        Report &report = orderInvoiceReport()->report();
+        const QString textPath = dir.filePath(QStringLiteral("invoice.txt"));
+        report.exportToFile(textPath, ExportFormat::Text);
+        const QString htmlPath = dir.filePath(QStringLiteral("invoice.html"));
+        report.exportToFile(htmlPath, ExportFormat::Html);
+        for (const QString &path : { textPath, htmlPath }) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            for (const char control : { '\0', '\x1b', '\x07' })
+                QVERIFY2(!bytes.contains(control), qPrintable(path));
+            QVERIFY(!QString::fromUtf8(bytes).contains(QChar(0x202E)));
+        }
+        QFile text(textPath);
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(text.readAll()).split(u'\n');
+        const QString line = lines.filter(QStringLiteral("Widget")).value(0);
+        const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+        QVERIFY2(line.contains(fsi + widget + pdi), qPrintable(line));
+        QVERIFY2(line.contains(fsi + QStringLiteral("104.4") + pdi), qPrintable(line));
+        QVERIFY(lines.filter(fsi + company).size() == 1);
+        QFile html(htmlPath);
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(html.readAll());
+        QVERIFY(
+            page.contains(QStringLiteral("&lt;h1 style=&quot;color:red&quot;&gt;PAID IN FULL")));
+        QVERIFY(page.contains(
+            QStringLiteral("\">") + widget.toHtmlEscaped() + QStringLiteral("</bdi>")));
+    }
+
     void customerWithThreeOrders()
     {
         Test::TestDatabase db;
