@@ -74,8 +74,12 @@ void LineProductList::lookupProductId()
         FlexGrid *grid = m_owner.m_grid;
         grid->setTextMatrix(grid->row(), LineColumn::ProductId, QString::number(id));
     } catch (const Failure &failure) {
-        showMessage(m_owner.m_window, failure.description());
-        Q_EMIT m_owner.cancelRequested();
+        // A name no product has cancels the edit. A database that failed under the lookup (the
+        // server away, the file locked or failing: the engine's words are the detail) keeps the
+        // invoice as typed, to be saved once the database is back.
+        showMessage(m_owner.m_window, failure.description(), {}, failure.detail());
+        if (failure.detail().isEmpty())
+            Q_EMIT m_owner.cancelRequested();
     }
 }
 

@@ -63,6 +63,9 @@ struct Host {
             static const QHash<QString, qlonglong> ids { { QStringLiteral("Queso Cabrales"), 11 },
                 { QStringLiteral("Singaporean Hokkien Fried Mee"), 42 },
                 { QStringLiteral("Mozzarella di Giovanni"), 72 } };
+            if (name == u"Locked")
+                throw Failure(QStringLiteral("The database is in use by another program."),
+                    QStringLiteral("database is locked"));
             if (!ids.contains(name))
                 throw Failure(QStringLiteral("No product of that name."));
             return ids.value(name);
@@ -241,6 +244,24 @@ private Q_SLOTS:
         h.click(1, 3);
         QCOMPARE(m_ui->messageTexts(), QStringList { "No product of that name." });
         QCOMPARE(h.cancels, 1);
+    }
+
+    // A lookup the database failed under keeps the invoice as typed: no cancel.
+    void lookupTheDatabaseFailedUnderKeepsTheInvoice()
+    {
+        Host &h = startNewInvoice();
+        h.enterLine(1, QStringLiteral("Queso Cabrales"), QStringLiteral("10"), QStringLiteral("3"),
+            QStringLiteral("10"));
+        h.cmbProducts->addItem(QStringLiteral("Locked"));
+        m_ui->messages.clear();
+        h.click(2, 3);
+        h.cmbProducts->setCurrentIndex(h.cmbProducts->findText(QStringLiteral("Locked")));
+        Q_EMIT h.cmbProducts->activated(h.cmbProducts->currentIndex());
+        QCOMPARE(
+            m_ui->messageTexts(), QStringList { "The database is in use by another program." });
+        QCOMPARE(m_ui->messages.first().request.detail, QStringLiteral("database is locked"));
+        QCOMPARE(h.cancels, 0);
+        QCOMPARE(h.cell(1, 4), QStringLiteral("10"));
     }
 
     void noDefaultProductLooksNothingUp()
