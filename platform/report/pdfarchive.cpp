@@ -364,27 +364,27 @@ void PdfArchiveDevice::finish()
     update.add(infoObject, info);
     update.addStream(metadata, "<< /Type /Metadata /Subtype /XML", pdfArchiveXmp(m_info, created));
 
-    // Each attachment: its embedded file stream and its file specification, named in the
+    // Each attachment: its embedded file stream and its file entry (Filespec), named in the
     // catalog's associated files and, sorted by name, in its embedded files tree.
     QByteArray associated;
     std::vector<std::pair<QByteArray, int>> names;
     for (const PdfAttachment &file : m_info.attachments) {
         const int stream = next++;
-        const int spec = next++;
+        const int entryObject = next++;
         const QDateTime modified = file.modified.isValid() ? file.modified : created;
         update.addStream(stream,
             "<< /Type /EmbeddedFile /Subtype /" + pdfName(file.mimeType) + " /Params << /ModDate "
                 + pdfDate(modified) + " /Size " + QByteArray::number(file.data.size())
                 + " >> /Filter /FlateDecode",
             pdfDeflated(file.data));
-        QByteArray specification = "<< /Type /Filespec /F " + pdfFileName(file.fileName) + " /UF "
+        QByteArray fileEntry = "<< /Type /Filespec /F " + pdfFileName(file.fileName) + " /UF "
             + pdfText(file.fileName) + " /EF << /F " + QByteArray::number(stream) + " 0 R /UF "
             + QByteArray::number(stream) + " 0 R >> /AFRelationship /" + pdfName(file.relationship);
         if (!file.description.isEmpty())
-            specification += " /Desc " + pdfText(file.description);
-        update.add(spec, specification + " >>");
-        associated += ' ' + QByteArray::number(spec) + " 0 R";
-        names.emplace_back(pdfFileName(file.fileName), spec);
+            fileEntry += " /Desc " + pdfText(file.description);
+        update.add(entryObject, fileEntry + " >>");
+        associated += ' ' + QByteArray::number(entryObject) + " 0 R";
+        names.emplace_back(pdfFileName(file.fileName), entryObject);
     }
     // The text layers: each drawn first on its page, in the layer font.
     if (!m_layers.empty()) {
@@ -454,8 +454,8 @@ void PdfArchiveDevice::finish()
     if (!names.empty()) {
         std::sort(names.begin(), names.end());
         QByteArray tree;
-        for (const auto &[name, spec] : names)
-            tree += ' ' + name + ' ' + QByteArray::number(spec) + " 0 R";
+        for (const auto &[name, entryObject] : names)
+            tree += ' ' + name + ' ' + QByteArray::number(entryObject) + " 0 R";
         catalog += "/AF [" + associated + " ]\n/Names << /EmbeddedFiles << /Names [" + tree
             + " ] >> >>\n/PageMode /UseAttachments\n";
     }

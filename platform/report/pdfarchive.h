@@ -64,7 +64,7 @@ QByteArray pdfArchiveXmp(const PdfArchiveInfo &info, const QDateTime &created);
 // rewrites as they pass: the document catalog and, for the pages given a text layer, their
 // page and resource dictionaries. finish() then appends one incremental update that makes
 // the file PDF/A-3u: an information dictionary and an XMP packet that agree, the attachments
-// with their file specifications, the catalog that lists them, the pages' text layers with
+// with their file entries (Filespec), the catalog that lists them, the pages' text layers with
 // their font, and a trailer with the document ID.
 class PdfArchiveDevice : public QIODevice {
 public:

@@ -378,15 +378,15 @@ void checkAttachments(const PdfObjects &pdf, QStringList &faults)
     const QJsonObject names = pdf.dict(catalog.value(u"/Names"));
     const QJsonArray tree = pdf.dict(names.value(u"/EmbeddedFiles")).value(u"/Names").toArray();
     for (qsizetype i = 1; i < tree.size(); i += 2) {
-        const QJsonObject spec = pdf.dict(tree[i]);
+        const QJsonObject fileEntry = pdf.dict(tree[i]);
         const QString name = text(tree[i - 1]);
         if (!associated.contains(tree[i].toString()))
             faults << QStringLiteral("6.8: embedded file %1 not in the catalog's /AF").arg(name);
-        if (!spec.contains(u"/F") || !spec.contains(u"/UF"))
+        if (!fileEntry.contains(u"/F") || !fileEntry.contains(u"/UF"))
             faults << QStringLiteral("6.8: embedded file %1 without /F and /UF").arg(name);
-        if (!spec.contains(u"/AFRelationship"))
+        if (!fileEntry.contains(u"/AFRelationship"))
             faults << QStringLiteral("6.8: embedded file %1 without /AFRelationship").arg(name);
-        const QJsonObject ef = pdf.dict(spec.value(u"/EF"));
+        const QJsonObject ef = pdf.dict(fileEntry.value(u"/EF"));
         const QJsonObject stream = pdf.dict(ef.value(u"/F"));
         if (!stream.value(u"/Subtype").toString().startsWith(u'/'))
             faults << QStringLiteral("6.8: embedded file %1 without its MIME type").arg(name);
