@@ -13,7 +13,7 @@ packages=(
   mdbtools mdbtools-dev poppler-utils mupdf-tools
   at-spi2-core python3-pyatspi xvfb dbus openbox
   clang-format python3 git
-  mupdf-tools zlib1g-dev
+  zlib1g-dev
   help2man lintian devscripts debootstrap
   libsaxonhe-java default-jre-headless libxml2-utils libqrencode-dev zbar-tools qpdf
 )
