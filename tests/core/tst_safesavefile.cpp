@@ -1,5 +1,6 @@
 #include "platform/core/safesavefile.h"
 #include "tests/support/plantedlink.h"
+#include "tests/support/toolrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,14 +12,9 @@
 #include <unistd.h>
 
 using namespace Brellin;
+using Brellin::Test::fileContents;
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeFile(const QString &path, const QByteArray &bytes, mode_t mode = 0600)
 {
@@ -97,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(save(path, "%PDF-new", &error), followed);
         if (followed) {
             // Written where the user's own links lead; the links stay links.
-            QCOMPARE(contents(planted.precious), QByteArray("%PDF-new"));
+            QCOMPARE(fileContents(planted.precious), QByteArray("%PDF-new"));
             QCOMPARE(QFile::symLinkTarget(planted.link), planted.precious);
             QCOMPARE(entries(planted.shared), QStringList { QStringLiteral("invoice.pdf") });
         } else {
@@ -115,7 +111,7 @@ private Q_SLOTS:
         const QString link = m_dir.filePath(QStringLiteral("made-link.txt"));
         QVERIFY(QFile::link(target, link));
         QVERIFY(save(link, "made"));
-        QCOMPARE(contents(target), QByteArray("made"));
+        QCOMPARE(fileContents(target), QByteArray("made"));
         QVERIFY(QFileInfo(link).isSymLink());
     }
 
@@ -127,14 +123,14 @@ private Q_SLOTS:
             SafeSaveFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.write(QByteArray(200000, 'n')) == 200000);
-            QCOMPARE(contents(path), QByteArray("old"));
+            QCOMPARE(fileContents(path), QByteArray("old"));
             // Dropped without a commit.
         }
-        QCOMPARE(contents(path), QByteArray("old"));
+        QCOMPARE(fileContents(path), QByteArray("old"));
         QCOMPARE(entries(m_dir.path()).filter(QStringLiteral("kept")),
             QStringList { QStringLiteral("kept.txt") });
         QVERIFY(save(path, "new"));
-        QCOMPARE(contents(path), QByteArray("new"));
+        QCOMPARE(fileContents(path), QByteArray("new"));
         // The user's file keeps its permissions.
         struct stat info { };
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
@@ -155,7 +151,7 @@ private Q_SLOTS:
         }
         QVERIFY(first.write("first") == 5 && first.commit());
         QVERIFY(second.write("second") == 6 && second.commit());
-        QCOMPARE(contents(path), QByteArray("second"));
+        QCOMPARE(fileContents(path), QByteArray("second"));
         QCOMPARE(entries(m_dir.path()).filter(QStringLiteral("twice")),
             QStringList { QStringLiteral("twice.txt") });
     }
@@ -166,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(save(path, "first", nullptr, SafeSaveFile::Existing::Keep));
         QString error;
         QVERIFY(!save(path, "second", &error, SafeSaveFile::Existing::Keep));
-        QCOMPARE(contents(path), QByteArray("first"));
+        QCOMPARE(fileContents(path), QByteArray("first"));
         QVERIFY2(error.contains(QStringLiteral("exists")), qPrintable(error));
         QCOMPARE(entries(m_dir.path()).filter(QStringLiteral("first")),
             QStringList { QStringLiteral("first.txt") });

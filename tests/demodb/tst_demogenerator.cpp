@@ -1,6 +1,7 @@
 #include "apps/demodb/demogenerator.h"
 #include "platform/core/failure.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/toolrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <sys/types.h>
 
 using namespace Brellin;
+using Brellin::Test::fileContents;
 
 namespace {
 
@@ -64,12 +66,6 @@ private:
     QString m_name;
     QSqlDatabase m_db;
 };
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QString kAllOrders = QStringLiteral("SELECT * FROM Orders ORDER BY OrderID");
 const QString kAllLines
@@ -377,7 +373,7 @@ private Q_SLOTS:
         Demo::GeneratorOptions five;
         five.orders = 5;
         Demo::generateDemoDatabase(path, five);
-        const QByteArray before = contents(path);
+        const QByteArray before = fileContents(path);
         QProcess tool;
         tool.setChildProcessModifier([] {
             const struct rlimit small {
@@ -391,7 +387,7 @@ private Q_SLOTS:
                 QStringLiteral("--force") });
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 1);
-        QCOMPARE(contents(path), before);
+        QCOMPARE(fileContents(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
             QStringList { QStringLiteral("kept.db") });
     }

@@ -14,10 +14,11 @@
 #include "einvoice/ublwriter.h"
 #include "platform/core/failure.h"
 #include "platform/data/connection.h"
-#include "platform/hosting/formfile.h"
 #include "tests/support/enginerows.h"
 #include "tests/support/pdfarchivechecks.h"
+#include "tests/support/settingsform.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/toolrun.h"
 #include <QStandardPaths>
 
 #include <QDir>
@@ -126,38 +127,12 @@ struct Fixture {
 };
 
 // How a run of brellin-export ended: its exit code and what it wrote.
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ToolRun;
 
+// Runs brellin-export with the arguments given.
 Run run(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(BRELLIN_EXPORT_TOOL), arguments);
-    process.waitForFinished(60000);
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        QString::fromUtf8(process.readAllStandardOutput()),
-        QString::fromUtf8(process.readAllStandardError()) };
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A form file in the folder holding one control with the property values given.
-QString saveSettingsForm(const QString &dir, const QList<std::pair<QString, QString>> &values)
-{
-    FormControl control;
-    control.className = QStringLiteral("Sorvel");
-    control.name = QStringLiteral("Sorvel1");
-    for (const auto &[key, value] : values)
-        control.bag.setValue(key, value);
-    const QString form = dir + QStringLiteral("/host.frm");
-    return saveFormFile(form, { control }) ? form : QString();
+    return runTool(QStringLiteral(BRELLIN_EXPORT_TOOL), arguments);
 }
 
 } // namespace
@@ -584,7 +559,7 @@ void TstEInvoices::exportTool()
         + QStringList { QStringLiteral("--order"), QStringLiteral("1"), QStringLiteral("--format"),
             QStringLiteral("cii"), QStringLiteral("--output"), file });
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    const QByteArray cii = contents(file);
+    const QByteArray cii = fileContents(file);
     QVERIFY(cii.contains("<ram:Name>Brellin Trading</ram:Name>"));
     QVERIFY(cii.contains("<ram:GrandTotalAmount>562.13</ram:GrandTotalAmount>"));
     QVERIFY(cii.contains("<udt:DateTimeString format=\"102\">19960718</udt:DateTimeString>"));
@@ -597,7 +572,7 @@ void TstEInvoices::exportTool()
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QCOMPARE(
         QDir(folder).entryList({ QStringLiteral("*.xml") }), QStringList({ "2.xml", "3.xml" }));
-    QVERIFY(contents(folder + QStringLiteral("/2.xml")).contains("<cbc:PayableAmount"));
+    QVERIFY(fileContents(folder + QStringLiteral("/2.xml")).contains("<cbc:PayableAmount"));
 
     const QString refused = db.dir() + QStringLiteral("/refused.xml");
     r = run({ QStringLiteral("--database"), db.path(), QStringLiteral("--order"),
@@ -666,13 +641,13 @@ void TstEInvoices::facturX()
     const QByteArray attached
         = output(QStringLiteral("qpdf"), { QStringLiteral("--show-attachment=factur-x.xml"), pdf });
     QVERIFY(!attached.isEmpty());
-    QCOMPARE(attached, contents(xml));
+    QCOMPARE(attached, fileContents(xml));
     const QStringList faults = Test::pdfArchiveFaults(pdf);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     const QString qdf = fixture.db.dir() + QStringLiteral("/1.qdf");
     QProcess::execute(QStringLiteral("qpdf"),
         { QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdf, qdf });
-    const QByteArray objects = contents(qdf);
+    const QByteArray objects = fileContents(qdf);
     QVERIFY(objects.contains("/AFRelationship /Alternative"));
     QVERIFY(objects.contains("/Subtype /text#2fxml"));
     QVERIFY(objects.contains("/EmbeddedFiles"));

@@ -1,4 +1,5 @@
 #include "platform/hosting/controlregistry.h"
+#include "tests/support/toolrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 using namespace Brellin;
+using Brellin::Test::fileContents;
 
 // The per-user control registry file.
 class tst_ControlRegistry : public QObject {
@@ -20,11 +22,6 @@ class tst_ControlRegistry : public QObject {
     {
         return { key,
             { { QStringLiteral("Control"), control }, { QStringLiteral("Library"), library } } };
-    }
-    static QByteArray contents(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private Q_SLOTS:
@@ -43,7 +40,7 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(QStringLiteral("nested/controls.registry"));
         QVERIFY(writeRegistryRecord(path, record("{A}", "Tarvel", "/lib/libTarvel.so")));
         QVERIFY(writeRegistryRecord(path, record("{B}", "Sorvel", "/lib/a\nb\\c.so")));
-        QCOMPARE(contents(path),
+        QCOMPARE(fileContents(path),
             QByteArray("[{A}]\nControl=Tarvel\nLibrary=/lib/libTarvel.so\n\n"
                        "[{B}]\nControl=Sorvel\nLibrary=/lib/a\\nb\\\\c.so\n\n"));
         QCOMPARE(
@@ -56,16 +53,16 @@ private Q_SLOTS:
                    "[{B}]\nControl=Sorvel\nExtra=kept\n");
         file.close();
         QVERIFY(writeRegistryRecord(path, record("{A}", "Tarvel", "/new/libTarvel.so")));
-        QCOMPARE(contents(path),
+        QCOMPARE(fileContents(path),
             QByteArray("# my notes\n[{A}]\nControl=Tarvel\nLibrary=/new/libTarvel.so\n\n"
                        "[{B}]\nControl=Sorvel\nExtra=kept\n"));
         QVERIFY(removeRegistryRecord(path, "{a}"));
-        QCOMPARE(contents(path), QByteArray("# my notes\n[{B}]\nControl=Sorvel\nExtra=kept\n"));
+        QCOMPARE(fileContents(path), QByteArray("# my notes\n[{B}]\nControl=Sorvel\nExtra=kept\n"));
         QVERIFY(removeRegistryRecord(path, "{A}")); // nothing left to remove
-        QCOMPARE(contents(path), QByteArray("# my notes\n[{B}]\nControl=Sorvel\nExtra=kept\n"));
+        QCOMPARE(fileContents(path), QByteArray("# my notes\n[{B}]\nControl=Sorvel\nExtra=kept\n"));
         QCOMPARE(readRegistry(path).size(), 1);
         QVERIFY(removeRegistryRecord(path, "{B}"));
-        QCOMPARE(contents(path), QByteArray("# my notes\n"));
+        QCOMPARE(fileContents(path), QByteArray("# my notes\n"));
         QVERIFY(readRegistry(path).isEmpty());
     }
 
@@ -100,23 +97,23 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::Append));
         file.write(other);
         file.close();
-        const QByteArray before = contents(path);
+        const QByteArray before = fileContents(path);
         QVERIFY(writeRegistryRecord(path, record("{A}", "Tarvel", "/new/libTarvel.so")));
-        QVERIFY(contents(path).endsWith(other));
-        QCOMPARE(contents(path),
+        QVERIFY(fileContents(path).endsWith(other));
+        QCOMPARE(fileContents(path),
             QByteArray("[{A}]\nControl=Tarvel\nLibrary=/new/libTarvel.so\n\n") + other);
         QCOMPARE(findRegistryRecord(path, "{B}")->value("Library"), library);
         QCOMPARE(findRegistryRecord(path, "{B}")->value("Control"), QStringLiteral("Sorvel"));
-        QVERIFY(before != contents(path));
+        QVERIFY(before != fileContents(path));
 
         QVERIFY(writeRegistryRecord(path, record("{B}", "Sorvel", "/new/libSorvel.so")));
         QCOMPARE(readRegistry(path).size(), 2);
-        QCOMPARE(contents(path).count("{B}"), 1);
+        QCOMPARE(fileContents(path).count("{B}"), 1);
         QCOMPARE(
             findRegistryRecord(path, "{B}")->value("Library"), QStringLiteral("/new/libSorvel.so"));
         QVERIFY(removeRegistryRecord(path, "{B}"));
         QCOMPARE(
-            contents(path), QByteArray("[{A}]\nControl=Tarvel\nLibrary=/new/libTarvel.so\n\n"));
+            fileContents(path), QByteArray("[{A}]\nControl=Tarvel\nLibrary=/new/libTarvel.so\n\n"));
     }
 
     // A registry that is no regular file is neither read nor written over, and reading it

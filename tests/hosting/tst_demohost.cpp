@@ -3,6 +3,7 @@
 #include "propertylist.h"
 #include "tests/support/hostileaddresses.h"
 #include "tests/support/plantedlink.h"
+#include "tests/support/toolrun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,17 +18,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using Brellin::Test::fileContents;
+
 // The demo host keeps its control's properties in its form file from one start to the next.
 class tst_DemoHost : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-
-    static QByteArray contents(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     static QTableWidgetItem *valueOf(PropertyList *list, const QString &name)
     {
@@ -148,7 +145,7 @@ private Q_SLOTS:
             form.show();
             QVERIFY(form.close()); // saves the modified form
         }
-        const QByteArray saved = contents(formPath);
+        const QByteArray saved = fileContents(formPath);
         QVERIFY2(
             saved.contains("   InvoiceTitle = \"Northwind \\\"Traders\\\"\"\n"), saved.constData());
         QVERIFY(saved.contains("   TitleForeColor = 255\n"));
@@ -169,7 +166,7 @@ private Q_SLOTS:
             QCOMPARE(control->property("TitleFont").value<QFont>().pointSizeF(), 10.5);
             QVERIFY(form.save());
         }
-        QCOMPARE(contents(formPath), saved);
+        QCOMPARE(fileContents(formPath), saved);
 
         // A new control takes a file by its full path, a server database's address as given.
         for (const auto &[given, taken] :
@@ -209,7 +206,7 @@ private Q_SLOTS:
             QVERIFY2(Brellin::Test::holdsNone(listed, secrets), qPrintable(listed));
             QVERIFY(form.save());
         }
-        const QString saved = QString::fromUtf8(contents(formPath));
+        const QString saved = QString::fromUtf8(fileContents(formPath));
         QVERIFY(saved.contains(QStringLiteral("InvoiceDatabaseFile")));
         QVERIFY2(Brellin::Test::holdsNone(saved, secrets), qPrintable(saved));
     }

@@ -13,10 +13,13 @@
 #include <QWidget>
 
 #include "tests/support/testdatabase.h"
+#include "tests/support/toolrun.h"
 
 #include <functional>
 
 #include <dlfcn.h>
+
+using Brellin::Test::fileContents;
 
 // Both edition libraries loaded into one process, reached only through their entry points.
 class tst_EditionLibraries : public QObject {
@@ -78,11 +81,7 @@ class tst_EditionLibraries : public QObject {
         return control;
     }
 
-    QByteArray registryText() const
-    {
-        QFile file(m_registry);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray registryText() const { return fileContents(m_registry); }
 
 private Q_SLOTS:
     void initTestCase()

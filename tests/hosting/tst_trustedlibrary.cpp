@@ -3,6 +3,8 @@
 // editionlibrary.h's, each in a program of its own (trustedload) loading small probe libraries
 // whose constructors tell which of them ran.
 
+#include "tests/support/toolrun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,13 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+using Brellin::Test::fileContents;
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+namespace {
 
 bool copyWithMode(const QString &from, const QString &to, mode_t mode)
 {
@@ -61,7 +59,7 @@ class TestTrustedLibrary : public QObject {
             return { QStringLiteral("trustedload failed: ")
                 + QString::fromLocal8Bit(process.readAllStandardError()) };
         return { QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed(),
-            contents(mark) };
+            fileContents(mark) };
     }
 
 private Q_SLOTS:
@@ -88,7 +86,7 @@ private Q_SLOTS:
         // The swap happened during the load, then the checked file's constructor ran.
         QCOMPARE(loaded.ran, QByteArray("swapped\nchecked\n"));
         QVERIFY(!QFile::exists(other));
-        QCOMPARE(contents(registered), contents(QStringLiteral(BRELLIN_PROBE_SWAPPED)));
+        QCOMPARE(fileContents(registered), fileContents(QStringLiteral(BRELLIN_PROBE_SWAPPED)));
     }
 
     void fileAndFoldersMustBeTrusted_data()

@@ -2,12 +2,13 @@
 // formats, and its answers to bad input.
 
 #include "apps/demodb/demogenerator.h"
-#include "platform/hosting/formfile.h"
 #include "tests/support/enginerows.h"
 #include "tests/support/hostileaddresses.h"
 #include "tests/support/pdfarchivechecks.h"
+#include "tests/support/settingsform.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
+#include "tests/support/toolrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,47 +25,30 @@
 #include <unistd.h>
 
 using namespace Brellin;
+using Brellin::Test::fileContents;
 
 namespace {
 
 // How a run of the export tool ended: its exit code and what it wrote.
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = Test::ToolRun;
 
+// Runs the export tool with the arguments given, without the test's platform setting: the
+// tool forces offscreen itself.
 Run run(const QStringList &arguments)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the tool forces offscreen itself
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(BRELLIN_EXPORT_TOOL), arguments);
-    process.waitForFinished(60000);
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        QString::fromUtf8(process.readAllStandardOutput()),
-        QString::fromUtf8(process.readAllStandardError()) };
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return Test::runTool(QStringLiteral(BRELLIN_EXPORT_TOOL), arguments, env);
 }
 
 // A form file in the folder holding one control titled "From the form", with the values
 // given; its path, or empty when it could not be written.
 QString saveSettingsForm(const QString &dir, const QList<std::pair<QString, QString>> &values)
 {
-    FormControl control;
-    control.className = QStringLiteral("Sorvel");
-    control.name = QStringLiteral("Sorvel1");
-    control.bag.setValue(QStringLiteral("InvoiceTitle"), QStringLiteral("From the form"));
-    for (const auto &[key, value] : values)
-        control.bag.setValue(key, value);
-    const QString form = dir + QStringLiteral("/host.frm");
-    return saveFormFile(form, { control }) ? form : QString();
+    return Test::saveSettingsForm(dir,
+        QList<std::pair<QString, QString>> {
+            { QStringLiteral("InvoiceTitle"), QStringLiteral("From the form") } }
+            + values);
 }
 
 // The text a PDF gives to a text extractor (pdftotext, or mutool's text device), without
@@ -145,7 +129,7 @@ private Q_SLOTS:
             QStringLiteral("--invoices-number"), QStringLiteral("Invoices") });
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.contains(out), qPrintable(r.out));
-        const QString text = QString::fromUtf8(contents(out));
+        const QString text = QString::fromUtf8(fileContents(out));
         QVERIFY2(text.contains(QStringLiteral("Brellin Trading")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Alfreds Futterkiste")));
         QVERIFY(text.contains(QStringLiteral("Invoices:  1")));
@@ -295,7 +279,7 @@ private Q_SLOTS:
             QStringLiteral("40000"), QStringLiteral("--format"), QStringLiteral("txt"),
             QStringLiteral("--output"), out });
         QCOMPARE(r.exitCode, 0);
-        const QString text = QString::fromUtf8(contents(out));
+        const QString text = QString::fromUtf8(fileContents(out));
         QVERIFY(text.contains(QStringLiteral("40000")));
         QVERIFY2(text.contains(QStringLiteral("191.23")), qPrintable(text));
     }
@@ -332,7 +316,7 @@ private Q_SLOTS:
             QStringLiteral("--format"), format, QStringLiteral("--output"), out,
             QStringLiteral("--settings"), form });
         QCOMPARE(r.exitCode, 0);
-        const QByteArray bytes = contents(out);
+        const QByteArray bytes = fileContents(out);
         QVERIFY(!bytes.contains("old contents"));
         if (format == u"pdf") {
             QVERIFY(bytes.startsWith("%PDF-"));
@@ -353,7 +337,7 @@ private Q_SLOTS:
             QStringLiteral("--title-size"), QStringLiteral("16"), QStringLiteral("--title-style"),
             QStringLiteral("bold,italic") });
         QCOMPARE(r.exitCode, 0);
-        const QString html = QString::fromUtf8(contents(out));
+        const QString html = QString::fromUtf8(fileContents(out));
         const qsizetype title = html.indexOf(QStringLiteral(">Styled</bdi></p>"));
         QVERIFY(title > 0);
         const QString paragraph = html.mid(html.lastIndexOf(QStringLiteral("<p"), title),
@@ -542,14 +526,14 @@ private Q_SLOTS:
         } else if (how == u"relative path") {
             output = QDir::current().relativeFilePath(file);
         }
-        const QByteArray before = contents(file);
+        const QByteArray before = fileContents(file);
         const Run r = run({ QStringLiteral("--database"), db.path(), QStringLiteral("--settings"),
             form, QStringLiteral("--logo"), logo, QStringLiteral("--order"), QStringLiteral("3"),
             QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("--output"),
             output });
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains(QStringLiteral("is the same file as ") + input), qPrintable(r.err));
-        QCOMPARE(contents(file), before);
+        QCOMPARE(fileContents(file), before);
         QVERIFY(!QFileInfo(file).isSymLink());
     }
 
@@ -565,7 +549,8 @@ private Q_SLOTS:
             QStringLiteral("3"), QStringLiteral("--logo"), pipe, QStringLiteral("--title"),
             QStringLiteral("Piped"), QStringLiteral("--output"), out });
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(QString::fromUtf8(contents(out)).contains(QStringLiteral("Alfreds Futterkiste")));
+        QVERIFY(
+            QString::fromUtf8(fileContents(out)).contains(QStringLiteral("Alfreds Futterkiste")));
     }
 
     void namedPipeAsSettings()
