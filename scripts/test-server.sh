@@ -3,6 +3,8 @@
 #
 #   test-server.sh start STATE   creates a cluster, starts it and writes STATE
 #   test-server.sh stop STATE    stops the server named in STATE and removes its folder
+#   test-server.sh stop-keep STATE    stops the server named in STATE, keeping its folder
+#   test-server.sh start-again STATE  starts that server again, on the same socket folder
 #
 # The server listens on a Unix socket in its folder only (no TCP port), so test runs of
 # several checkouts never meet. It runs as an unprivileged user: as root, the folder is
@@ -15,7 +17,7 @@ set -euo pipefail
 command=${1:-}
 state=${2:-}
 if [ -z "$command" ] || [ -z "$state" ]; then
-    echo "usage: $0 start|stop STATE" >&2
+    echo "usage: $0 start|stop|stop-keep|start-again STATE" >&2
     exit 2
 fi
 
@@ -49,6 +51,25 @@ stop_server() {
     rm -f "$state"
 }
 
+# Starts the cluster in folder $1: on its socket only, its log in the folder.
+start_cluster() {
+    as_owner "$bindir/pg_ctl" -D "$1/data" -l "$1/server.log" -w -t 60 \
+        -o "-c listen_addresses='' -c unix_socket_directories='$1' -c port=5432 \
+            -c fsync=off -c synchronous_commit=off -c full_page_writes=off \
+            -c max_connections=200" start >/dev/null
+}
+
+# The folder of the server named in STATE; exits when there is none.
+state_folder() {
+    local folder=""
+    [ -f "$state" ] && folder=$(sed -n 's/^folder=//p' "$state")
+    if [ -z "$folder" ] || [ ! -d "$folder/data" ]; then
+        echo "test-server: $state names no server" >&2
+        exit 1
+    fi
+    printf '%s' "$folder"
+}
+
 case "$command" in
 start)
     # A server left behind by an interrupted run goes first.
@@ -67,10 +88,7 @@ start)
     fi
     rm -f "$folder/password"
     # Tests throw their data away: durability is not wanted, speed is.
-    if ! as_owner "$bindir/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
-            -o "-c listen_addresses='' -c unix_socket_directories='$folder' -c port=5432 \
-                -c fsync=off -c synchronous_commit=off -c full_page_writes=off \
-                -c max_connections=200" start >/dev/null; then
+    if ! start_cluster "$folder"; then
         cat "$folder/server.log" >&2 || true
         rm -rf "$folder"
         exit 1
@@ -86,8 +104,20 @@ start)
 stop)
     stop_server
     ;;
+stop-keep)
+    # As an administrator stops the server: the sessions are ended, the data stays.
+    folder=$(state_folder)
+    as_owner "$bindir/pg_ctl" -D "$folder/data" -m fast -w -t 60 stop >/dev/null
+    ;;
+start-again)
+    folder=$(state_folder)
+    if ! start_cluster "$folder"; then
+        cat "$folder/server.log" >&2 || true
+        exit 1
+    fi
+    ;;
 *)
-    echo "usage: $0 start|stop STATE" >&2
+    echo "usage: $0 start|stop|stop-keep|start-again STATE" >&2
     exit 2
     ;;
 esac

@@ -16,6 +16,8 @@
 #include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testserver.h"
+#include "tests/support/toolrun.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,6 +35,7 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -53,6 +56,56 @@ const QString kQueso = QStringLiteral("Queso Cabrales"); // 11
 const QString kMee = QStringLiteral("Singaporean Hokkien Fried Mee"); // 42, the default product
 const QString kMozzarella = QStringLiteral("Mozzarella di Giovanni"); // 72
 
+// A PostgreSQL server of one test's own (scripts/test-server.sh with a state file of its own),
+// which the test can stop and start again. While it lives the suite's fixtures are made on it;
+// it is stopped and removed with the object, and the test run's server serves again.
+class RestartableServer {
+public:
+    RestartableServer() : m_suiteState(qgetenv("BRELLIN_TEST_SERVER")) { }
+    ~RestartableServer()
+    {
+        run("stop");
+        qputenv("BRELLIN_TEST_SERVER", m_suiteState);
+        forgetAdmin();
+    }
+    RestartableServer(const RestartableServer &) = delete;
+    RestartableServer &operator=(const RestartableServer &) = delete;
+
+    // Runs a command of scripts/test-server.sh on this server; what failed goes to the log.
+    bool run(const char *command)
+    {
+        const Test::ToolRun script = Test::runTool(QStringLiteral("bash"),
+            { qEnvironmentVariable("BRELLIN_SOURCE_DIR")
+                    + QStringLiteral("/scripts/test-server.sh"),
+                QString::fromLatin1(command), m_state });
+        if (script.exitCode != 0) {
+            qWarning("test-server.sh %s: %s", command, qPrintable(script.err));
+            return false;
+        }
+        if (qstrcmp(command, "start") == 0) {
+            qputenv("BRELLIN_TEST_SERVER", QFile::encodeName(m_state));
+            forgetAdmin();
+        }
+        return true;
+    }
+    // Opens the fixture's connection, and the maintenance one, again after a restart.
+    static bool reopen(QSqlDatabase &fixture)
+    {
+        fixture.close();
+        QSqlDatabase admin = Test::TestServer::admin();
+        admin.close();
+        return fixture.open() && admin.open();
+    }
+
+private:
+    // The maintenance connection names the server it was opened on.
+    static void forgetAdmin() { QSqlDatabase::removeDatabase(QStringLiteral("test-server-admin")); }
+
+    QTemporaryDir m_dir;
+    QString m_state = m_dir.filePath(QStringLiteral("server.state"));
+    QByteArray m_suiteState;
+};
+
 } // namespace
 
 // Adding, editing, saving, cancelling and deleting invoices in the orders window, driven with
@@ -68,6 +121,7 @@ class tst_InvoiceEditing : public QObject {
 private:
     std::unique_ptr<ScriptedInteraction> ui;
     std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<RestartableServer> server; // the tests that restart their server
     OrdersWindowAccess w;
 
     void createDatabase(Refusal refusal)
@@ -253,6 +307,7 @@ private Q_SLOTS:
         w = nullptr;
         ui.reset();
         db.reset();
+        server.reset(); // after the fixture made on it
     }
 
     void addStartsFromTheShownInvoice_data() { Test::addEngineRows(); }
@@ -1378,6 +1433,83 @@ private Q_SLOTS:
         QCOMPARE(ui->messageTexts().join(u'/'), QString());
         QVERIFY(inBrowseMode(w));
         QCOMPARE(db->linesOf(1).first(), QStringLiteral("11|14|13|0"));
+    }
+
+    // The server stopped and started again while the window is open: the typed invoice is
+    // kept through the first save, which says the server is away, and stored by the save
+    // after its return; browsing goes on without closing the window. The rows run on a
+    // server of their own, as the test run's server cannot stop under the other suites.
+    void serverRestartKeepsTheWork_data()
+    {
+        QTest::addColumn<QString>("during"); // edit, add, browse
+        for (const char *during : { "edit", "add", "browse" })
+            QTest::addRow("%s postgresql", during) << QString::fromLatin1(during);
+    }
+    void serverRestartKeepsTheWork()
+    {
+        QFETCH(QString, during);
+        server = std::make_unique<RestartableServer>();
+        QVERIFY(server->run("start"));
+        open();
+        const auto lead
+            = [](const QString &sentence) { return sentence.section(QStringLiteral("%1"), 0, 0); };
+        const bool adding = during == u"add", browsing = during == u"browse";
+        const QStringList ordersBefore = db->orders(), linesBefore = db->lines();
+        if (browsing) {
+            clickButton(w->cmdFirst); // order 2, then order 3
+            clickButton(w->cmdNext);
+        } else {
+            clickButton(w->cmdLast); // order 1
+            clickButton(adding ? w->cmdAdd : w->cmdEdit);
+            if (adding)
+                enterLine(1, 1, QStringLiteral("2.5"), QStringLiteral("3"), QStringLiteral("10"));
+            else
+                typeCell(1, 5, QStringLiteral("13"));
+        }
+
+        QVERIFY(server->run("stop-keep"));
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessState().Connection->isLost(), 10000);
+        clickButton(browsing ? w->cmdNext : w->cmdUpdate);
+        QCOMPARE(ui->messages.size(), 1);
+        const QString away = ui->messages[0].request.text;
+        QVERIFY2(away.startsWith(lead(StorageEdition::stillAwayText(QStringLiteral("%1"))))
+                && away.endsWith(u'\n' + StorageEdition::nothingChangedText()),
+            qPrintable(away));
+        ui->messages.clear();
+        if (browsing) {
+            QCOMPARE(w->lblOrderID->text(), QStringLiteral("3")); // nothing moved
+        } else {
+            QVERIFY(adding ? w->isAdding() : w->isEditing());
+            QCOMPARE(grid()->textMatrix(1, adding ? 4 : 5),
+                adding ? QStringLiteral("2.5") : QStringLiteral("13"));
+        }
+
+        QVERIFY(server->run("start-again"));
+        QVERIFY(server->reopen(db->db()));
+        QCOMPARE(db->orders(), ordersBefore);
+        QCOMPARE(db->lines(), linesBefore);
+        if (browsing) {
+            clickButton(w->cmdNext); // opens the connection again, then moves
+            QCOMPARE(ui->messageTexts(), QStringList());
+            QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
+            QCOMPARE(w->lblStatus->text(), recordStatus(3, 3));
+            QCOMPARE(w->lblSUbtotal->text(), QStringLiteral("440"));
+            clickButton(w->cmdEdit);
+            typeCell(1, 5, QStringLiteral("13"));
+        }
+        clickButton(w->cmdUpdate);
+        QCOMPARE(ui->messageTexts(), QStringList());
+        QVERIFY(inBrowseMode(w));
+        if (adding) {
+            const int order = db->scalar(QStringLiteral("SELECT max(OrderID) FROM Orders")).toInt();
+            QCOMPARE(db->linesOf(order), QStringList { QStringLiteral("72|2.5|3|0.1") });
+        } else {
+            QCOMPARE(db->linesOf(1).first(), QStringLiteral("11|14|13|0"));
+        }
+        clickButton(w->cmdFirst);
+        QCOMPARE(ui->messageTexts(), QStringList());
+        QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
+        QCOMPARE(w->lblStatus->text(), recordStatus(1, adding ? 4 : 3));
     }
 
     // A save while another program writes waits for it (the busy timeout), and both changes
