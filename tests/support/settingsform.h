@@ -12,8 +12,8 @@ namespace Brellin::Test {
 // A form file "host.frm" in the folder holding one Sorvel control with the property values
 // given, in their order, for the tools that read their settings from a saved form; its path,
 // or empty when it could not be written.
-inline QString saveSettingsForm(const QString &dir,
-    const QList<std::pair<QString, QString>> &values)
+inline QString saveSettingsForm(
+    const QString &dir, const QList<std::pair<QString, QString>> &values)
 {
     FormControl control;
     control.className = QStringLiteral("Sorvel");
