@@ -26,6 +26,22 @@ QString notANumberText(const QString &order, int line, const QString &field, con
         .arg(field, value);
 }
 
+QString orderBeyondRangeText(const QString &order, const QString &field, const QString &value)
+{
+    return EditionText { u"الطلب %1: قيمة الحقل %2 (%3) خارج مدى المبالغ التي تحملها الفاتورة.",
+        u"Order %1: the %2 %3 is beyond the range of amounts an invoice can hold." }
+        .value()
+        .arg(order, field, value);
+}
+
+QString orderNotANumberText(const QString &order, const QString &field, const QString &value)
+{
+    return EditionText { u"الطلب %1: قيمة الحقل %2 (%3) ليست عددًا.",
+        u"Order %1: the %2 \"%3\" is not a number." }
+        .value()
+        .arg(order, field, value);
+}
+
 QString missingCustomerText(const QString &order, const QString &customerId)
 {
     return EditionText { u"لا يمكن عرض الطلب %1: عميله %2 غير موجود في الجدول Customers.",

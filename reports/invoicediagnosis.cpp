@@ -39,10 +39,59 @@ bool beyondRange(double value)
     }
 }
 
+// The first fault that a check finds in the orders of the customers of a company name.
+template <typename Check>
+std::optional<Failure> firstCustomerOrderFault(
+    Connection &connection, const QString &companyName, Check check)
+{
+    try {
+        const SqlDialect &dialect = connection.dialect();
+        Recordset customers;
+        customers.open(connection, dialect.customerLookupStatement(), { companyName });
+        for (customers.moveFirst(); !customers.eof(); customers.moveNext()) {
+            Recordset orders;
+            orders.open(connection, dialect.customerOrderCountStatement(),
+                { customers.value(QStringLiteral("CustomerID")) });
+            for (orders.moveFirst(); !orders.eof(); orders.moveNext()) {
+                const auto id = toOrderNumber(orders.value(QStringLiteral("OrderID")).toDouble());
+                if (!id)
+                    continue;
+                if (auto fault = check(connection, *id))
+                    return fault;
+            }
+        }
+    } catch (const Failure &) {
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-std::optional<Failure> lineValueFault(Connection &connection, OrderNumber orderId)
+std::optional<Failure> freightFault(Connection &connection, OrderNumber orderId)
 {
+    Recordset header;
+    try {
+        header.open(connection, connection.dialect().orderHeaderStatement(), { orderId });
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
+    if (!header.hasCurrent())
+        return std::nullopt;
+    const QString order = QString::number(orderId);
+    const QString field = QStringLiteral("Freight");
+    const QVariant value = header.value(field);
+    const auto number = numberOf(value);
+    if (!number)
+        return Failure(InvoiceDataEdition::orderNotANumberText(order, field, value.toString()));
+    if (!std::isfinite(*number) || beyondRange(*number))
+        return Failure(InvoiceDataEdition::orderBeyondRangeText(order, field, value.toString()));
+    return std::nullopt;
+}
+
+std::optional<Failure> orderValueFault(Connection &connection, OrderNumber orderId)
+{
+    if (auto fault = freightFault(connection, orderId))
+        return fault;
     const QString order = QString::number(orderId);
     Recordset lines;
     try {
@@ -84,27 +133,14 @@ std::optional<Failure> lineValueFault(Connection &connection, OrderNumber orderI
     return std::nullopt;
 }
 
-std::optional<Failure> customerLineValueFault(Connection &connection, const QString &companyName)
+std::optional<Failure> customerValueFault(Connection &connection, const QString &companyName)
 {
-    try {
-        const SqlDialect &dialect = connection.dialect();
-        Recordset customers;
-        customers.open(connection, dialect.customerLookupStatement(), { companyName });
-        for (customers.moveFirst(); !customers.eof(); customers.moveNext()) {
-            Recordset orders;
-            orders.open(connection, dialect.customerOrderCountStatement(),
-                { customers.value(QStringLiteral("CustomerID")) });
-            for (orders.moveFirst(); !orders.eof(); orders.moveNext()) {
-                const auto id = toOrderNumber(orders.value(QStringLiteral("OrderID")).toDouble());
-                if (!id)
-                    continue;
-                if (auto fault = lineValueFault(connection, *id))
-                    return fault;
-            }
-        }
-    } catch (const Failure &) {
-    }
-    return std::nullopt;
+    return firstCustomerOrderFault(connection, companyName, orderValueFault);
+}
+
+std::optional<Failure> customerFreightFault(Connection &connection, const QString &companyName)
+{
+    return firstCustomerOrderFault(connection, companyName, freightFault);
 }
 
 void rethrowNamingTheValue(const std::optional<Failure> &fault, const Failure &failure)

@@ -48,8 +48,11 @@ InvoiceReport &prepareOrderInvoice(Connection &connection, OrderNumber orderId)
         ProcessState().ReportInvoiceCount = invoiceCountInRange(source.recordCount());
         ProcessState().OrderTotal = orderGrandTotal(connection, orderId);
     } catch (const Failure &failure) {
-        rethrowNamingTheValue(lineValueFault(connection, orderId), failure);
+        rethrowNamingTheValue(orderValueFault(connection, orderId), failure);
     }
+    // A Freight the engine reads but no amount can hold makes no invoice either.
+    if (auto fault = freightFault(connection, orderId))
+        throw *fault;
     RptOrderInvoice &report = fetchOrderInvoiceReport();
     RecordsetRows rows(source, QStringLiteral("ParentCMD"));
     report.setDataSource(&rows);
@@ -63,8 +66,10 @@ InvoiceReport &prepareCustomerInvoices(Connection &connection, const QString &co
     try {
         source = openCustomerInvoicesSource(connection, companyName);
     } catch (const Failure &failure) {
-        rethrowNamingTheValue(customerLineValueFault(connection, companyName), failure);
+        rethrowNamingTheValue(customerValueFault(connection, companyName), failure);
     }
+    if (auto fault = customerFreightFault(connection, companyName))
+        throw *fault;
     if (!source.hasCurrent())
         throw Failure(QStringLiteral("No customer has the company name '%1'.").arg(companyName));
     const bool numeric = isNumericProviderType(source.fieldType(QStringLiteral("CustomerID")));

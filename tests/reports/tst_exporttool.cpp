@@ -411,6 +411,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString line2 = QStringLiteral("UPDATE [Order Details] SET %1 WHERE OrderID = 1 AND "
                                              "ProductID = 42");
+        const QString freight = QStringLiteral("UPDATE Orders SET Freight = %1 WHERE OrderID = 1");
         for (const char *scope : { "order", "customer" }) {
             const QString s = QString::fromLatin1(scope);
             QTest::addRow("price beyond range, %s", scope)
@@ -425,6 +426,20 @@ private Q_SLOTS:
             QTest::addRow("price not a number, %s", scope)
                 << line2.arg(QStringLiteral("UnitPrice = 'abc'")) << s
                 << "Order 1, line 2: the UnitPrice \"abc\" is not a number.";
+            QTest::addRow("freight beyond range, %s", scope)
+                << freight.arg(QStringLiteral("1e19")) << s
+                << "Order 1: the Freight 1e+19 is beyond the range of amounts an invoice can hold.";
+            QTest::addRow("freight of 2^63, %s", scope)
+                << freight.arg(QStringLiteral("9223372036854775807")) << s
+                << "Order 1: the Freight 9223372036854776000 is beyond the range"; // kept as a
+                                                                                   // double
+            QTest::addRow("freight of -2^63, %s", scope)
+                << freight.arg(QStringLiteral("-9223372036854775808")) << s
+                << "Order 1: the Freight -9223372036854776000 is beyond the range";
+            QTest::addRow("infinite freight, %s", scope) << freight.arg(
+                QStringLiteral("1e999")) << s << "Order 1: the Freight inf is beyond the range";
+            QTest::addRow("freight not a number, %s", scope) << freight.arg(
+                QStringLiteral("'abc'")) << s << "Order 1: the Freight \"abc\" is not a number.";
         }
         QTest::newRow("customer missing")
             << "DELETE FROM Customers WHERE CustomerID = 'VINET'"
@@ -566,9 +581,9 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(QStringLiteral("is not a regular file")), qPrintable(r.err));
     }
 
-    // A price, quantity, discount or freight that holds a text fails the export with the
-    // orders window's compatibility message and the field as its detail, instead of printing
-    // the text as 0; the rows of other invoices are not looked at.
+    // A price, quantity, discount or freight that holds a text fails the export, naming the
+    // order (and the line) with the field as its detail, instead of printing the text as 0;
+    // the rows of other invoices are not looked at.
     void figuresThatAreNotNumbers_data()
     {
         QTest::addColumn<QString>("change");
@@ -630,12 +645,11 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(r.exitCode, 1);
-        // A line's figure is named by its order and line; the order's own by the compatibility
-        // message. The field stays named in the detail.
+        // A line's figure is named by its order and line, the order's own Freight by its
+        // order. The field stays named in the detail.
         const bool ofALine = change.contains(u"[Order Details]");
-        QVERIFY2(r.err.contains(ofALine ? QStringLiteral(", line ")
-                                        : QStringLiteral("Some Tables in your database file are "
-                                                         "not compatible,")),
+        QVERIFY2(
+            r.err.contains(ofALine ? QStringLiteral(", line ") : QStringLiteral(": the Freight ")),
             qPrintable(r.err));
         QVERIFY2(r.err.contains(detail), qPrintable(r.err));
         QVERIFY(!QFile::exists(out));
