@@ -25,6 +25,7 @@
 #include "platform/ui/progressscope.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windowplacement.h"
+#include "reports/invoicediagnosis.h"
 #include "reports/invoiceoutput.h"
 #include "state/invoicesettings.h"
 #include "state/processstate.h"
@@ -839,7 +840,12 @@ void frmOrders::findByOrderId()
             showOrderTotals();
             return;
         }
-        showMessage(this, QStringLiteral("This invoice is not found."));
+        // An order the browse set leaves out for a missing customer or sales person is named
+        // as such, not as one that does not exist.
+        const auto connection = ProcessState().Connection;
+        const auto fault = connection ? missingPartyFault(*connection, orderId) : std::nullopt;
+        showMessage(
+            this, fault ? fault->description() : QStringLiteral("This invoice is not found."));
         rsBrowse->moveToBookmark(savedPosition);
     } catch (const Failure &failure) {
         reportFailure(failure);

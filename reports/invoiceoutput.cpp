@@ -153,8 +153,16 @@ void outputCurrentInvoice(const OutputWindow &window)
             source = openSingleInvoiceSource(connection, ProcessState().ReportOrderId);
         } catch (const Failure &failure) {
             rethrowNamingTheValue(
-                lineValueFault(connection, ProcessState().ReportOrderId), failure);
+                orderValueFault(connection, ProcessState().ReportOrderId), failure);
         }
+        // A Freight the engine reads but no amount can hold makes no invoice either.
+        if (auto fault = freightFault(connection, ProcessState().ReportOrderId))
+            throw *fault;
+        // An order left out of its invoice for a missing customer or sales person says so; one
+        // that is gone altogether gives an empty invoice.
+        if (source.recordCount() == 0)
+            if (auto fault = missingPartyFault(connection, ProcessState().ReportOrderId))
+                throw *fault;
         ProcessState().ReportInvoiceCount = invoiceCountInRange(source.recordCount());
         RptOrderInvoice &report = fetchOrderInvoiceReport();
         {
@@ -183,8 +191,14 @@ void outputCustomerInvoices(const OutputWindow &window)
             source = openCustomerInvoicesSource(connection, ProcessState().CustomerName);
         } catch (const Failure &failure) {
             rethrowNamingTheValue(
-                customerLineValueFault(connection, ProcessState().CustomerName), failure);
+                customerValueFault(connection, ProcessState().CustomerName), failure);
         }
+        if (auto fault = customerFreightFault(connection, ProcessState().CustomerName))
+            throw *fault;
+        // No customer of the shown name: the shown order's customer may be missing altogether.
+        if (!source.hasCurrent())
+            if (auto fault = missingPartyFault(connection, ProcessState().ReportOrderId))
+                throw *fault;
         {
             // The orders of the first customer of that name: its CustomerID, as the database
             // keeps it.

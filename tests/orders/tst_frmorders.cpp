@@ -1,6 +1,7 @@
 #include "editions/edition.h"
 #include "editions/frmfind_edition.h"
 #include "editions/frmorders_edition.h"
+#include "editions/invoicedata_edition.h"
 #include "orders/frmfind.h"
 #include "orders/frmorders.h"
 #include "orders/frmrem.h"
@@ -1080,6 +1081,14 @@ private Q_SLOTS:
                                              << "1" << QStringList { "This invoice is not found." };
             QTest::addRow("overflow %s", e) << 0 << "1e400"
                                             << "1" << QStringList { "Overflow" };
+            // An order the window leaves out for a missing customer or sales person is named
+            // as such (by the edition's text, below), not as one that is not found.
+            QTest::addRow("customer missing %s", e)
+                << 0 << "302"
+                << "1" << QStringList { "missing customer 302 GONE" };
+            QTest::addRow("sales person missing %s", e)
+                << 0 << "303"
+                << "1" << QStringList { "missing sales person 303 99" };
             QTest::addRow("empty number %s", e) << 0 << ""
                                                 << "1" << none;
             QTest::addRow("name prefix %s", e) << 1 << "alf"
@@ -1112,6 +1121,13 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(QString, expectedOrder);
         QFETCH(QStringList, messages);
+        for (QString &message : messages) {
+            const QStringList words = message.split(u' ');
+            if (message.startsWith(u"missing customer "))
+                message = InvoiceDataEdition::missingCustomerText(words[2], words[3]);
+            else if (message.startsWith(u"missing sales person "))
+                message = InvoiceDataEdition::missingSalesPersonText(words[3], words[4]);
+        }
         db->exec(QStringLiteral("INSERT INTO Orders (OrderID, CustomerID, EmployeeID, OrderDate, "
                                 "RequiredDate, Freight) "
                                 "VALUES (248, 'BONAP', 1, '1996-07-10', '1996-08-07', 1), "
@@ -1122,7 +1138,8 @@ private Q_SLOTS:
         db->addCustomer(QStringLiteral("BACKS"), QStringLiteral("Back\\slash Trading"));
         db->addCustomer(QStringLiteral("ECOLE"), QString::fromUtf8("École du vin"));
         db->exec(QStringLiteral("INSERT INTO Orders (OrderID, CustomerID, EmployeeID) "
-                                "VALUES (300, 'BACKS', 1), (301, 'ECOLE', 1)"));
+                                "VALUES (300, 'BACKS', 1), (301, 'ECOLE', 1), (302, 'GONE', 1), "
+                                "(303, 'BONAP', 99)"));
         db->addLine(300, 11, 14.0, 1);
         db->addLine(301, 42, 9.8, 1);
         OrdersWindowAccess w = open();

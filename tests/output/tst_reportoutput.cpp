@@ -485,38 +485,62 @@ private Q_SLOTS:
 
     // A figure changed to a text or beyond the range of amounts after the window read its
     // orders fails the output; a line's figure is named by its order, line and field, the
-    // order's own by the window's compatibility message; the engine's or the field's words
-    // are the detail. Nothing is printed.
+    // order's Freight by its order and field; the engine's or the field's words, when it
+    // failed, are the detail. So does an order whose customer or sales person is gone from its
+    // table, named by the order and the missing key. Nothing is printed.
     void figuresThatAreNotNumbersAreNotOutput_data()
     {
         QTest::addColumn<int>("option");
         QTest::addColumn<QString>("change");
-        // The value named (what is wrong with it, the field, the value); none: the
-        // compatibility message.
+        // What is wrong, the order, the line (0: the order's own figure), the field or the
+        // missing key, the value.
         QTest::addColumn<QStringList>("named");
         QTest::addColumn<QString>("detail");
         QTest::newRow("current invoice, discount")
             << 0 << "UPDATE [Order Details] SET Discount = '5%' WHERE OrderID = 2"
-            << QStringList { "not a number", "Discount", "5%" }
+            << QStringList { "not a number", "2", "1", "Discount", "5%" }
             << "The field Discount of the table [Order Details] holds a value that is not a "
                "number.";
         QTest::newRow("customer's invoices, price beyond range")
             << 1 << "UPDATE [Order Details] SET UnitPrice = 1e19 WHERE OrderID = 2"
-            << QStringList { "beyond range", "UnitPrice", "1e+19" } << "Overflow";
+            << QStringList { "beyond range", "2", "1", "UnitPrice", "1e+19" } << "Overflow";
         QTest::newRow("customer's invoices, freight")
-            << 1 << "UPDATE Orders SET Freight = 'abc' WHERE OrderID = 3" << QStringList()
+            << 1 << "UPDATE Orders SET Freight = 'abc' WHERE OrderID = 3"
+            << QStringList { "not a number", "3", "0", "Freight", "abc" }
             << "The field Freight of the table Orders holds a value that is not a number.";
+        QTest::newRow("current invoice, freight beyond range")
+            << 0 << "UPDATE Orders SET Freight = 1e19 WHERE OrderID = 2"
+            << QStringList { "beyond range", "2", "0", "Freight", "1e+19" } << "";
+        QTest::newRow("customer's invoices, infinite freight")
+            << 1 << "UPDATE Orders SET Freight = 1e999 WHERE OrderID = 3"
+            << QStringList { "beyond range", "3", "0", "Freight", "inf" }
+            << "The field Freight of the table Orders holds a value that is not a number.";
+        QTest::newRow("current invoice, customer missing")
+            << 0 << "DELETE FROM Customers WHERE CustomerID = 'ALFKI'"
+            << QStringList { "customer missing", "2", "0", "ALFKI", "" } << "";
+        QTest::newRow("customer's invoices, customer missing")
+            << 1 << "DELETE FROM Customers WHERE CustomerID = 'ALFKI'"
+            << QStringList { "customer missing", "2", "0", "ALFKI", "" } << "";
+        QTest::newRow("current invoice, sales person missing")
+            << 0 << "DELETE FROM Employees WHERE EmployeeID = 2"
+            << QStringList { "sales person missing", "2", "0", "2", "" } << "";
     }
     void figuresThatAreNotNumbersAreNotOutput()
     {
         QFETCH(int, option);
         QFETCH(QString, change);
         QFETCH(QStringList, named);
-        QString text;
-        if (!named.isEmpty())
-            text = named[0] == u"not a number"
-                ? InvoiceDataEdition::notANumberText(QStringLiteral("2"), 1, named[1], named[2])
-                : InvoiceDataEdition::beyondRangeText(QStringLiteral("2"), 1, named[1], named[2]);
+        const QString &order = named[1];
+        const int line = named[2].toInt();
+        const QString text = named[0] == u"customer missing"
+            ? InvoiceDataEdition::missingCustomerText(order, named[3])
+            : named[0] == u"sales person missing"
+            ? InvoiceDataEdition::missingSalesPersonText(order, named[3])
+            : named[0] == u"not a number"
+            ? (line == 0 ? InvoiceDataEdition::orderNotANumberText(order, named[3], named[4])
+                         : InvoiceDataEdition::notANumberText(order, line, named[3], named[4]))
+            : (line == 0 ? InvoiceDataEdition::orderBeyondRangeText(order, named[3], named[4])
+                         : InvoiceDataEdition::beyondRangeText(order, line, named[3], named[4]));
         QFETCH(QString, detail);
         OrdersWindowAccess w = open();
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("2"));
@@ -524,12 +548,7 @@ private Q_SLOTS:
         answerChoice(option);
         ui->modalWindows.clear();
         QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
-        QCOMPARE(ui->messageTexts(),
-            QStringList { !text.isEmpty()
-                    ? text
-                    : QStringLiteral("Some Tables in your database file are not compatible,\r\n"
-                                     "or some Fields in this Tables are not compatible.\r\n"
-                                     "the application can't continue.") });
+        QCOMPARE(ui->messageTexts(), QStringList { text });
         QCOMPARE(ui->messages.first().request.detail, detail);
         QCOMPARE(
             framing(), QStringList({ QStringLiteral("frmChoice"), QStringLiteral("frmMyAbout") }));
