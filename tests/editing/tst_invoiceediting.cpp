@@ -15,6 +15,7 @@
 #include "tests/support/enginerows.h"
 #include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/serversession.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
 #include "tests/support/toolrun.h"
@@ -1318,32 +1319,6 @@ private Q_SLOTS:
         QFETCH(bool, stillAway);
         open();
         const QString database = db->scalar(QStringLiteral("SELECT current_database()")).toString();
-        const auto endSession = [&] {
-            QSqlQuery pid(ProcessState().Connection->database());
-            QVERIFY(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
-            const int backend = pid.value(0).toInt();
-            pid.finish();
-            db->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), { backend });
-            // The window's connection has the server's notice once its socket is closed.
-            QTRY_VERIFY_WITH_TIMEOUT(ProcessState().Connection->isLost(), 10000);
-        };
-        // The server refuses, or again allows, new connections to the database: told through
-        // its maintenance database, as a database cannot close itself to connections.
-        const auto allowConnections = [&](bool allow) {
-            {
-                QSqlDatabase maintenance
-                    = QSqlDatabase::cloneDatabase(db->db(), QStringLiteral("maintenance"));
-                maintenance.setDatabaseName(QStringLiteral("postgres"));
-                QVERIFY(maintenance.open());
-                QSqlQuery alter(maintenance);
-                QVERIFY2(
-                    alter.exec(QStringLiteral("ALTER DATABASE \"%1\" WITH ALLOW_CONNECTIONS %2")
-                                   .arg(database,
-                                       allow ? QStringLiteral("true") : QStringLiteral("false"))),
-                    qPrintable(alter.lastError().text()));
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("maintenance"));
-        };
         // The first sentence of a text with the server's name in it, up to the name.
         const auto lead
             = [](const QString &sentence) { return sentence.section(QStringLiteral("%1"), 0, 0); };
@@ -1360,13 +1335,13 @@ private Q_SLOTS:
         if (during == u"browse") {
             clickButton(w->cmdFirst); // order 2, then order 3
             clickButton(w->cmdNext);
-            endSession();
+            Test::endWindowSession(*db);
             if (stillAway) {
-                allowConnections(false);
+                Test::allowConnections(*db, database, false);
                 clickButton(w->cmdNext);
                 verifyStillAway();
                 QCOMPARE(w->lblOrderID->text(), QStringLiteral("3")); // nothing moved
-                allowConnections(true);
+                Test::allowConnections(*db, database, true);
             }
             clickButton(w->cmdNext); // opens the connection again, then moves
             QCOMPARE(ui->messageTexts(), QStringList());
@@ -1404,9 +1379,9 @@ private Q_SLOTS:
                 QVERIFY(!lost.detail.isEmpty()); // the server's own words
                 ui->messages.clear();
             } else {
-                endSession();
+                Test::endWindowSession(*db);
                 if (stillAway) {
-                    allowConnections(false);
+                    Test::allowConnections(*db, database, false);
                     clickButton(w->cmdUpdate);
                     verifyStillAway();
                 }
@@ -1417,7 +1392,7 @@ private Q_SLOTS:
             QCOMPARE(db->orders(), ordersBefore);
             QCOMPARE(db->lines(), linesBefore);
             if (stillAway)
-                allowConnections(true);
+                Test::allowConnections(*db, database, true);
             if (adding) {
                 clickButton(w->cmdUpdate);
                 QCOMPARE(ui->messageTexts(), QStringList());

@@ -10,7 +10,9 @@
 #include "tests/support/laidouttexts.h"
 #include "tests/support/orderswindow.h"
 #include "tests/support/scriptedinteraction.h"
+#include "tests/support/serversession.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/toolrun.h"
 
 #include <QApplication>
 #include <QFile>
@@ -72,11 +74,6 @@ private:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
 
-    static QByteArray bytesOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     // Overwrites bytes of the file in place, as another program would, and counts the change
     // in the file's header (its change counter, bytes 24 to 27) so that a connection with the
     // file's pages in its cache reads them anew.
@@ -159,7 +156,7 @@ private Q_SLOTS:
         else // past the page's header: its cell pointers and cells
             overwrite(
                 db->path(), qint64(rootPage - 1) * pageSize + 8, QByteArray(pageSize - 8, '\xA5'));
-        const QByteArray damaged = bytesOf(db->path());
+        const QByteArray damaged = Test::fileContents(db->path());
 
         clickButton(w->cmdUpdate);
         QCOMPARE(ui->messages.size(), 1);
@@ -169,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(w->isEditing());
         QCOMPARE(grid()->textMatrix(1, 5), QStringLiteral("13"));
         QCOMPARE(grid()->textMatrix(2, 5), QStringLiteral("10"));
-        QCOMPARE(bytesOf(db->path()), damaged);
+        QCOMPARE(Test::fileContents(db->path()), damaged);
         QVERIFY(!QFile::exists(db->path() + QStringLiteral("-journal")));
     }
 
@@ -198,30 +195,7 @@ private Q_SLOTS:
         clickButton(w->cmdLast); // order 1
         QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
 
-        QSqlQuery pid(ProcessState().Connection->database());
-        QVERIFY(pid.exec(QStringLiteral("SELECT pg_backend_pid()")) && pid.next());
-        const int backend = pid.value(0).toInt();
-        pid.finish();
-        db->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), { backend });
-        QTRY_VERIFY_WITH_TIMEOUT(ProcessState().Connection->isLost(), 10000);
-
-        // The server refuses, or again allows, new connections to the database: told through
-        // its maintenance database, as a database cannot close itself to connections.
-        const auto allowConnections = [&](bool allow) {
-            {
-                QSqlDatabase maintenance
-                    = QSqlDatabase::cloneDatabase(db->db(), QStringLiteral("maintenance"));
-                maintenance.setDatabaseName(QStringLiteral("postgres"));
-                QVERIFY(maintenance.open());
-                QSqlQuery alter(maintenance);
-                QVERIFY2(
-                    alter.exec(QStringLiteral("ALTER DATABASE \"%1\" WITH ALLOW_CONNECTIONS %2")
-                                   .arg(database,
-                                       allow ? QStringLiteral("true") : QStringLiteral("false"))),
-                    qPrintable(alter.lastError().text()));
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("maintenance"));
-        };
+        Test::endWindowSession(*db);
 
         const QString file = db->dir() + QStringLiteral("/invoice.pdf");
         QStringList previewed; // the order numbers the preview's pages show
@@ -248,11 +222,11 @@ private Q_SLOTS:
         };
         const auto produced = [&] {
             return kind == 1 ? previewed == QStringList { QStringLiteral("1") }
-                             : bytesOf(file).startsWith("%PDF-");
+                             : Test::fileContents(file).startsWith("%PDF-");
         };
 
         if (stillAway) {
-            allowConnections(false);
+            Test::allowConnections(*db, database, false);
             output();
             QCOMPARE(ui->messages.size(), 1);
             const QString text = ui->messages.first().request.text;
@@ -265,7 +239,7 @@ private Q_SLOTS:
             QVERIFY(!produced());
             QVERIFY(!QFile::exists(file));
             QCOMPARE(w->lblOrderID->text(), QStringLiteral("1"));
-            allowConnections(true);
+            Test::allowConnections(*db, database, true);
             ui->messages.clear();
             ui->printAnswers.clear();
             ui->fileAnswers.clear();
