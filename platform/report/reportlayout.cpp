@@ -11,10 +11,8 @@
 #include <QDateTime>
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QLocale>
 #include <QRawFont>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -179,7 +177,8 @@ struct Binding {
 // line is taller than the box, so that the painter would cut it there itself. Texts with
 // blanks at their ends, line breaks, tabs or lines drawn through or under them are left to
 // the painter's own cut.
-InkFit inkFitOf(const ReportControl &c, const QFont &font, const QString &text, QSizeF box)
+InkFit inkFitOf(
+    const ReportControl &c, const QFont &font, const QString &text, QSizeF box, ShapedLines &lines)
 {
     if (text.isEmpty())
         return InkFit::InsideBox;
@@ -190,28 +189,10 @@ InkFit inkFitOf(const ReportControl &c, const QFont &font, const QString &text, 
         if (ch == u'\n' || ch == u'\r' || ch == u'\t' || ch == QChar::LineSeparator
             || ch == QChar::ParagraphSeparator)
             return InkFit::Unknown;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setTextDirection(readingDirection(c, text));
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
+    const ShapedLine &line = lines.line(&c, font, text, readingDirection(c, text));
+    if (line.glyphs.isEmpty() && line.height <= 0)
         return InkFit::Unknown;
-    }
-    line.setLineWidth(0x01000000); // one unbroken line, from the layout's left edge
-    layout.endLayout();
-    QRectF ink;
-    for (const QGlyphRun &run : layout.glyphRuns()) {
-        const QRawFont raw = run.rawFont();
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
-            ink |= raw.boundingRect(glyphs[i]).translated(positions[i]);
-    }
-    const qreal width = line.naturalTextWidth();
+    const qreal width = line.naturalWidth;
     if (width > box.width())
         return InkFit::Unknown;
     qreal offset = 0;
@@ -219,10 +200,10 @@ InkFit inkFitOf(const ReportControl &c, const QFont &font, const QString &text, 
         offset = box.width() - width;
     else if (c.Alignment == TextAlignment::Center)
         offset = (box.width() - width) / 2.0;
-    ink.translate(offset, 0);
+    const QRectF ink = line.inkBox().translated(offset, 0);
     if (QRectF(QPointF(0, 0), box).contains(ink))
         return InkFit::InsideBox;
-    if (ink.left() >= 0 && ink.right() <= box.width() && line.height() > box.height())
+    if (ink.left() >= 0 && ink.right() <= box.width() && line.height > box.height())
         return InkFit::WithinWidth;
     return InkFit::Unknown;
 }
@@ -264,14 +245,14 @@ struct ControlInfo {
 
     // How a text that is not wider than its box stands against it: a line of the first face
     // no taller than the box needs no measuring of its marks.
-    InkFit inkFit(const QString &text) const
+    InkFit inkFit(const QString &text, ShapedLines &lines) const
     {
         if (!metrics || hasPageTokens)
             return InkFit::Unknown;
         if (latinFirstFace && metrics->height() <= control->Height && isLatin(text)
             && !text.contains(u'\n') && !text.contains(u'\r'))
             return InkFit::LineInsideBox;
-        return inkFitOf(*control, font, text, QSizeF(control->Width, control->Height));
+        return inkFitOf(*control, font, text, QSizeF(control->Width, control->Height), lines);
     }
 
     // Whether a text is wider than the control's box; a short text needs no measuring.
@@ -705,10 +686,10 @@ private:
             if (!wide && !m_counting) {
                 if (c.Kind == ControlKind::Label && !ci.hasPageTokens) {
                     if (ci.fixedInk < 0)
-                        ci.fixedInk = int(ci.inkFit(text));
+                        ci.fixedInk = int(ci.inkFit(text, m_out.shapedLines));
                     ink = InkFit(ci.fixedInk);
                 } else {
-                    ink = ci.inkFit(text);
+                    ink = ci.inkFit(text, m_out.shapedLines);
                 }
             }
             if (wide && c.CanGrow) {

@@ -2,6 +2,7 @@
 
 #include "reportdata.h"
 #include "reportmodel.h"
+#include "shapedlines.h"
 
 #include <QDate>
 #include <QFont>
@@ -78,6 +79,8 @@ public:
     QHash<const ReportControl *, QFont> fonts;
     QFont defaultFont;
     mutable QHash<std::pair<const ReportControl *, int>, QFont> deviceFonts;
+    // The one-line texts set so far, shared by the layout and the painting.
+    mutable ShapedLines shapedLines;
 };
 
 struct ReportGeometry {

@@ -4,8 +4,8 @@
 #include "reportlayout.h"
 #include "textoutlines.h"
 
+#include <QGlyphRun>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <optional>
 
@@ -120,7 +120,7 @@ private:
     void paintLine(const ReportControl &c, const QRect &r);
     void paintText(const PlacedControl &placed);
     void drawText(const QRectF &box, int flags, const QString &text);
-    void drawLine(const QRect &box, TextAlignment alignment, Qt::LayoutDirection direction,
+    void drawLine(const ReportControl &c, const QRect &box, Qt::LayoutDirection direction,
         const QFont &font, const QString &text, bool clipped);
     // After a restore() the painter has its earlier font and pen back.
     void forgetFontAndPen();
@@ -251,7 +251,7 @@ void PagePainter::paintText(const PlacedControl &placed)
     const Qt::LayoutDirection direction = readingDirection(c, placed.text);
     if (placed.ink != InkFit::Unknown && isPlainLine(placed.text, font)
         && (!placed.clipped || (m_layer && hasShapedLetters(placed.text)))) {
-        drawLine(r, c.Alignment, direction, font, placed.text, placed.clipped);
+        drawLine(c, r, direction, font, placed.text, placed.clipped);
         return;
     }
     if (m_font != &font) {
@@ -278,50 +278,36 @@ void PagePainter::paintText(const PlacedControl &placed)
     }
 }
 
-// A plain line set at the top of its box at the box's side, as drawText sets it, in a layout
-// of the font itself: the painter's font is neither changed nor looked up again.
-void PagePainter::drawLine(const QRect &box, TextAlignment alignment, Qt::LayoutDirection direction,
+// A plain line set at the top of its box at the box's side, as drawText sets it, from its
+// control's shaped line: the painter's font is neither changed nor looked up again, and a text
+// set before (in the layout, or on an earlier page) is not shaped again.
+void PagePainter::drawLine(const ReportControl &c, const QRect &box, Qt::LayoutDirection direction,
     const QFont &font, const QString &text, bool clipped)
 {
-    QTextLayout layout(text, font, m_painter.device());
-    QTextOption option;
-    option.setTextDirection(direction);
-    option.setAlignment(Qt::AlignLeft);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
-        return;
-    }
-    line.setLineWidth(0x01000000);
-    line.setPosition(QPointF(0, 0));
-    layout.endLayout();
-    const qreal advance = line.horizontalAdvance();
+    const ShapedLine &line = m_report.shapedLines.line(&c, font, text, direction);
     qreal offset = 0;
-    if (alignment == TextAlignment::Right)
-        offset = box.width() - advance;
-    else if (alignment == TextAlignment::Center)
-        offset = (box.width() - advance) / 2;
+    if (c.Alignment == TextAlignment::Right)
+        offset = box.width() - line.advance;
+    else if (c.Alignment == TextAlignment::Center)
+        offset = (box.width() - line.advance) / 2;
     const QPointF origin(box.x() + offset, box.y());
     if (!m_layer || !hasShapedLetters(text)) {
-        line.draw(&m_painter, origin);
+        for (const QGlyphRun &run : line.glyphs)
+            m_painter.drawGlyphRun(origin, run);
         return;
     }
     // On a PDF page with a text layer: the glyphs drawn from their outlines, defined once in
-    // the document, and the letters as typed in the layer.
+    // the document, and the letters as typed in the layer, in the slots of the glyphs' runs.
     const QTransform toPage = m_painter.transform();
     std::optional<QRectF> clip;
     if (clipped)
         clip = toPage.mapRect(QRectF(box));
     else if (m_painter.hasClipping())
         clip = toPage.mapRect(m_painter.clipBoundingRect());
-    m_layer->addGlyphs(layout.glyphRuns(), toPage.map(origin), m_color, clip);
-    const int flags = int(alignmentOf(alignment)) | Qt::AlignTop | Qt::TextDontClip
-        | (direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
-    std::vector<TextRun> letters = outlineText(font, QRectF(box), flags, text, false).runs;
+    m_layer->addGlyphs(line.glyphs, toPage.map(origin), m_color, clip);
+    std::vector<TextRun> letters = line.runs(font, text, direction);
     for (TextRun &run : letters)
-        run.baseline = toPage.map(run.baseline);
+        run.baseline = toPage.map(run.baseline + origin);
     m_layer->add(letters);
 }
 
