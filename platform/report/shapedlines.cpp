@@ -30,7 +30,8 @@ ShapedLine shape(const QFont &font, const QString &text, Qt::LayoutDirection dir
     line.setLineWidth(0x01000000); // one unbroken line, from the layout's left edge
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    shaped.glyphs = layout.glyphRuns();
+    // The line's runs in the order its painting draws them, each script and direction apart.
+    shaped.glyphs = line.glyphRuns();
     shaped.naturalWidth = line.naturalTextWidth();
     shaped.advance = line.horizontalAdvance();
     shaped.height = line.height();

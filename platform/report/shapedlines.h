@@ -41,8 +41,8 @@ struct ShapedLine {
 class ShapedLines {
 public:
     // The line of the text in the control's font; valid until the next call.
-    const ShapedLine &line(const void *control, const QFont &font, const QString &text,
-        Qt::LayoutDirection direction);
+    const ShapedLine &line(
+        const void *control, const QFont &font, const QString &text, Qt::LayoutDirection direction);
 
 private:
     struct Key {
