@@ -5,18 +5,50 @@
 #include <QPainterPath>
 #include <QRawFont>
 
+#include <cmath>
+
 namespace Brellin {
 
 namespace {
 
+// A number with at most three decimals, as PDF content writes it: no exponent, no trailing
+// zeros.
+void appendNumber(QByteArray &out, double value)
+{
+    long long thousandths = std::llround(value * 1000.0);
+    if (thousandths < 0) {
+        out += '-';
+        thousandths = -thousandths;
+    }
+    char digits[32];
+    char *end = digits + sizeof digits;
+    char *at = end;
+    long long whole = thousandths / 1000;
+    int fraction = int(thousandths % 1000);
+    if (fraction) {
+        int places = 3;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        for (int i = 0; i < places; ++i) {
+            *--at = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--at = '.';
+    }
+    do {
+        *--at = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    out.append(at, end - at);
+}
+
 QByteArray number(double value)
 {
-    QByteArray text = QByteArray::number(value, 'f', 3);
-    while (text.endsWith('0'))
-        text.chop(1);
-    if (text.endsWith('.'))
-        text.chop(1);
-    return text == "-0" ? QByteArray("0") : text;
+    QByteArray text;
+    appendNumber(text, value);
+    return text;
 }
 
 void put16(QByteArray &out, int value)
@@ -143,7 +175,10 @@ QByteArray stream(const QByteArray &dictionary, const QByteArray &data)
 
 QByteArray hex4(int value)
 {
-    return QByteArray::number(value, 16).rightJustified(4, '0').toUpper();
+    static const char digits[] = "0123456789ABCDEF";
+    const char text[4] = { digits[(value >> 12) & 0xF], digits[(value >> 8) & 0xF],
+        digits[(value >> 4) & 0xF], digits[value & 0xF] };
+    return QByteArray(text, 4);
 }
 
 } // namespace
@@ -158,41 +193,60 @@ void PdfTextLayer::add(const std::vector<TextRun> &runs)
         // Each letter takes an equal slot of its run, the first at the run's start: its right
         // end when it reads right to left.
         const double slot = run.width / double(n);
-        const double size = run.ascent + run.descent;
-        for (qsizetype i = 0; i < n; ++i) {
-            char16_t code = text[i].unicode();
-            if (QChar::isSurrogate(code))
-                code = 0xFFFD;
-            const double x = run.rightToLeft ? run.baseline.x() + run.width - double(i + 1) * slot
-                                             : run.baseline.x() + double(i) * slot;
-            m_letters.push_back({ code, x, run.baseline.y(), slot, size });
-            m_characters.insert(code);
+        Letters letters { text, run.rightToLeft,
+            run.rightToLeft ? run.baseline.x() + run.width - slot : run.baseline.x(),
+            run.baseline.y(), slot, run.ascent + run.descent };
+        for (QChar &ch : letters.codes) {
+            if (ch.isSurrogate())
+                ch = QChar(0xFFFD);
+            m_characters.insert(ch.unicode());
         }
+        m_letters.push_back(std::move(letters));
     }
 }
 
-int PdfTextLayer::definitionOf(const QRawFont &font, quint32 glyph)
+int PdfTextLayer::fontOf(const QRawFont &font)
 {
+    for (const auto &[seen, index] : m_fonts)
+        if (seen == font)
+            return index;
     const QByteArray key = font.familyName().toUtf8() + '|' + font.styleName().toUtf8() + '|'
         + QByteArray::number(font.pixelSize()) + '|' + QByteArray::number(int(font.weight())) + '|'
-        + QByteArray::number(int(font.style())) + '|' + QByteArray::number(glyph);
-    const auto it = m_definitionIndex.find(key);
-    if (it != m_definitionIndex.end())
-        return it->second;
+        + QByteArray::number(int(font.style()));
+    const int index = m_fontIndex.emplace(key, int(m_fontIndex.size())).first->second;
+    m_fonts.emplace_back(font, index);
+    return index;
+}
+
+int PdfTextLayer::definitionOf(const QRawFont &font, int fontIndex, quint32 glyph)
+{
+    const quint64 key = (quint64(fontIndex) << 32) | glyph;
+    const auto it = m_definitionIndex.constFind(key);
+    if (it != m_definitionIndex.constEnd())
+        return it.value();
     // The outline in twips about the glyph's origin, y down, filled by the winding rule.
     const QPainterPath path = font.pathForGlyph(glyph);
     QByteArray ops;
+    const auto point = [&ops](const QPainterPath::Element &e) {
+        appendNumber(ops, e.x);
+        ops += ' ';
+        appendNumber(ops, e.y);
+    };
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         if (e.isMoveTo()) {
-            ops += number(e.x) + ' ' + number(e.y) + " m\n";
+            point(e);
+            ops += " m\n";
         } else if (e.isLineTo()) {
-            ops += number(e.x) + ' ' + number(e.y) + " l\n";
+            point(e);
+            ops += " l\n";
         } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
-            const QPainterPath::Element c2 = path.elementAt(i + 1);
-            const QPainterPath::Element to = path.elementAt(i + 2);
-            ops += number(e.x) + ' ' + number(e.y) + ' ' + number(c2.x) + ' ' + number(c2.y) + ' '
-                + number(to.x) + ' ' + number(to.y) + " c\n";
+            point(e);
+            ops += ' ';
+            point(path.elementAt(i + 1));
+            ops += ' ';
+            point(path.elementAt(i + 2));
+            ops += " c\n";
             i += 2;
         }
     }
@@ -204,38 +258,72 @@ int PdfTextLayer::definitionOf(const QRawFont &font, quint32 glyph)
         pdfDeflated(ops));
     const int index = int(m_definitions.size());
     m_definitions.push_back(body);
-    m_definitionIndex.emplace(key, index);
+    m_definitionIndex.insert(key, index);
     return index;
 }
 
 void PdfTextLayer::addGlyphs(const QList<QGlyphRun> &runs, QPointF origin, const QColor &color,
     const std::optional<QRectF> &clip)
 {
+    Glyphs text { origin, color, clip, {} };
     for (const QGlyphRun &run : runs) {
         const QRawFont font = run.rawFont();
+        const int face = fontOf(font);
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
-            m_glyphs.push_back(
-                { definitionOf(font, glyphs[i]), origin + positions[i], color, clip });
+            text.glyphs.emplace_back(definitionOf(font, face, glyphs[i]), positions[i]);
     }
+    if (!text.glyphs.empty())
+        m_glyphs.push_back(std::move(text));
 }
 
 QByteArray PdfTextLayer::takeGlyphs(int paperHeightTwips, std::set<int> *used)
 {
+    // Each text in a saved state of its own, with its colour and its cut; its first glyph
+    // placed on the page and each further one moved from the one before (glyph space is
+    // twips, y down).
     QByteArray content;
     const double height = paperHeightTwips / 20.0;
-    for (const Glyph &g : m_glyphs) {
-        content += "q " + number(g.color.redF()) + ' ' + number(g.color.greenF()) + ' '
-            + number(g.color.blueF()) + " rg ";
-        if (g.clip)
-            content += number(g.clip->left() / 20.0) + ' '
-                + number(height - g.clip->bottom() / 20.0) + ' ' + number(g.clip->width() / 20.0)
-                + ' ' + number(g.clip->height() / 20.0) + " re W n ";
-        content += "0.05 0 0 -0.05 " + number(g.at.x() / 20.0) + ' '
-            + number(height - g.at.y() / 20.0) + " cm /G" + QByteArray::number(g.definition)
-            + " Do Q\n";
-        used->insert(g.definition);
+    for (const Glyphs &text : m_glyphs) {
+        content += "q ";
+        appendNumber(content, text.color.redF());
+        content += ' ';
+        appendNumber(content, text.color.greenF());
+        content += ' ';
+        appendNumber(content, text.color.blueF());
+        content += " rg ";
+        if (text.clip) {
+            appendNumber(content, text.clip->left() / 20.0);
+            content += ' ';
+            appendNumber(content, height - text.clip->bottom() / 20.0);
+            content += ' ';
+            appendNumber(content, text.clip->width() / 20.0);
+            content += ' ';
+            appendNumber(content, text.clip->height() / 20.0);
+            content += " re W n ";
+        }
+        QPointF at = text.glyphs.front().second;
+        content += "0.05 0 0 -0.05 ";
+        appendNumber(content, (text.origin.x() + at.x()) / 20.0);
+        content += ' ';
+        appendNumber(content, height - (text.origin.y() + at.y()) / 20.0);
+        content += " cm";
+        bool first = true;
+        for (const auto &[definition, position] : text.glyphs) {
+            if (!first) {
+                content += "\n1 0 0 1 ";
+                appendNumber(content, position.x() - at.x());
+                content += ' ';
+                appendNumber(content, position.y() - at.y());
+                content += " cm";
+                at = position;
+            }
+            first = false;
+            content += " /G" + QByteArray::number(definition) + " Do";
+            used->insert(definition);
+        }
+        content += " Q\n";
     }
     m_glyphs.clear();
     return content;
@@ -243,12 +331,28 @@ QByteArray PdfTextLayer::takeGlyphs(int paperHeightTwips, std::set<int> *used)
 
 QByteArray PdfTextLayer::takePage(int paperHeightTwips)
 {
+    // Each run in one text matrix whose unit is a slot: a letter's advance (one em) moves to
+    // the next slot; right to left, an adjustment of two ems moves back to the slot before.
     QByteArray content = "q BT 3 Tr /BrT 1 Tf\n";
     const double height = paperHeightTwips / 20.0;
-    for (const Letter &l : m_letters)
-        content += number(l.width / 20.0) + " 0 0 " + number(l.size / 20.0) + ' '
-            + number(l.x / 20.0) + ' ' + number(height - l.y / 20.0) + " Tm <" + hex4(l.code)
-            + "> Tj\n";
+    for (const Letters &run : m_letters) {
+        appendNumber(content, run.slot / 20.0);
+        content += " 0 0 ";
+        appendNumber(content, run.size / 20.0);
+        content += ' ';
+        appendNumber(content, run.x / 20.0);
+        content += ' ';
+        appendNumber(content, height - run.y / 20.0);
+        content += run.rightToLeft ? " Tm [" : " Tm <";
+        for (qsizetype i = 0; i < run.codes.size(); ++i) {
+            if (run.rightToLeft)
+                content += i == 0 ? "<" : " 2000 <";
+            content += hex4(run.codes[i].unicode());
+            if (run.rightToLeft)
+                content += '>';
+        }
+        content += run.rightToLeft ? "] TJ\n" : "> Tj\n";
+    }
     content += "ET Q\n";
     m_letters.clear();
     return content;

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QColor>
 #include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
 
 #include <map>
 #include <optional>
@@ -45,22 +47,30 @@ public:
     const std::vector<QByteArray> &glyphDefinitions() const { return m_definitions; }
 
 private:
-    struct Letter {
-        char16_t code;
-        double x, y, width, size; // twips
+    // The letters of one run, each in a slot of the run's width, the first at its start.
+    struct Letters {
+        QString codes;
+        bool rightToLeft;
+        double x, y, slot, size; // twips: the first letter's slot's left end
     };
-    struct Glyph {
-        int definition;
-        QPointF at; // twips
+    // The glyphs of one text, drawn in one colour and cut by one clip.
+    struct Glyphs {
+        QPointF origin; // twips
         QColor color;
         std::optional<QRectF> clip;
+        std::vector<std::pair<int, QPointF>> glyphs; // definition, position about the origin
     };
-    int definitionOf(const QRawFont &font, quint32 glyph);
+    int fontOf(const QRawFont &font);
+    int definitionOf(const QRawFont &font, int fontIndex, quint32 glyph);
 
-    std::vector<Letter> m_letters;
+    std::vector<Letters> m_letters;
     std::set<char16_t> m_characters;
-    std::vector<Glyph> m_glyphs;
-    std::map<QByteArray, int> m_definitionIndex;
+    std::vector<Glyphs> m_glyphs;
+    // The faces seen so far, each by its engine and by its name and size, so that the same
+    // face reached through two fonts shares its glyphs' definitions.
+    std::vector<std::pair<QRawFont, int>> m_fonts;
+    std::map<QByteArray, int> m_fontIndex;
+    QHash<quint64, int> m_definitionIndex; // face << 32 | glyph: definition
     std::vector<QByteArray> m_definitions;
 };
 
