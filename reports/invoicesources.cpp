@@ -61,7 +61,6 @@ RecordsetRows::RecordsetRows(Recordset recordset, QString member)
             m_columns.push_back(m_set.columnOf(name));
         }
     }
-    m_children.resize(size_t(std::max(0, m_set.recordCount())));
 }
 
 RecordsetRows::~RecordsetRows() = default;
@@ -91,10 +90,11 @@ const ReportRows *RecordsetRows::children(int row) const
 {
     if (m_chapter.isEmpty() || !moveTo(row))
         return nullptr;
-    auto &child = m_children.at(size_t(row));
-    if (!child)
-        child = std::make_unique<RecordsetRows>(m_set.chapter(m_chapter), m_chapter);
-    return child.get();
+    if (!m_child || m_childRow != row) {
+        m_child = std::make_unique<RecordsetRows>(m_set.chapter(m_chapter), m_chapter);
+        m_childRow = row;
+    }
+    return m_child.get();
 }
 
 } // namespace Brellin

@@ -31,7 +31,9 @@ Recordset openCustomerOrderCount(
 
 // Lets the report engine read a shaped recordset: the rows of its level with their fields,
 // and for each row the rows of its (first) chapter. The engine copies what it reads when it
-// is bound, so the recordset may be closed afterwards.
+// is bound, so the recordset may be closed afterwards. The rows below a row are read as the
+// copy reads them, one row's at a time: those of one row last until those of another are
+// asked for.
 class RecordsetRows final : public ReportRows {
 public:
     RecordsetRows(Recordset recordset, QString member);
@@ -52,7 +54,8 @@ private:
     QStringList m_fields;
     std::vector<int> m_columns;
     QString m_chapter;
-    mutable std::vector<std::unique_ptr<RecordsetRows>> m_children;
+    mutable std::unique_ptr<RecordsetRows> m_child;
+    mutable int m_childRow = -1;
 };
 
 } // namespace Brellin

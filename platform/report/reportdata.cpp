@@ -1,48 +1,307 @@
 #include "reportdata.h"
 
-#include <QSet>
+#include <QDateTime>
+#include <QHash>
 
+#include <bit>
+#include <cstdint>
+#include <deque>
+#include <limits>
 #include <stdexcept>
 
 namespace Brellin {
 
 ReportRows::~ReportRows() = default;
 
-// The one copy of each text, field list and member name met while copying a data set.
-class ReportDataSet::Interner {
+namespace {
+
+// What a value's eight bytes hold. Values of other types keep their variant beside the
+// table; a null of a type keeps the type.
+enum class ValueKind : std::uint8_t {
+    Invalid,
+    TypedNull, // bits: the type's id
+    Bool,
+    Int,
+    UInt,
+    LongLong,
+    ULongLong,
+    Double,
+    Text, // bits: the text's place in the table's texts
+    NullText, // a null QString
+    LocalDateTime, // bits: the Julian day above, the milliseconds of the day in the low 27 bits
+    Other, // bits: the variant's place in the table's other values
+};
+
+constexpr int kMillisecondBits = 27; // a day has fewer than 2^27 milliseconds
+constexpr qint64 kLastPackedDay = (qint64(1) << (63 - kMillisecondBits)) - 1;
+
+// The values of one field, row by row: one kind for them all until a value of another kind
+// comes, and four bytes each until one needs eight. Held in blocks, so that a level of many
+// rows grows without moving or leaving behind the room of a smaller copy of itself.
+class FieldValues {
 public:
-    QString text(const QString &value)
+    void append(ValueKind kind, std::uint64_t bits)
     {
-        const auto it = m_texts.constFind(value);
-        if (it != m_texts.constEnd())
-            return *it;
-        m_texts.insert(value);
-        return value;
+        const size_t row = m_rows++;
+        if (row == 0)
+            m_uniform = kind;
+        else if (!m_mixed && kind != m_uniform) {
+            m_kinds.assign(row, m_uniform);
+            m_mixed = true;
+        }
+        if (m_mixed)
+            m_kinds.push_back(kind);
+        if (!m_wide && bits > std::numeric_limits<std::uint32_t>::max()) {
+            m_wideBits.assign(m_narrowBits.begin(), m_narrowBits.end());
+            m_narrowBits = {};
+            m_wide = true;
+        }
+        if (m_wide)
+            m_wideBits.push_back(bits);
+        else
+            m_narrowBits.push_back(std::uint32_t(bits));
     }
 
-    QStringList fields(const QStringList &value)
-    {
-        for (const QStringList &known : std::as_const(m_fields))
-            if (known == value)
-                return known;
-        m_fields.append(value);
-        return value;
-    }
+    ValueKind kind(size_t row) const { return m_mixed ? m_kinds[row] : m_uniform; }
+    std::uint64_t bits(size_t row) const { return m_wide ? m_wideBits[row] : m_narrowBits[row]; }
 
-    QVariant value(const QVariant &value)
+    void shrink()
     {
-        if (value.metaType().id() == QMetaType::QString && !value.isNull())
-            return QVariant(text(value.toString()));
-        return value;
+        m_kinds.shrink_to_fit();
+        m_narrowBits.shrink_to_fit();
+        m_wideBits.shrink_to_fit();
     }
 
 private:
-    QSet<QString> m_texts;
-    QList<QStringList> m_fields;
+    size_t m_rows = 0;
+    ValueKind m_uniform = ValueKind::Invalid;
+    bool m_mixed = false;
+    bool m_wide = false;
+    std::deque<ValueKind> m_kinds; // each row's, once mixed
+    std::deque<std::uint32_t> m_narrowBits;
+    std::deque<std::uint64_t> m_wideBits; // once wide
+};
+
+} // namespace
+
+// The rows of one record level, value by value, and what lies below each row.
+class ReportDataSet::Table {
+public:
+    Table(QString member, QStringList fields)
+        : member(std::move(member)), fields(std::move(fields)),
+          fieldCount(size_t(this->fields.size())), fieldValues(fieldCount)
+    {
+    }
+
+    QString member;
+    QStringList fields;
+    QString childMember;
+    size_t fieldCount;
+    int rows = 0;
+
+    // Appends a row's values, as many as there are fields (missing ones empty).
+    template <typename Values> void appendRow(const Values &row)
+    {
+        for (size_t f = 0; f < fieldCount; ++f)
+            append(f, row(f));
+        ++rows;
+    }
+
+    QVariant at(size_t row, size_t field) const
+    {
+        const FieldValues &column = fieldValues[field];
+        const std::uint64_t bits = column.bits(row);
+        switch (column.kind(row)) {
+        case ValueKind::Invalid:
+            return {};
+        case ValueKind::TypedNull:
+            return QVariant(QMetaType(int(bits)));
+        case ValueKind::Bool:
+            return QVariant(bits != 0);
+        case ValueKind::Int:
+            return QVariant(int(qint64(bits)));
+        case ValueKind::UInt:
+            return QVariant(uint(bits));
+        case ValueKind::LongLong:
+            return QVariant(qlonglong(bits));
+        case ValueKind::ULongLong:
+            return QVariant(qulonglong(bits));
+        case ValueKind::Double:
+            return QVariant(std::bit_cast<double>(bits));
+        case ValueKind::Text:
+            return QVariant(texts[size_t(bits)]);
+        case ValueKind::NullText:
+            return QVariant(QString());
+        case ValueKind::LocalDateTime:
+            return QVariant(QDateTime(QDate::fromJulianDay(qint64(bits >> kMillisecondBits)),
+                QTime::fromMSecsSinceStartOfDay(int(bits & ((1u << kMillisecondBits) - 1)))));
+        case ValueKind::Other:
+            return others[size_t(bits)];
+        }
+        return {};
+    }
+
+    // Drops what was only needed while rows were added, and the spare room.
+    void finish()
+    {
+        textIndexes = {};
+        texts.shrink_to_fit();
+        others.shrink_to_fit();
+        children.shrink_to_fit();
+        for (FieldValues &column : fieldValues)
+            column.shrink();
+    }
+
+    // The set below each row (empty while no row has one): a view in groups, or one of owned.
+    std::deque<const ReportDataSet *> children;
+    std::deque<ReportDataSet> groups;
+    std::vector<std::unique_ptr<ReportDataSet>> owned;
+    // The table the views in groups show.
+    std::shared_ptr<Table> below;
+
+private:
+    void append(size_t field, const QVariant &value)
+    {
+        const QMetaType type = value.metaType();
+        ValueKind kind = ValueKind::Other;
+        std::uint64_t bits = 0;
+        if (!type.isValid()) {
+            kind = ValueKind::Invalid;
+        } else if (value.isNull()) {
+            kind = ValueKind::TypedNull;
+            bits = std::uint64_t(std::uint32_t(type.id()));
+        } else {
+            switch (type.id()) {
+            case QMetaType::Bool:
+                kind = ValueKind::Bool;
+                bits = value.toBool();
+                break;
+            case QMetaType::Int:
+                kind = ValueKind::Int;
+                bits = std::uint64_t(qint64(value.toInt()));
+                break;
+            case QMetaType::UInt:
+                kind = ValueKind::UInt;
+                bits = value.toUInt();
+                break;
+            case QMetaType::LongLong:
+                kind = ValueKind::LongLong;
+                bits = std::uint64_t(value.toLongLong());
+                break;
+            case QMetaType::ULongLong:
+                kind = ValueKind::ULongLong;
+                bits = value.toULongLong();
+                break;
+            case QMetaType::Double:
+                kind = ValueKind::Double;
+                bits = std::bit_cast<std::uint64_t>(value.toDouble());
+                break;
+            case QMetaType::QString: {
+                const QString *text = static_cast<const QString *>(value.constData());
+                if (text->isNull()) {
+                    kind = ValueKind::NullText;
+                } else {
+                    kind = ValueKind::Text;
+                    bits = textIndex(*text);
+                }
+                break;
+            }
+            case QMetaType::QDateTime: {
+                // A local date and time is made again from its day and time; one of another
+                // zone or offset keeps its variant.
+                const QDateTime *moment = static_cast<const QDateTime *>(value.constData());
+                const qint64 day = moment->date().toJulianDay();
+                if (moment->isValid() && moment->timeSpec() == Qt::LocalTime && day >= 0
+                    && day <= kLastPackedDay) {
+                    kind = ValueKind::LocalDateTime;
+                    bits = (std::uint64_t(day) << kMillisecondBits)
+                        | std::uint64_t(moment->time().msecsSinceStartOfDay());
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        if (kind == ValueKind::Other) {
+            bits = others.size();
+            others.push_back(value);
+        }
+        fieldValues[field].append(kind, bits);
+    }
+
+    std::uint64_t textIndex(const QString &text)
+    {
+        const auto it = textIndexes.constFind(text);
+        if (it != textIndexes.constEnd())
+            return *it;
+        const auto index = std::uint64_t(texts.size());
+        texts.push_back(text);
+        textIndexes.insert(text, index);
+        return index;
+    }
+
+    std::vector<FieldValues> fieldValues;
+    std::vector<QString> texts;
+    QHash<QString, std::uint64_t> textIndexes;
+    std::deque<QVariant> others;
+};
+
+// Copies a source level by level, depth first, so that the rows below each row of a level
+// lie next to each other in the next level's table.
+class ReportDataSet::Copier {
+public:
+    static void copyRows(const ReportRows &source, Table &table)
+    {
+        const int rows = std::max(source.rowCount(), 0);
+        for (int r = 0; r < rows; ++r) {
+            const int row = table.rows;
+            table.appendRow([&](size_t f) { return source.value(r, int(f)); });
+            if (const ReportRows *children = source.children(r))
+                copyChildren(*children, table, row);
+        }
+    }
+
+    static void finish(Table &table)
+    {
+        for (Table *t = &table; t; t = t->below.get())
+            t->finish();
+    }
+
+private:
+    static void copyChildren(const ReportRows &children, Table &table, int row)
+    {
+        table.children.resize(size_t(table.rows));
+        const QStringList fields = children.fields();
+        if (!table.below)
+            table.below = std::make_shared<Table>(children.member(), fields);
+        if (table.below->member != children.member() || table.below->fields != fields) {
+            // A set unlike the others of its level gets a table of its own.
+            if (table.owned.size() < table.children.size())
+                table.owned.resize(table.children.size());
+            auto copy = copyOf(children);
+            table.children[size_t(row)] = copy.get();
+            table.owned[size_t(row)] = std::move(copy);
+            return;
+        }
+        Table &below = *table.below;
+        // The sets of a level share the name of the level below them.
+        if (below.childMember.isEmpty())
+            below.childMember = children.childMember();
+        const int first = below.rows;
+        copyRows(children, below);
+        table.groups.emplace_back(View { table.below, first, below.rows - first });
+        table.children[size_t(row)] = &table.groups.back();
+    }
 };
 
 ReportDataSet::ReportDataSet(QString member, QStringList fields)
-    : m_member(std::move(member)), m_fields(std::move(fields))
+    : m_table(std::make_shared<Table>(std::move(member), std::move(fields)))
+{
+}
+
+ReportDataSet::ReportDataSet(View view)
+    : m_table(std::move(view.table)), m_first(view.first), m_rowCount(view.count)
 {
 }
 
@@ -50,52 +309,45 @@ ReportDataSet::~ReportDataSet() = default;
 
 std::unique_ptr<ReportDataSet> ReportDataSet::copyOf(const ReportRows &source)
 {
-    Interner interner;
-    return copyOf(source, interner);
+    auto copy = std::make_unique<ReportDataSet>(source.member(), source.fields());
+    Table &table = *copy->m_table;
+    table.childMember = source.childMember();
+    Copier::copyRows(source, table);
+    Copier::finish(table);
+    copy->m_rowCount = table.rows;
+    return copy;
 }
 
-std::unique_ptr<ReportDataSet> ReportDataSet::copyOf(const ReportRows &source, Interner &interner)
+void ReportDataSet::requireWhole(const char *what) const
 {
-    auto copy = std::make_unique<ReportDataSet>(
-        interner.text(source.member()), interner.fields(source.fields()));
-    copy->m_childMember = interner.text(source.childMember());
-    const size_t fieldCount = size_t(copy->m_fields.size());
-    const int rows = std::max(source.rowCount(), 0);
-    copy->m_rowCount = rows;
-    copy->m_values.reserve(size_t(rows) * fieldCount);
-    for (int r = 0; r < rows; ++r) {
-        for (size_t f = 0; f < fieldCount; ++f)
-            copy->m_values.push_back(interner.value(source.value(r, int(f))));
-        if (const ReportRows *children = source.children(r)) {
-            if (copy->m_children.empty())
-                copy->m_children.resize(size_t(rows));
-            copy->m_children[size_t(r)] = copyOf(*children, interner);
-        }
-    }
-    copy->m_values.shrink_to_fit();
-    return copy;
+    if (m_first != 0 || m_rowCount != m_table->rows)
+        throw std::logic_error(what);
 }
 
 int ReportDataSet::addRow(QVariantList values)
 {
-    const qsizetype fieldCount = m_fields.size();
-    for (qsizetype f = 0; f < fieldCount; ++f)
-        m_values.push_back(f < values.size() ? std::move(values[f]) : QVariant());
-    if (!m_children.empty())
-        m_children.emplace_back();
+    requireWhole("ReportDataSet::addRow on the rows below a copy's row");
+    Table &table = *m_table;
+    table.appendRow(
+        [&](size_t f) { return qsizetype(f) < values.size() ? values[qsizetype(f)] : QVariant(); });
     return m_rowCount++;
 }
 
 ReportDataSet &ReportDataSet::setChildren(int row, std::unique_ptr<ReportDataSet> children)
 {
+    requireWhole("ReportDataSet::setChildren on the rows below a copy's row");
     if (row < 0 || row >= m_rowCount)
         throw std::out_of_range("ReportDataSet::setChildren");
-    if (m_children.empty())
-        m_children.resize(size_t(m_rowCount));
-    m_children[size_t(row)] = std::move(children);
-    ReportDataSet &set = *m_children[size_t(row)];
-    if (m_childMember.isEmpty())
-        m_childMember = set.member();
+    Table &table = *m_table;
+    if (table.children.size() < size_t(table.rows))
+        table.children.resize(size_t(table.rows));
+    if (table.owned.size() < size_t(table.rows))
+        table.owned.resize(size_t(table.rows));
+    table.owned[size_t(row)] = std::move(children);
+    ReportDataSet &set = *table.owned[size_t(row)];
+    table.children[size_t(row)] = &set;
+    if (table.childMember.isEmpty())
+        table.childMember = set.member();
     return set;
 }
 
@@ -104,24 +356,48 @@ ReportDataSet &ReportDataSet::addChildren(int row, QString member, QStringList f
     return setChildren(row, std::make_unique<ReportDataSet>(std::move(member), std::move(fields)));
 }
 
+void ReportDataSet::setChildMember(QString member)
+{
+    m_table->childMember = std::move(member);
+}
+
+QString ReportDataSet::member() const
+{
+    return m_table->member;
+}
+
+QStringList ReportDataSet::fields() const
+{
+    return m_table->fields;
+}
+
+QString ReportDataSet::childMember() const
+{
+    return m_table->childMember;
+}
+
 QVariant ReportDataSet::value(int row, int field) const
 {
-    if (row < 0 || row >= m_rowCount || field < 0 || field >= m_fields.size())
+    const Table &table = *m_table;
+    if (row < 0 || row >= m_rowCount || field < 0 || size_t(field) >= table.fieldCount)
         return {};
-    return m_values[size_t(row) * size_t(m_fields.size()) + size_t(field)];
+    return table.at(size_t(m_first + row), size_t(field));
 }
 
 const ReportDataSet *ReportDataSet::childSet(int row) const
 {
-    if (row < 0 || size_t(row) >= m_children.size())
+    const Table &table = *m_table;
+    const size_t index = size_t(m_first) + size_t(row);
+    if (row < 0 || row >= m_rowCount || index >= table.children.size())
         return nullptr;
-    return m_children[size_t(row)].get();
+    return table.children[index];
 }
 
 int ReportDataSet::fieldIndex(const QString &name) const
 {
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
+    const QStringList &fields = m_table->fields;
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

@@ -28,45 +28,57 @@ public:
 
 // The engine's own copy of a shaped record set: taken when a report is given its data, so
 // the source may be closed at once, and kept for every later layout, print and export.
+// A copy keeps each record level in one table, field by field in a compact form (four or
+// eight bytes a value, its kind once for the field while all are alike, each text once), and
+// the rows below a row as a view of their range in the next level's table: a report of many
+// invoices holds a few bytes per value instead of a full variant each, and no set of its own
+// for every invoice.
 class ReportDataSet final : public ReportRows {
 public:
     ReportDataSet(QString member, QStringList fields);
     ~ReportDataSet() override;
+    ReportDataSet(const ReportDataSet &) = delete;
+    ReportDataSet &operator=(const ReportDataSet &) = delete;
 
     // A deep copy of any source, all levels.
     static std::unique_ptr<ReportDataSet> copyOf(const ReportRows &source);
 
-    // Appends a row; returns its index.
+    // Appends a row; returns its index. Only a set made by the constructor or copyOf() is
+    // changed so; the sets below a copy's rows are read-only views (std::logic_error).
     int addRow(QVariantList values);
     // Gives the row the rows of its child level (replacing any earlier ones); returns them.
     ReportDataSet &setChildren(int row, std::unique_ptr<ReportDataSet> children);
     ReportDataSet &addChildren(int row, QString member, QStringList fields);
     // Names the level below when no row has rows there (setChildren names it too).
-    void setChildMember(QString member) { m_childMember = std::move(member); }
+    void setChildMember(QString member);
 
-    QString member() const override { return m_member; }
-    QStringList fields() const override { return m_fields; }
+    QString member() const override;
+    QStringList fields() const override;
     int rowCount() const override { return m_rowCount; }
     QVariant value(int row, int field) const override;
     const ReportRows *children(int row) const override { return childSet(row); }
-    QString childMember() const override { return m_childMember; }
+    QString childMember() const override;
     const ReportDataSet *childSet(int row) const;
     // The index of a field by name (case-insensitive), or -1.
     int fieldIndex(const QString &name) const;
 
-private:
-    class Interner;
-    static std::unique_ptr<ReportDataSet> copyOf(const ReportRows &source, Interner &interner);
+    class Table;
+    // count rows of a table from its row first on: what a view is made of.
+    struct View {
+        std::shared_ptr<Table> table;
+        int first = 0;
+        int count = 0;
+    };
+    // Internal: a view of a copy's table (only a copy names its tables).
+    explicit ReportDataSet(View view);
 
-    // The values row by row, each row as many as there are fields, and the rows below each
-    // row (empty while no row has any). Equal texts, field lists and member names of a copy
-    // share one string, so a copy of many rows holds each name once.
-    QString m_member;
-    QStringList m_fields;
-    QString m_childMember;
+private:
+    class Copier;
+    void requireWhole(const char *what) const;
+
+    std::shared_ptr<Table> m_table;
+    int m_first = 0;
     int m_rowCount = 0;
-    std::vector<QVariant> m_values;
-    std::vector<std::unique_ptr<ReportDataSet>> m_children;
 };
 
 } // namespace Brellin
