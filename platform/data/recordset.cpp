@@ -3,6 +3,7 @@
 #include "datevalues.h"
 #include "keyset.h"
 #include "platform/core/failure.h"
+#include "platform/core/freedmemory.h"
 #include "providertypes.h"
 #include "recordset_p.h"
 #include "shapedfetch.h"
@@ -163,7 +164,19 @@ QVariant cellValue(const RecordsetData &data, const ColumnData &col, std::size_t
 // Recordset
 
 Recordset::Recordset() = default;
-Recordset::~Recordset() = default;
+Recordset::~Recordset()
+{
+    releaseRows();
+}
+
+void Recordset::releaseRows()
+{
+    const bool large
+        = m_data && m_data.use_count() == 1 && m_data->memoryBytes() >= kLargeFreedMemory;
+    m_data.reset();
+    if (large)
+        returnFreedMemory();
+}
 
 Recordset::Recordset(const Recordset &other)
     : m_data(other.m_data), m_rowMap(other.m_rowMap), m_first(other.m_first),
@@ -242,7 +255,7 @@ void Recordset::requery(Connection &connection)
 
 void Recordset::close()
 {
-    m_data.reset();
+    releaseRows();
     m_keySet.reset();
     m_keyRow = -1;
     m_rowMap = nullptr;

@@ -122,6 +122,9 @@ private:
     // A set over rows already fetched, on its first row: for the checks of a key set's windows.
     static Recordset overRows(std::shared_ptr<const RecordsetData> rows);
 
+    // Lets go of the fetched rows; when this set held a large fetch alone, its memory goes
+    // back to the system.
+    void releaseRows();
     void setPosition(int position);
     int dataRow(int position) const;
     int currentRow() const;
