@@ -173,12 +173,19 @@ QByteArray stream(const QByteArray &dictionary, const QByteArray &data)
         + "\nendstream";
 }
 
-QByteArray hex4(int value)
+void appendHex4(QByteArray &out, int value)
 {
     static const char digits[] = "0123456789ABCDEF";
     const char text[4] = { digits[(value >> 12) & 0xF], digits[(value >> 8) & 0xF],
         digits[(value >> 4) & 0xF], digits[value & 0xF] };
-    return QByteArray(text, 4);
+    out.append(text, 4);
+}
+
+QByteArray hex4(int value)
+{
+    QByteArray text;
+    appendHex4(text, value);
+    return text;
 }
 
 } // namespace
@@ -284,6 +291,10 @@ QByteArray PdfTextLayer::takeGlyphs(int paperHeightTwips, std::set<int> *used)
     // placed on the page and each further one moved from the one before (glyph space is
     // twips, y down).
     QByteArray content;
+    size_t glyphs = 0;
+    for (const Glyphs &text : m_glyphs)
+        glyphs += text.glyphs.size();
+    content.reserve(qsizetype(m_glyphs.size() * 80 + glyphs * 32));
     const double height = paperHeightTwips / 20.0;
     for (const Glyphs &text : m_glyphs) {
         content += "q ";
@@ -320,7 +331,9 @@ QByteArray PdfTextLayer::takeGlyphs(int paperHeightTwips, std::set<int> *used)
                 at = position;
             }
             first = false;
-            content += " /G" + QByteArray::number(definition) + " Do";
+            content += " /G";
+            appendNumber(content, definition);
+            content += " Do";
             used->insert(definition);
         }
         content += " Q\n";
@@ -334,6 +347,10 @@ QByteArray PdfTextLayer::takePage(int paperHeightTwips)
     // Each run in one text matrix whose unit is a slot: a letter's advance (one em) moves to
     // the next slot; right to left, an adjustment of two ems moves back to the slot before.
     QByteArray content = "q BT 3 Tr /BrT 1 Tf\n";
+    size_t letters = 0;
+    for (const Letters &run : m_letters)
+        letters += size_t(run.codes.size());
+    content.reserve(qsizetype(m_letters.size() * 48 + letters * 12 + 16));
     const double height = paperHeightTwips / 20.0;
     for (const Letters &run : m_letters) {
         appendNumber(content, run.slot / 20.0);
@@ -347,7 +364,7 @@ QByteArray PdfTextLayer::takePage(int paperHeightTwips)
         for (qsizetype i = 0; i < run.codes.size(); ++i) {
             if (run.rightToLeft)
                 content += i == 0 ? "<" : " 2000 <";
-            content += hex4(run.codes[i].unicode());
+            appendHex4(content, run.codes[i].unicode());
             if (run.rightToLeft)
                 content += '>';
         }

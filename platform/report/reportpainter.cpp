@@ -249,10 +249,18 @@ void PagePainter::paintText(const PlacedControl &placed)
         m_haveColor = true;
     }
     const Qt::LayoutDirection direction = readingDirection(c, placed.text);
-    if (placed.ink != InkFit::Unknown && isPlainLine(placed.text, font)
-        && (!placed.clipped || (m_layer && hasShapedLetters(placed.text)))) {
-        drawLine(c, r, direction, font, placed.text, placed.clipped);
-        return;
+    // A line of shaped letters on a PDF page with a text layer is drawn from its glyphs'
+    // definitions whenever drawText would set it as one line: its outlines are not painted
+    // anew, whether its marks reach out of its box or not.
+    if (isPlainLine(placed.text, font)) {
+        const bool layered = m_layer && hasShapedLetters(placed.text);
+        const bool oneLine = placed.ink != InkFit::Unknown || !c.CanGrow
+            || m_report.shapedLines.line(&c, font, placed.text, direction).naturalWidth
+                <= r.width();
+        if ((placed.ink != InkFit::Unknown && !placed.clipped) || (layered && oneLine)) {
+            drawLine(c, r, direction, font, placed.text, placed.clipped);
+            return;
+        }
     }
     if (m_font != &font) {
         m_painter.setFont(font);
