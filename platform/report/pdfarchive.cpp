@@ -93,27 +93,31 @@ int referenceAfter(const QByteArray &text, const char *key)
         "Cannot finish the PDF document: the PDF writer did not write it as expected."));
 }
 
-// The objects and cross-reference section of one incremental update.
+// The objects and cross-reference section of one incremental update, written to the target
+// as they are added: the update is never held whole.
 class Update {
 public:
-    explicit Update(qint64 start) : m_offset(start) { }
+    Update(QIODevice *target, qint64 start) : m_target(target), m_offset(start) { }
 
     void add(int number, const QByteArray &body)
     {
         m_offsets.emplace_back(number, m_offset);
-        const QByteArray object = QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n";
-        m_bytes += object;
-        m_offset += object.size();
+        write(QByteArray::number(number) + " 0 obj\n");
+        write(body);
+        write("\nendobj\n");
     }
 
     void addStream(int number, QByteArray dictionary, const QByteArray &data)
     {
-        dictionary += " /Length " + QByteArray::number(data.size()) + " >>\nstream\n";
-        add(number, dictionary + data + "\nendstream");
+        m_offsets.emplace_back(number, m_offset);
+        write(QByteArray::number(number) + " 0 obj\n" + dictionary + " /Length "
+            + QByteArray::number(data.size()) + " >>\nstream\n");
+        write(data);
+        write("\nendstream\nendobj\n");
     }
 
-    // The cross-reference section, trailer and end of file, appended to the objects.
-    QByteArray finish(const QByteArray &trailer)
+    // The cross-reference section, trailer and end of file, after the objects.
+    void finish(const QByteArray &trailer)
     {
         std::sort(m_offsets.begin(), m_offsets.end());
         QByteArray xref = "xref\n0 1\n0000000000 65535 f \n";
@@ -129,13 +133,21 @@ public:
                     + " 00000 n \n";
             i = end;
         }
-        return m_bytes + xref + "trailer\n" + trailer + "\nstartxref\n"
-            + QByteArray::number(m_offset) + "\n%%EOF\n";
+        const qint64 start = m_offset;
+        write(xref + "trailer\n" + trailer + "\nstartxref\n" + QByteArray::number(start)
+            + "\n%%EOF\n");
     }
 
 private:
+    void write(const QByteArray &bytes)
+    {
+        if (m_target->write(bytes) != bytes.size())
+            throw Failure(m_target->errorString());
+        m_offset += bytes.size();
+    }
+
+    QIODevice *m_target;
     qint64 m_offset;
-    QByteArray m_bytes;
     std::vector<std::pair<int, qint64>> m_offsets;
 };
 
@@ -150,6 +162,8 @@ QByteArray pdfDeflated(const QByteArray &data)
         != Z_OK)
         throw Failure(QStringLiteral("Cannot compress the PDF document's contents."));
     out.truncate(qsizetype(size));
+    // Kept until the document ends (a page's text layer): no room beyond the bytes.
+    out.squeeze();
     return out;
 }
 
@@ -293,8 +307,9 @@ void PdfArchiveDevice::takeLine(const QByteArray &line)
 void PdfArchiveDevice::addTextLayer(int page, const QByteArray &content,
     const std::set<char16_t> &characters, const std::set<int> &glyphs)
 {
-    m_layers[page].content = pdfDeflated(content);
-    m_layers[page].glyphs = glyphs;
+    Layer &layer = m_layers[page];
+    layer.content = m_layerContents.add(pdfDeflated(content));
+    layer.glyphs.assign(glyphs.begin(), glyphs.end());
     m_characters.insert(characters.begin(), characters.end());
 }
 
@@ -353,7 +368,7 @@ void PdfArchiveDevice::finish()
         notAsWritten();
     int next = size.captured(1).toInt();
 
-    Update update(m_written);
+    Update update(m_target, m_written);
     const QDateTime created = m_info.created;
     QByteArray info = "<< /Title " + pdfText(m_info.title) + " /Creator " + pdfText(m_info.creator)
         + " /Producer " + pdfText(pdfProducer()) + " /CreationDate " + pdfDate(created)
@@ -416,7 +431,8 @@ void PdfArchiveDevice::finish()
             if (pageText == m_kept.end() || resources == m_kept.end())
                 notAsWritten();
             const int content = next++;
-            update.addStream(content, "<< /Filter /FlateDecode", layer.content);
+            update.addStream(
+                content, "<< /Filter /FlateDecode", m_layerContents.take(layer.content));
             QByteArray pageDict = pageText->second;
             const QRegularExpression contents(QStringLiteral("/Contents\\s+(\\d+\\s+0\\s+R)"));
             const QRegularExpressionMatch m = contents.match(QString::fromLatin1(pageDict));
@@ -471,9 +487,7 @@ void PdfArchiveDevice::finish()
     const QByteArray trailerOut = "<< /Size " + QByteArray::number(next) + " /Root "
         + QByteArray::number(root) + " 0 R /Info " + QByteArray::number(infoObject) + " 0 R /ID [<"
         + original + "> <" + hash.result().toHex() + ">] /Prev " + previous + " >>";
-    const QByteArray bytes = update.finish(trailerOut);
-    if (m_target->write(bytes) != bytes.size())
-        throw Failure(m_target->errorString());
+    update.finish(trailerOut);
 }
 
 } // namespace Brellin

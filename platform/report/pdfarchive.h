@@ -1,5 +1,7 @@
 #pragma once
 
+#include "spooledbytes.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QIODevice>
@@ -117,13 +119,14 @@ private:
     // Layered pages by page index: their content stream (compressed) and the numbers of their
     // page and resource dictionaries, once seen.
     struct Layer {
-        QByteArray content;
-        std::set<int> glyphs;
+        SpooledBytes::Piece content; // in m_layerContents
+        std::vector<int> glyphs;
         int pageObject = -1;
         int resourcesObject = -1;
     };
     std::vector<QByteArray> m_glyphDefinitions;
     std::map<int, Layer> m_layers;
+    SpooledBytes m_layerContents;
     std::map<int, int> m_resourcesWanted; // resource dictionary's number: page index
     std::set<char16_t> m_characters;
 };

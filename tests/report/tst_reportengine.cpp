@@ -7,6 +7,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reportexport.h"
 #include "platform/report/reportpainter.h"
+#include "platform/report/spooledbytes.h"
 #include "tests/support/pdfarchivechecks.h"
 #include "tests/support/scriptedinteraction.h"
 
@@ -799,6 +800,33 @@ private Q_SLOTS:
         const QString faults = Test::pdfArchiveFaults(path).join(u'\n');
         for (const char *clause : { "XMP packet", "output intent", "constant alpha" })
             QVERIFY2(faults.contains(QString::fromLatin1(clause)), qPrintable(faults));
+    }
+
+    // What a long PDF keeps for its end (the pages' text layers) comes back as it was kept,
+    // whether it stayed in memory or went to the temporary file past the first megabytes.
+    void spooledBytesComeBackAsKept_data()
+    {
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<int>("pieceSize");
+        QTest::newRow("few, in memory") << 3 << 1000;
+        QTest::newRow("many, in a file") << 60 << 100000;
+    }
+
+    void spooledBytesComeBackAsKept()
+    {
+        QFETCH(int, pieces);
+        QFETCH(int, pieceSize);
+        SpooledBytes spool;
+        std::vector<std::pair<SpooledBytes::Piece, QByteArray>> kept;
+        for (int i = 0; i < pieces; ++i) {
+            QByteArray bytes(pieceSize + i, char('a' + i % 26));
+            bytes[0] = char(i);
+            kept.emplace_back(spool.add(bytes), bytes);
+        }
+        // Taken back out of order, as the pages' objects are written.
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            QCOMPARE(spool.take(it->first), it->second);
+        QCOMPARE(spool.take(kept.front().first), kept.front().second);
     }
 
     void pdfHoldsTheTexts()
