@@ -4,9 +4,11 @@
 #include <QHash>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace Brellin {
@@ -15,29 +17,56 @@ ReportRows::~ReportRows() = default;
 
 namespace {
 
-// What a value's eight bytes hold. Values of other types keep their variant beside the
-// table; a null of a type keeps the type.
+// What a value's bits hold. Values of other types keep their variant beside the table; a
+// null of a type keeps the type.
 enum class ValueKind : std::uint8_t {
     Invalid,
-    TypedNull, // bits: the type's id
+    TypedNull, // the type's id
     Bool,
-    Int,
+    Int, // signed numbers: zigzagged, so that small negative ones stay small
     UInt,
     LongLong,
     ULongLong,
-    Double,
-    Text, // bits: the text's place in the table's texts
+    Double, // the number's bits
+    Decimal, // a double that is a whole number of ten-thousandths: that number, zigzagged
+    Text, // the text's place in the table's texts
     NullText, // a null QString
-    LocalDateTime, // bits: the Julian day above, the milliseconds of the day in the low 27 bits
-    Other, // bits: the variant's place in the table's other values
+    LocalDateTime, // the Julian day above, the milliseconds of the day in the low 27 bits
+    LocalMidnight, // the Julian day
+    Other, // the variant's place in the table's other values
 };
 
 constexpr int kMillisecondBits = 27; // a day has fewer than 2^27 milliseconds
 constexpr qint64 kLastPackedDay = (qint64(1) << (63 - kMillisecondBits)) - 1;
+constexpr double kDecimalScale = 10000.0;
+
+std::uint64_t zigzag(qint64 v)
+{
+    return (std::uint64_t(v) << 1) ^ std::uint64_t(v >> 63);
+}
+
+qint64 unzigzag(std::uint64_t bits)
+{
+    return qint64(bits >> 1) ^ -qint64(bits & 1);
+}
+
+// The ten-thousandths a double is made of, when dividing them by ten thousand gives that
+// double again, bit for bit (amounts, prices and discounts are).
+std::optional<qint64> decimalOf(double v)
+{
+    if (!(std::abs(v) < 1e15))
+        return std::nullopt;
+    const auto units = qint64(std::llround(v * kDecimalScale));
+    if (std::bit_cast<std::uint64_t>(double(units) / kDecimalScale)
+        != std::bit_cast<std::uint64_t>(v))
+        return std::nullopt;
+    return units;
+}
 
 // The values of one field, row by row: one kind for them all until a value of another kind
-// comes, and four bytes each until one needs eight. Held in blocks, so that a level of many
-// rows grows without moving or leaving behind the room of a smaller copy of itself.
+// comes, and two bytes each until one needs four, four until one needs eight. Held in
+// blocks, so that a level of many rows grows without moving or leaving behind the room of a
+// smaller copy of itself.
 class FieldValues {
 public:
     void append(ValueKind kind, std::uint64_t bits)
@@ -51,35 +80,51 @@ public:
         }
         if (m_mixed)
             m_kinds.push_back(kind);
-        if (!m_wide && bits > std::numeric_limits<std::uint32_t>::max()) {
-            m_wideBits.assign(m_narrowBits.begin(), m_narrowBits.end());
-            m_narrowBits = {};
-            m_wide = true;
+        if (m_width < 4 && bits > std::numeric_limits<std::uint16_t>::max()) {
+            m_bits32.assign(m_bits16.begin(), m_bits16.end());
+            m_bits16 = {};
+            m_width = 4;
         }
-        if (m_wide)
-            m_wideBits.push_back(bits);
-        else
-            m_narrowBits.push_back(std::uint32_t(bits));
+        if (m_width < 8 && bits > std::numeric_limits<std::uint32_t>::max()) {
+            m_bits64.assign(m_bits32.begin(), m_bits32.end());
+            m_bits32 = {};
+            m_width = 8;
+        }
+        switch (m_width) {
+        case 2:
+            m_bits16.push_back(std::uint16_t(bits));
+            break;
+        case 4:
+            m_bits32.push_back(std::uint32_t(bits));
+            break;
+        default:
+            m_bits64.push_back(bits);
+        }
     }
 
     ValueKind kind(size_t row) const { return m_mixed ? m_kinds[row] : m_uniform; }
-    std::uint64_t bits(size_t row) const { return m_wide ? m_wideBits[row] : m_narrowBits[row]; }
+    std::uint64_t bits(size_t row) const
+    {
+        return m_width == 2 ? m_bits16[row] : m_width == 4 ? m_bits32[row] : m_bits64[row];
+    }
 
     void shrink()
     {
         m_kinds.shrink_to_fit();
-        m_narrowBits.shrink_to_fit();
-        m_wideBits.shrink_to_fit();
+        m_bits16.shrink_to_fit();
+        m_bits32.shrink_to_fit();
+        m_bits64.shrink_to_fit();
     }
 
 private:
     size_t m_rows = 0;
     ValueKind m_uniform = ValueKind::Invalid;
     bool m_mixed = false;
-    bool m_wide = false;
+    std::uint8_t m_width = 2;
     std::deque<ValueKind> m_kinds; // each row's, once mixed
-    std::deque<std::uint32_t> m_narrowBits;
-    std::deque<std::uint64_t> m_wideBits; // once wide
+    std::deque<std::uint16_t> m_bits16;
+    std::deque<std::uint32_t> m_bits32;
+    std::deque<std::uint64_t> m_bits64;
 };
 
 } // namespace
@@ -119,15 +164,17 @@ public:
         case ValueKind::Bool:
             return QVariant(bits != 0);
         case ValueKind::Int:
-            return QVariant(int(qint64(bits)));
+            return QVariant(int(unzigzag(bits)));
         case ValueKind::UInt:
             return QVariant(uint(bits));
         case ValueKind::LongLong:
-            return QVariant(qlonglong(bits));
+            return QVariant(qlonglong(unzigzag(bits)));
         case ValueKind::ULongLong:
             return QVariant(qulonglong(bits));
         case ValueKind::Double:
             return QVariant(std::bit_cast<double>(bits));
+        case ValueKind::Decimal:
+            return QVariant(double(unzigzag(bits)) / kDecimalScale);
         case ValueKind::Text:
             return QVariant(texts[size_t(bits)]);
         case ValueKind::NullText:
@@ -135,6 +182,8 @@ public:
         case ValueKind::LocalDateTime:
             return QVariant(QDateTime(QDate::fromJulianDay(qint64(bits >> kMillisecondBits)),
                 QTime::fromMSecsSinceStartOfDay(int(bits & ((1u << kMillisecondBits) - 1)))));
+        case ValueKind::LocalMidnight:
+            return QVariant(QDateTime(QDate::fromJulianDay(qint64(bits)), QTime(0, 0)));
         case ValueKind::Other:
             return others[size_t(bits)];
         }
@@ -178,7 +227,7 @@ private:
                 break;
             case QMetaType::Int:
                 kind = ValueKind::Int;
-                bits = std::uint64_t(qint64(value.toInt()));
+                bits = zigzag(value.toInt());
                 break;
             case QMetaType::UInt:
                 kind = ValueKind::UInt;
@@ -186,15 +235,20 @@ private:
                 break;
             case QMetaType::LongLong:
                 kind = ValueKind::LongLong;
-                bits = std::uint64_t(value.toLongLong());
+                bits = zigzag(value.toLongLong());
                 break;
             case QMetaType::ULongLong:
                 kind = ValueKind::ULongLong;
                 bits = value.toULongLong();
                 break;
             case QMetaType::Double:
-                kind = ValueKind::Double;
-                bits = std::bit_cast<std::uint64_t>(value.toDouble());
+                if (const auto units = decimalOf(value.toDouble())) {
+                    kind = ValueKind::Decimal;
+                    bits = zigzag(*units);
+                } else {
+                    kind = ValueKind::Double;
+                    bits = std::bit_cast<std::uint64_t>(value.toDouble());
+                }
                 break;
             case QMetaType::QString: {
                 const QString *text = static_cast<const QString *>(value.constData());
@@ -213,9 +267,10 @@ private:
                 const qint64 day = moment->date().toJulianDay();
                 if (moment->isValid() && moment->timeSpec() == Qt::LocalTime && day >= 0
                     && day <= kLastPackedDay) {
-                    kind = ValueKind::LocalDateTime;
-                    bits = (std::uint64_t(day) << kMillisecondBits)
-                        | std::uint64_t(moment->time().msecsSinceStartOfDay());
+                    const int ms = moment->time().msecsSinceStartOfDay();
+                    kind = ms == 0 ? ValueKind::LocalMidnight : ValueKind::LocalDateTime;
+                    bits = ms == 0 ? std::uint64_t(day)
+                                   : (std::uint64_t(day) << kMillisecondBits) | std::uint64_t(ms);
                 }
                 break;
             }

@@ -116,8 +116,16 @@ private Q_SLOTS:
         QTest::newRow("minus zero") << QVariant(-0.0);
         QTest::newRow("NaN") << QVariant(nan);
         QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity());
+        QTest::newRow("amount") << QVariant(-1234.5678);
+        QTest::newRow("tenth") << QVariant(0.1);
+        QTest::newRow("third") << QVariant(1.0 / 3.0);
+        QTest::newRow("beyond ten-thousandths") << QVariant(0.00005);
+        QTest::newRow("largest double") << QVariant(std::numeric_limits<double>::max());
+        QTest::newRow("small negative int") << QVariant(-2);
+        QTest::newRow("large qlonglong") << QVariant(qlonglong(1) << 40);
         QTest::newRow("local date and time") << QVariant(QDateTime(day, QTime(23, 59, 59, 999)));
         QTest::newRow("local midnight, year 1") << QVariant(QDateTime(QDate(1, 1, 1), QTime(0, 0)));
+        QTest::newRow("local midnight") << QVariant(QDateTime(day, QTime(0, 0)));
         QTest::newRow("UTC date and time")
             << QVariant(QDateTime(day, QTime(12, 0), QTimeZone::utc()));
         QTest::newRow("offset date and time")
