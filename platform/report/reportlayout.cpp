@@ -255,15 +255,26 @@ struct ControlInfo {
         return inkFitOf(*control, font, text, QSizeF(control->Width, control->Height), lines);
     }
 
-    // Whether a text is wider than the control's box; a short text needs no measuring.
+    // Whether a text is wider than the control's box; a short text needs no measuring, and
+    // a text measured lately (a name every invoice repeats) is not measured again.
     bool isWide(const QString &text) const
     {
         if (!metrics || text.isEmpty())
             return false;
         if (text.size() * widestCharacter <= control->Width)
             return false;
-        return metrics->horizontalAdvance(text) > control->Width;
+        const auto known = measuredTexts.constFind(text);
+        if (known != measuredTexts.constEnd())
+            return known.value();
+        const bool wide = metrics->horizontalAdvance(text) > control->Width;
+        if (measuredTexts.size() >= kMeasuredTexts)
+            measuredTexts.clear();
+        measuredTexts.insert(text, wide);
+        return wide;
     }
+
+    static constexpr qsizetype kMeasuredTexts = 256;
+    mutable QHash<QString, bool> measuredTexts; // whether each is wider than the box
 };
 
 struct SectionInfo {
