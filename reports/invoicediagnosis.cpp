@@ -170,4 +170,18 @@ std::optional<Failure> missingPartyFault(Connection &connection, OrderNumber ord
     return std::nullopt;
 }
 
+std::optional<Failure> customerMissingSalesPersonFault(
+    Connection &connection, const QString &companyName)
+{
+    Recordset orders;
+    orders.open(
+        connection, connection.dialect().customerMissingSalesPersonStatement(), { companyName });
+    if (!orders.hasCurrent())
+        return std::nullopt;
+    const QVariant employeeId = orders.value(QStringLiteral("EmployeeID"));
+    return Failure(InvoiceDataEdition::missingSalesPersonText(
+        orders.value(QStringLiteral("OrderID")).toString(),
+        employeeId.isNull() ? QString() : employeeId.toString()));
+}
+
 } // namespace Brellin

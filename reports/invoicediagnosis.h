@@ -29,6 +29,12 @@ std::optional<Failure> customerValueFault(Connection &connection, const QString 
 // Why an order that is in the database is not among the invoices: its customer or its sales
 // person is missing. Nothing when the order is not in the database either.
 std::optional<Failure> missingPartyFault(Connection &connection, OrderNumber orderId);
+// The first order (lowest OrderID) of the customers of a company name whose sales person is
+// missing from Employees, or has none: the customer's invoices would leave it out while their
+// count holds it. Nothing when every order has its sales person. A failure to read is thrown:
+// the report is not made on a guess.
+std::optional<Failure> customerMissingSalesPersonFault(
+    Connection &connection, const QString &companyName);
 
 // Throws the failure to read an invoice's data, told by the line and field at fault when one
 // was found: the engine's words then become the detail.

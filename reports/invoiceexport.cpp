@@ -72,6 +72,9 @@ InvoiceReport &prepareCustomerInvoices(Connection &connection, const QString &co
         throw *fault;
     if (!source.hasCurrent())
         throw Failure(QStringLiteral("No customer has the company name '%1'.").arg(companyName));
+    // An order without its sales person would be counted but not shown.
+    if (auto fault = customerMissingSalesPersonFault(connection, companyName))
+        throw *fault;
     const bool numeric = isNumericProviderType(source.fieldType(QStringLiteral("CustomerID")));
     Recordset count
         = openCustomerOrderCount(connection, source.value(QStringLiteral("CustomerID")), numeric);

@@ -199,6 +199,9 @@ void outputCustomerInvoices(const OutputWindow &window)
         if (!source.hasCurrent())
             if (auto fault = missingPartyFault(connection, ProcessState().ReportOrderId))
                 throw *fault;
+        // An order of the customer without its sales person would be counted but not shown.
+        if (auto fault = customerMissingSalesPersonFault(connection, ProcessState().CustomerName))
+            throw *fault;
         {
             // The orders of the first customer of that name: its CustomerID, as the database
             // keeps it.

@@ -457,6 +457,15 @@ public:
             "FROM Orders O WHERE O.OrderID = ?");
     }
 
+    QString customerMissingSalesPersonStatement() const override
+    {
+        return QStringLiteral(
+            "SELECT O.OrderID,O.EmployeeID FROM Orders O "
+            "WHERE O.CustomerID IN (SELECT CustomerID FROM Customers WHERE [CompanyName] = ?) "
+            "AND NOT EXISTS (SELECT 1 FROM Employees E WHERE E.EmployeeID = O.EmployeeID) "
+            "ORDER BY O.OrderID LIMIT 1");
+    }
+
     // The write lock taken by BEGIN IMMEDIATE keeps every other writer out of the whole file.
     QString lockOrderStatement() const override
     {
@@ -815,6 +824,15 @@ public:
             R"((SELECT count(*) FROM "Customers" C WHERE C."CustomerID" = O."CustomerID") AS "Customers",)"
             R"((SELECT count(*) FROM "Employees" E WHERE E."EmployeeID" = O."EmployeeID") AS "Employees" )"
             R"(FROM "Orders" O WHERE O."OrderID" = ?)");
+    }
+
+    QString customerMissingSalesPersonStatement() const override
+    {
+        return QStringLiteral(
+            R"(SELECT O."OrderID",O."EmployeeID" FROM "Orders" O )"
+            R"(WHERE O."CustomerID" IN (SELECT "CustomerID" FROM "Customers" WHERE "CompanyName" = ?) )"
+            R"(AND NOT EXISTS (SELECT 1 FROM "Employees" E WHERE E."EmployeeID" = O."EmployeeID") )"
+            R"(ORDER BY O."OrderID" LIMIT 1)");
     }
 
     // Every save and deletion of an order locks its row first, so two of them on one order

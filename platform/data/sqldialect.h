@@ -115,6 +115,10 @@ public:
     // CustomerID, EmployeeID of the bound OrderID, and how many customers (Customers) and
     // sales persons (Employees) have those keys: why an order is not among the invoices.
     virtual QString orderPartiesStatement() const = 0;
+    // OrderID, EmployeeID of the first order (lowest OrderID) of the customers of the bound
+    // company name whose sales person is not in Employees, a NULL EmployeeID among them: an
+    // order the customer's invoices leave out. No row when every such order has one.
+    virtual QString customerMissingSalesPersonStatement() const = 0;
     // OrderID of the bound OrderID, read inside a write transaction with the order's row
     // locked against every other writer until the transaction ends (no row when the order is
     // gone): a save or a deletion then compares what it loaded with what is stored, and no one

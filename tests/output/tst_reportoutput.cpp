@@ -524,6 +524,15 @@ private Q_SLOTS:
         QTest::newRow("current invoice, sales person missing")
             << 0 << "DELETE FROM Employees WHERE EmployeeID = 2"
             << QStringList { "sales person missing", "2", "0", "2", "" } << "";
+        // The customer's report would leave such an order out while counting it: the first
+        // of them (by OrderID) is named instead, also when it is not the shown order.
+        QTest::newRow("customer's invoices, sales person missing")
+            << 1 << "DELETE FROM Employees WHERE EmployeeID = 1"
+            << QStringList { "sales person missing", "3", "0", "1", "" } << "";
+        for (const char *engine : { "sqlite", "postgresql" })
+            QTest::addRow("customer's invoices, no sales person %s", engine)
+                << 1 << "UPDATE Orders SET EmployeeID = NULL WHERE CustomerID = 'ALFKI'"
+                << QStringList { "sales person missing", "2", "0", "", "" } << "";
     }
     void figuresThatAreNotNumbersAreNotOutput()
     {

@@ -449,6 +449,14 @@ private Q_SLOTS:
             << "DELETE FROM Employees WHERE EmployeeID = 1"
             << "order"
             << "Order 1 cannot be shown: its sales person 1 is not in the table Employees.";
+        QTest::newRow("by customer, sales person missing")
+            << "DELETE FROM Employees WHERE EmployeeID = 1"
+            << "customer"
+            << "Order 1 cannot be shown: its sales person 1 is not in the table Employees.";
+        QTest::newRow("by customer, no sales person")
+            << "UPDATE Orders SET EmployeeID = NULL WHERE OrderID = 1"
+            << "customer"
+            << "Order 1 cannot be shown: its sales person  is not in the table Employees.";
     }
     void unshowableOrdersAreNamed()
     {
