@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Brellin {
 
@@ -309,8 +310,19 @@ void PdfArchiveDevice::addTextLayer(int page, const QByteArray &content,
 {
     Layer &layer = m_layers[page];
     layer.content = m_layerContents.add(pdfDeflated(content));
-    layer.glyphs.assign(glyphs.begin(), glyphs.end());
+    const std::vector<int> numbers(glyphs.begin(), glyphs.end());
+    layer.glyphs = m_layerContents.add(QByteArray(
+        reinterpret_cast<const char *>(numbers.data()), qsizetype(numbers.size() * sizeof(int))));
+    m_glyphs.insert(glyphs.begin(), glyphs.end());
     m_characters.insert(characters.begin(), characters.end());
+}
+
+std::vector<int> PdfArchiveDevice::layerGlyphs(const Layer &layer)
+{
+    const QByteArray bytes = m_layerContents.take(layer.glyphs);
+    std::vector<int> numbers(size_t(bytes.size()) / sizeof(int));
+    std::memcpy(numbers.data(), bytes.constData(), numbers.size() * sizeof(int));
+    return numbers;
 }
 
 void PdfArchiveDevice::endObject()
@@ -321,7 +333,7 @@ void PdfArchiveDevice::endObject()
         // The pages come in their order; a layered one is kept with its resources.
         const auto layer = m_layers.find(m_pagesSeen++);
         if (layer != m_layers.end()) {
-            m_kept[m_object] = m_objectText;
+            layer->second.pageText = m_layerContents.add(m_objectText);
             layer->second.pageObject = m_object;
             const int resources = referenceAfter(m_objectText, "/Resources");
             layer->second.resourcesObject = resources;
@@ -330,7 +342,7 @@ void PdfArchiveDevice::endObject()
     }
     const auto wanted = m_resourcesWanted.find(m_object);
     if (m_keepObject && wanted != m_resourcesWanted.end()) {
-        m_kept[m_object] = m_objectText;
+        m_layers[wanted->second].resourcesText = m_layerContents.add(m_objectText);
         m_resourcesWanted.erase(wanted);
     }
     m_object = -1;
@@ -412,9 +424,8 @@ void PdfArchiveDevice::finish()
         // The glyphs drawn, each once; and the two streams that keep the page's own painting
         // in a saved state of its own, so that the layer drawn after it starts afresh.
         std::map<int, int> glyphObjects;
-        for (const auto &[page, layer] : m_layers)
-            for (const int g : layer.glyphs)
-                glyphObjects.emplace(g, 0);
+        for (const int g : m_glyphs)
+            glyphObjects.emplace(g, 0);
         for (auto &[g, object] : glyphObjects) {
             if (g < 0 || size_t(g) >= m_glyphDefinitions.size())
                 notAsWritten();
@@ -426,14 +437,13 @@ void PdfArchiveDevice::finish()
         update.addStream(save, "<<", "q");
         update.addStream(restore, "<<", "Q");
         for (const auto &[page, layer] : m_layers) {
-            const auto pageText = m_kept.find(layer.pageObject);
-            const auto resources = m_kept.find(layer.resourcesObject);
-            if (pageText == m_kept.end() || resources == m_kept.end())
+            if (layer.pageObject < 0 || layer.resourcesObject < 0 || layer.pageText.size == 0
+                || layer.resourcesText.size == 0)
                 notAsWritten();
             const int content = next++;
             update.addStream(
                 content, "<< /Filter /FlateDecode", m_layerContents.take(layer.content));
-            QByteArray pageDict = pageText->second;
+            QByteArray pageDict = m_layerContents.take(layer.pageText);
             const QRegularExpression contents(QStringLiteral("/Contents\\s+(\\d+\\s+0\\s+R)"));
             const QRegularExpressionMatch m = contents.match(QString::fromLatin1(pageDict));
             if (!m.hasMatch())
@@ -443,7 +453,7 @@ void PdfArchiveDevice::finish()
                 + QByteArray::number(content) + " 0 R]";
             pageDict.replace(m.capturedStart(), m.capturedLength(), both);
             update.add(layer.pageObject, pageDict.trimmed());
-            QByteArray res = resources->second.trimmed();
+            QByteArray res = m_layerContents.take(layer.resourcesText).trimmed();
             const qsizetype fonts = res.indexOf("/Font <<");
             if (fonts >= 0)
                 res.insert(fonts + 8, "\n" + fontEntry);
@@ -451,9 +461,9 @@ void PdfArchiveDevice::finish()
                 res.insert(res.size() - 2, "/Font << " + fontEntry + ">>\n");
             else
                 notAsWritten();
-            if (!layer.glyphs.empty()) {
+            if (const std::vector<int> glyphs = layerGlyphs(layer); !glyphs.empty()) {
                 QByteArray entries = "\n";
-                for (const int g : layer.glyphs)
+                for (const int g : glyphs)
                     entries += "/G" + QByteArray::number(g) + ' '
                         + QByteArray::number(glyphObjects[g]) + " 0 R\n";
                 const qsizetype xobjects = res.indexOf("/XObject <<");

@@ -112,18 +112,24 @@ private:
     QByteArray m_objectText;
     bool m_keepObject = false;
     QByteArray m_tail; // the last bytes written: the trailer
-    // Kept objects (the catalog, layered pages and their resources) by number.
+    // Kept objects by number: the catalogs (the layered pages and their resources are kept
+    // with their layers).
     std::map<int, QByteArray> m_kept;
     bool m_failed = false;
     int m_pagesSeen = 0;
-    // Layered pages by page index: their content stream (compressed) and the numbers of their
-    // page and resource dictionaries, once seen.
+    // Layered pages by page index: their content stream (compressed), the glyphs they draw,
+    // and the numbers and texts of their page and resource dictionaries, once seen. The bytes
+    // are kept in m_layerContents, so that a report of many pages does not hold them all.
     struct Layer {
-        SpooledBytes::Piece content; // in m_layerContents
-        std::vector<int> glyphs;
+        SpooledBytes::Piece content;
+        SpooledBytes::Piece glyphs; // the glyph numbers, as ints
+        SpooledBytes::Piece pageText;
+        SpooledBytes::Piece resourcesText;
         int pageObject = -1;
         int resourcesObject = -1;
     };
+    std::vector<int> layerGlyphs(const Layer &layer);
+    std::set<int> m_glyphs; // every layer's
     std::vector<QByteArray> m_glyphDefinitions;
     std::map<int, Layer> m_layers;
     SpooledBytes m_layerContents;
