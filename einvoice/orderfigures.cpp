@@ -5,6 +5,7 @@
 #include "platform/data/datevalues.h"
 #include "platform/data/recordset.h"
 #include "platform/data/sqldialect.h"
+#include "reports/invoicediagnosis.h"
 #include "reports/invoicesources.h"
 
 #include <QSqlDriver>
@@ -98,6 +99,10 @@ std::vector<OrderNumber> customerOrderNumbers(Connection &connection, const QStr
     Recordset customers = openCustomerInvoicesSource(connection, companyName);
     if (!customers.hasCurrent())
         throw Failure(QStringLiteral("No customer has the company name '%1'.").arg(companyName));
+    // The invoices source leaves out an order without its sales person: it is named instead,
+    // so that no order of the customer goes without its e-invoice unsaid.
+    if (auto fault = customerMissingSalesPersonFault(connection, companyName))
+        throw *fault;
     std::vector<OrderNumber> numbers;
     for (customers.moveFirst(); customers.hasCurrent(); customers.moveNext()) {
         Recordset orders = customers.chapter(QStringLiteral("rstOrders"));

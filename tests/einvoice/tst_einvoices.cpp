@@ -6,6 +6,7 @@
 #include "einvoicevalidation.h"
 
 #include "apps/demodb/demogenerator.h"
+#include "editions/invoicedata_edition.h"
 #include "einvoice/ciiwriter.h"
 #include "einvoice/countrycodes.h"
 #include "einvoice/einvoiceexport.h"
@@ -466,6 +467,27 @@ void TstEInvoices::customerFolderRefusesWhole()
             standardTerms(), EInvoiceSyntax::Ubl, out.path());
     QCOMPARE(files.files.size(), size_t(1));
     QVERIFY(QFile::exists(files.files[0]));
+
+    // An order of the customer without its sales person is named, and nothing is written.
+    Fixture second;
+    const QString order = second.db
+                              .scalar(QStringLiteral("SELECT MIN(OrderID) FROM Orders WHERE "
+                                                     "CustomerID = 'VINET'"))
+                              .toString();
+    second.db.exec(
+        QStringLiteral("UPDATE Orders SET EmployeeID = NULL WHERE OrderID = ?"), { order });
+    Connection other;
+    other.open(second.db.path());
+    QTemporaryDir none;
+    try {
+        writeCustomerEInvoices(other, QStringLiteral("Vins et alcools Chevalier"), standardTerms(),
+            EInvoiceSyntax::Ubl, none.path());
+        QFAIL("the customer's e-invoices were written");
+    } catch (const Failure &failure) {
+        QCOMPARE(
+            failure.description(), InvoiceDataEdition::missingSalesPersonText(order, QString()));
+    }
+    QVERIFY(QDir(none.path()).isEmpty());
 }
 
 void TstEInvoices::mutationsFailValidation()
