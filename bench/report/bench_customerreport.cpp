@@ -4,7 +4,9 @@
 // page, and the ratio against
 // the floor of painting the same texts, rules and bands straight onto PDF pages with QPainter
 // in the same run (the painting alone timed, the pages handed to it by the same layout).
-// --invoices 56000 --orders 60000 makes a report of more than 10 000 pages.
+// --invoices 56000 --orders 60000 makes a report of 10 189 pages, --invoices 80000 --orders
+// 85000 one of 14 551 (English): their peak while exporting, against that of 250 invoices,
+// shows whether the memory stays flat in pages.
 //
 //   bench_customerreport [--orders N] [--invoices N] [--database PATH] [--edition en|ar]
 //                        [--pdf PATH]
