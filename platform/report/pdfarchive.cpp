@@ -154,15 +154,63 @@ private:
 
 } // namespace
 
+namespace {
+
+// A compressor kept for the streams of a thread, reset between streams: setting one up anew
+// takes longer than compressing a glyph's outline, and a document has one for each glyph.
+// Its window and match table are sized to the streams it takes (bits of the window, the
+// table a quarter of it at memory level 1 << (level + 7)).
+class Deflater {
+public:
+    Deflater(int windowBits, int memoryLevel)
+    {
+        m_ready
+            = deflateInit2(&m_stream, 6, Z_DEFLATED, windowBits, memoryLevel, Z_DEFAULT_STRATEGY)
+            == Z_OK;
+    }
+    ~Deflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    // The data compressed at level 6; false when zlib fails.
+    bool deflated(const QByteArray &data, QByteArray &out)
+    {
+        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+            return false;
+        out = QByteArray(qsizetype(deflateBound(&m_stream, uLong(data.size()))), Qt::Uninitialized);
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+        m_stream.avail_in = uInt(data.size());
+        m_stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        m_stream.avail_out = uInt(out.size());
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return false;
+        out.truncate(qsizetype(m_stream.total_out));
+        return true;
+    }
+
+private:
+    z_stream m_stream {};
+    bool m_ready = false;
+};
+
+// Streams up to this size (a glyph's outline) are compressed in a window that holds them
+// whole, which finds every match a larger one would.
+constexpr int kSmallWindowBits = 12;
+
+} // namespace
+
 QByteArray pdfDeflated(const QByteArray &data)
 {
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-            reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()), 6)
-        != Z_OK)
+    thread_local Deflater small(kSmallWindowBits, kSmallWindowBits - 8);
+    thread_local Deflater large(MAX_WBITS, 8);
+    Deflater &deflater = data.size() <= (1 << kSmallWindowBits) ? small : large;
+    QByteArray out;
+    if (!deflater.deflated(data, out))
         throw Failure(QStringLiteral("Cannot compress the PDF document's contents."));
-    out.truncate(qsizetype(size));
     // Kept until the document ends (a page's text layer): no room beyond the bytes.
     out.squeeze();
     return out;
