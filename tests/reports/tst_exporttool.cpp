@@ -87,7 +87,11 @@ int presentationForms(const QString &text)
 // Whether a right-to-left text holds letters or digits read left to right, or ends in a mark.
 bool leftToRightPart(const QString &text)
 {
-    if (!text.isEmpty() && text.back().isMark())
+    const bool rightToLeft = std::any_of(text.begin(), text.end(),
+        [](QChar ch) { return ch.direction() == QChar::DirR || ch.direction() == QChar::DirAL; });
+    if (!rightToLeft)
+        return false;
+    if (text.back().isMark())
         return true;
     for (const QChar ch : text)
         if (ch.direction() == QChar::DirL || ch.direction() == QChar::DirEN
@@ -170,21 +174,25 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
-    // Arabic text comes out of the PDF as it was typed, in both editions: the customer report
-    // of a customer whose invoice holds every product of the Arabic demo database and names
-    // with a shadda, harakat, lam-alef, tatweel, Arabic-Indic digits and Latin letters is
-    // searched with pdftotext and mutool, which agree, and finds every name, with no
-    // presentation forms; so do the reports of demo customers.
-    void arabicTextIsFoundAsTyped_data()
+    // Text comes out of the PDF as it was typed, in both editions: the customer report of a
+    // customer whose invoice holds every product of the demo database (with Arabic names:
+    // also names with a shadda, harakat, lam-alef, tatweel, Arabic-Indic digits and Latin
+    // letters) is searched with pdftotext and mutool, which agree, and finds every name, with
+    // no presentation forms; so do the reports of demo customers.
+    void textIsFoundAsTyped_data()
     {
         QTest::addColumn<QString>("edition");
-        QTest::newRow("en") << QStringLiteral("en");
-        QTest::newRow("ar") << QStringLiteral("ar");
+        QTest::addColumn<bool>("arabicNames");
+        for (const char *edition : { "en", "ar" }) {
+            QTest::addRow("%s, Arabic names", edition) << QString::fromLatin1(edition) << true;
+            QTest::addRow("%s, English names", edition) << QString::fromLatin1(edition) << false;
+        }
     }
 
-    void arabicTextIsFoundAsTyped()
+    void textIsFoundAsTyped()
     {
         QFETCH(QString, edition);
+        QFETCH(bool, arabicNames);
         for (const char *tool : { "pdftotext", "mutool" })
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 QSKIP(tool);
@@ -192,13 +200,15 @@ private Q_SLOTS:
         const QString database = dir.filePath(QStringLiteral("arabic.db"));
         Demo::GeneratorOptions options;
         options.orders = 60;
-        options.arabicNames = true;
+        options.arabicNames = arabicNames;
         Demo::generateDemoDatabase(database, options);
-        const QString company = QString::fromUtf16(u"شركة عمّان للتجارة");
-        const QStringList fixture = { QString::fromUtf16(u"عمّان"),
+        const QString company = arabicNames ? QString::fromUtf16(u"شركة عمّان للتجارة")
+                                            : QStringLiteral("Harbour Fixture Trading");
+        const QStringList fixture = arabicNames ? QStringList { QString::fromUtf16(u"عمّان"),
             QString::fromUtf16(u"مَدْرَسَةُ النُّورِ"), QString::fromUtf16(u"مكتبة الألف والياء"),
             QString::fromUtf16(u"مـحـمـد للأقـلام"), QString::fromUtf16(u"مخزن رقم ١٢٣"),
-            QString::fromUtf16(u"شركة لالا ABC"), QString::fromUtf16(u"حلويات الشام Deluxe 7") };
+            QString::fromUtf16(u"شركة لالا ABC"), QString::fromUtf16(u"حلويات الشام Deluxe 7") }
+                                                : QStringList { QStringLiteral("Leeds") };
         QStringList names;
         QStringList others; // demo customers and their cities
         {
@@ -212,7 +222,7 @@ private Q_SLOTS:
             q.addBindValue(company);
             q.addBindValue(fixture[0]);
             QVERIFY(q.exec());
-            for (int i = 0; i < int(fixture.size()); ++i) {
+            for (int i = 0; arabicNames && i < int(fixture.size()); ++i) {
                 q.prepare(QStringLiteral("INSERT INTO Products (ProductID, ProductName) "
                                          "VALUES (?, ?)"));
                 q.addBindValue(900 + i);
@@ -235,7 +245,7 @@ private Q_SLOTS:
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("arabicfixture"));
-        QVERIFY(names.size() > 80);
+        QVERIFY(names.size() > (arabicNames ? 80 : 70));
 
         const auto check = [&](const QString &customer, const QStringList &wanted) {
             const QString out = dir.filePath(QStringLiteral("report.pdf"));
