@@ -254,10 +254,12 @@ void PagePainter::paintText(const PlacedControl &placed)
     // anew, whether its marks reach out of its box or not.
     if (isPlainLine(placed.text, font)) {
         const bool layered = m_layer && hasShapedLetters(placed.text);
-        const bool oneLine = placed.ink != InkFit::Unknown || !c.CanGrow
-            || m_report.shapedLines.line(&c, font, placed.text, direction).naturalWidth
+        const auto oneLine = [&] {
+            return placed.ink != InkFit::Unknown || !c.CanGrow
+                || m_report.shapedLines.line(&c, font, placed.text, direction).naturalWidth
                 <= r.width();
-        if ((placed.ink != InkFit::Unknown && !placed.clipped) || (layered && oneLine)) {
+        };
+        if ((placed.ink != InkFit::Unknown && !placed.clipped) || (layered && oneLine())) {
             drawLine(c, r, direction, font, placed.text, placed.clipped);
             return;
         }
