@@ -480,6 +480,17 @@ void PdfArchiveDevice::finish()
             object = next++;
             update.add(object, m_glyphDefinitions[size_t(g)]);
         }
+        // One dictionary of every glyph, which the pages whose own one is empty share.
+        QByteArray sharedGlyphs;
+        if (!glyphObjects.empty()) {
+            QByteArray entries = "<<\n";
+            for (const auto &[g, object] : glyphObjects)
+                entries
+                    += "/G" + QByteArray::number(g) + ' ' + QByteArray::number(object) + " 0 R\n";
+            const int dictionary = next++;
+            update.add(dictionary, entries + ">>");
+            sharedGlyphs = "/XObject " + QByteArray::number(dictionary) + " 0 R";
+        }
         const int save = next++;
         const int restore = next++;
         update.addStream(save, "<<", "q");
@@ -509,16 +520,25 @@ void PdfArchiveDevice::finish()
                 res.insert(res.size() - 2, "/Font << " + fontEntry + ">>\n");
             else
                 notAsWritten();
-            if (const std::vector<int> glyphs = layerGlyphs(layer); !glyphs.empty()) {
+            // The page's glyphs: the shared dictionary in place of an empty or missing one of
+            // its own, else each glyph it draws added to its own (which names its pictures).
+            const qsizetype xobjects = res.indexOf("/XObject <<");
+            const qsizetype ownEnd = xobjects >= 0 ? res.indexOf(">>", xobjects + 11) : -1;
+            const bool ownIsEmpty = xobjects < 0
+                || (ownEnd >= 0
+                    && res.mid(xobjects + 11, ownEnd - xobjects - 11).trimmed().isEmpty());
+            const std::vector<int> glyphs = layerGlyphs(layer);
+            if (!glyphs.empty() && ownIsEmpty) {
+                if (xobjects >= 0)
+                    res.replace(xobjects, ownEnd + 2 - xobjects, sharedGlyphs);
+                else
+                    res.insert(res.size() - 2, sharedGlyphs + '\n');
+            } else if (!glyphs.empty()) {
                 QByteArray entries = "\n";
                 for (const int g : glyphs)
                     entries += "/G" + QByteArray::number(g) + ' '
                         + QByteArray::number(glyphObjects[g]) + " 0 R\n";
-                const qsizetype xobjects = res.indexOf("/XObject <<");
-                if (xobjects >= 0)
-                    res.insert(xobjects + 11, entries);
-                else
-                    res.insert(res.size() - 2, "/XObject <<" + entries + ">>\n");
+                res.insert(xobjects + 11, entries);
             }
             update.add(layer.resourcesObject, res);
         }
