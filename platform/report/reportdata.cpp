@@ -196,17 +196,28 @@ public:
         textIndexes = {};
         texts.shrink_to_fit();
         others.shrink_to_fit();
-        children.shrink_to_fit();
         for (FieldValues &column : fieldValues)
             column.shrink();
     }
 
-    // The set below each row (empty while no row has one): a view in groups, or one of owned.
-    std::deque<const ReportDataSet *> children;
+    // The table the views in groups show (made before them, so that it outlives them).
+    std::unique_ptr<Table> below;
+    // The set below each row: in a copy, the view of its rows in the table below, one for
+    // each row up to the last that has a set below (a row with none has a view of -1 rows);
+    // a set given by setChildren, or one unlike the others of its level, is one of owned.
     std::deque<ReportDataSet> groups;
     std::vector<std::unique_ptr<ReportDataSet>> owned;
-    // The table the views in groups show.
-    std::shared_ptr<Table> below;
+    // The set that owns this table (deletes it with itself); views of it do not.
+    const ReportDataSet *owner = nullptr;
+
+    const ReportDataSet *childAt(size_t row) const
+    {
+        if (row < groups.size() && groups[row].m_rowCount >= 0)
+            return &groups[row];
+        if (row < owned.size())
+            return owned[row].get();
+        return nullptr;
+    }
 
 private:
     void append(size_t field, const QVariant &value)
@@ -326,17 +337,18 @@ public:
 private:
     static void copyChildren(const ReportRows &children, Table &table, int row)
     {
-        table.children.resize(size_t(table.rows));
         const QStringList fields = children.fields();
         if (!table.below)
-            table.below = std::make_shared<Table>(children.member(), fields);
+            table.below = std::make_unique<Table>(children.member(), fields);
+        // The rows before this one that have no set below.
+        while (table.groups.size() < size_t(row))
+            table.groups.emplace_back(View { nullptr, 0, -1 });
         if (table.below->member != children.member() || table.below->fields != fields) {
             // A set unlike the others of its level gets a table of its own.
-            if (table.owned.size() < table.children.size())
-                table.owned.resize(table.children.size());
-            auto copy = copyOf(children);
-            table.children[size_t(row)] = copy.get();
-            table.owned[size_t(row)] = std::move(copy);
+            table.groups.emplace_back(View { nullptr, 0, -1 });
+            if (table.owned.size() <= size_t(row))
+                table.owned.resize(size_t(row) + 1);
+            table.owned[size_t(row)] = copyOf(children);
             return;
         }
         Table &below = *table.below;
@@ -345,22 +357,26 @@ private:
             below.childMember = children.childMember();
         const int first = below.rows;
         copyRows(children, below);
-        table.groups.emplace_back(View { table.below, first, below.rows - first });
-        table.children[size_t(row)] = &table.groups.back();
+        table.groups.emplace_back(View { &below, first, below.rows - first });
     }
 };
 
 ReportDataSet::ReportDataSet(QString member, QStringList fields)
-    : m_table(std::make_shared<Table>(std::move(member), std::move(fields)))
+    : m_table(new Table(std::move(member), std::move(fields)))
 {
+    m_table->owner = this;
 }
 
 ReportDataSet::ReportDataSet(View view)
-    : m_table(std::move(view.table)), m_first(view.first), m_rowCount(view.count)
+    : m_table(view.table), m_first(view.first), m_rowCount(view.count)
 {
 }
 
-ReportDataSet::~ReportDataSet() = default;
+ReportDataSet::~ReportDataSet()
+{
+    if (m_table && m_table->owner == this)
+        delete m_table;
+}
 
 std::unique_ptr<ReportDataSet> ReportDataSet::copyOf(const ReportRows &source)
 {
@@ -394,13 +410,13 @@ ReportDataSet &ReportDataSet::setChildren(int row, std::unique_ptr<ReportDataSet
     if (row < 0 || row >= m_rowCount)
         throw std::out_of_range("ReportDataSet::setChildren");
     Table &table = *m_table;
-    if (table.children.size() < size_t(table.rows))
-        table.children.resize(size_t(table.rows));
     if (table.owned.size() < size_t(table.rows))
         table.owned.resize(size_t(table.rows));
     table.owned[size_t(row)] = std::move(children);
+    // A copy's view of the row's former set below gives way to the one given.
+    if (size_t(row) < table.groups.size())
+        table.groups[size_t(row)].m_rowCount = -1;
     ReportDataSet &set = *table.owned[size_t(row)];
-    table.children[size_t(row)] = &set;
     if (table.childMember.isEmpty())
         table.childMember = set.member();
     return set;
@@ -441,11 +457,9 @@ QVariant ReportDataSet::value(int row, int field) const
 
 const ReportDataSet *ReportDataSet::childSet(int row) const
 {
-    const Table &table = *m_table;
-    const size_t index = size_t(m_first) + size_t(row);
-    if (row < 0 || row >= m_rowCount || index >= table.children.size())
+    if (row < 0 || row >= m_rowCount)
         return nullptr;
-    return table.children[index];
+    return m_table->childAt(size_t(m_first) + size_t(row));
 }
 
 int ReportDataSet::fieldIndex(const QString &name) const

@@ -65,9 +65,9 @@ public:
     class Table;
     // count rows of a table from its row first on: what a view is made of.
     struct View {
-        std::shared_ptr<Table> table;
+        Table *table = nullptr;
         int first = 0;
-        int count = 0;
+        int count = 0; // -1: a row with no set below it
     };
     // Internal: a view of a copy's table (only a copy names its tables).
     explicit ReportDataSet(View view);
@@ -76,7 +76,8 @@ private:
     class Copier;
     void requireWhole(const char *what) const;
 
-    std::shared_ptr<Table> m_table;
+    // The table this set owns (made by the constructor or copyOf), or whose rows it shows.
+    Table *m_table;
     int m_first = 0;
     int m_rowCount = 0;
 };
