@@ -2,7 +2,8 @@
 // the file by MuPDF (the glyph origins and outlines of `mutool draw -F svg`), in both editions
 // and at the faces the packages install: every caption's baseline meets its value's, and the
 // column headings stand inside their band, uncut, clear of the first line below them, on the
-// first page and on a continued one.
+// first page and on a continued one; and the export as written for the user, whose shaped
+// letters are outlines under a layer of the letters as typed, draws each text as the one read.
 
 #include "editions/edition.h"
 #include "platform/data/connection.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -28,6 +30,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace Brellin;
@@ -164,6 +167,63 @@ QList<QList<Glyph>> glyphsOfPdf(const QString &pdf, int pages, QString *error)
         result.append(glyphsOfSvg(file.readAll()));
     }
     return result;
+}
+
+constexpr int kDrawnDpi = 300;
+
+// Every page of a PDF file drawn in grey by MuPDF at kDrawnDpi; empty with a message on failure.
+QList<QImage> pagesDrawn(const QString &pdf, int pages, QString *error)
+{
+    QTemporaryDir out;
+    QProcess mutool;
+    mutool.start(QStringLiteral("mutool"),
+        { QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"),
+            QString::number(kDrawnDpi), QStringLiteral("-c"), QStringLiteral("gray"),
+            QStringLiteral("-o"), out.filePath(QStringLiteral("page%d.png")), pdf });
+    if (!mutool.waitForFinished(120000) || mutool.exitStatus() != QProcess::NormalExit
+        || mutool.exitCode() != 0) {
+        mutool.kill();
+        *error = QStringLiteral("mutool draw failed: ")
+            + QString::fromLocal8Bit(mutool.readAllStandardError());
+        return {};
+    }
+    QList<QImage> result;
+    for (int p = 1; p <= pages; ++p) {
+        QImage page(out.filePath(QStringLiteral("page%1.png").arg(p)));
+        if (page.isNull()) {
+            *error = QStringLiteral("mutool drew no page %1").arg(p);
+            return {};
+        }
+        result.append(page.convertToFormat(QImage::Format_Grayscale8));
+    }
+    return result;
+}
+
+// The ink of a drawing of a page inside a box (in pixels): how much there is, and where its
+// middle lies (weighted by darkness).
+struct Ink {
+    double amount = 0;
+    QPointF middle;
+};
+
+Ink inkIn(const QImage &page, const QRect &box)
+{
+    Ink ink;
+    double x = 0;
+    double y = 0;
+    const QRect area = box.intersected(page.rect());
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        const uchar *line = page.constScanLine(row);
+        for (int col = area.left(); col <= area.right(); ++col) {
+            const double dark = 255 - line[col];
+            ink.amount += dark;
+            x += dark * col;
+            y += dark * row;
+        }
+    }
+    if (ink.amount > 0)
+        ink.middle = QPointF(x / ink.amount, y / ink.amount);
+    return ink;
 }
 
 // The glyphs whose origins lie in a control's box (its width and its height as placed).
@@ -412,6 +472,48 @@ private Q_SLOTS:
         // totals on the first page, the headings on the continued one too.
         QVERIFY(pairs >= (customerReport ? 11 : 10));
         QVERIFY(bands >= (customerReport ? 3 : 2));
+
+        // The export as it is written for the user (its shaped letters drawn as the outlines
+        // of their glyphs, under the layer of the letters as typed) draws every page as the
+        // one read above does: the same glyphs at the same places.
+        const QString searchable = dir.filePath(QStringLiteral("searchable.pdf"));
+        exportReportToFile(*laid, ExportFormat::Pdf, searchable, PdfArchiveInfo());
+        const QList<QImage> asText = pagesDrawn(pdf, laid->pageCount(), &error);
+        const QList<QImage> asWritten = pagesDrawn(searchable, laid->pageCount(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // Each text's ink, measured in both: as much of it, and its middle at the same place
+        // (MuPDF sets a font's glyphs on whole pixels, outlines where they are: a quarter of
+        // a point covers that at this resolution).
+        const double pixelsPerTwip = kDrawnDpi / 1440.0;
+        QStringList moved;
+        int texts = 0;
+        for (int p = 0; p < laid->pageCount(); ++p) {
+            QVERIFY(asText[p].size() == asWritten[p].size());
+            for (const PlacedControl &placed : laid->pages[size_t(p)].controls) {
+                if (placed.text.trimmed().isEmpty())
+                    continue;
+                const QRect box(QPoint(int(placed.rect.left() * pixelsPerTwip),
+                                    int(placed.rect.top() * pixelsPerTwip)),
+                    QPoint(int((placed.rect.left() + placed.rect.width()) * pixelsPerTwip),
+                        int((placed.rect.top() + placed.rect.height()) * pixelsPerTwip)));
+                const Ink a = inkIn(asText[p], box);
+                const Ink b = inkIn(asWritten[p], box);
+                if (a.amount == 0 && b.amount == 0)
+                    continue;
+                ++texts;
+                const QPointF apart = (b.middle - a.middle) / pixelsPerTwip / 20.0; // points
+                if (std::abs(b.amount - a.amount) > 0.15 * a.amount
+                    || std::hypot(apart.x(), apart.y()) > 0.25)
+                    moved.append(QStringLiteral("page %1: %2 %3: ink %4 against %5, %6 pt apart")
+                                     .arg(p + 1)
+                                     .arg(placed.control->Name, placed.text)
+                                     .arg(b.amount, 0, 'f', 0)
+                                     .arg(a.amount, 0, 'f', 0)
+                                     .arg(std::hypot(apart.x(), apart.y()), 0, 'f', 2));
+            }
+        }
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(u'\n')));
+        QVERIFY(texts > 50);
     }
 };
 
